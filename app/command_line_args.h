@@ -1,0 +1,37 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// Values taken from the command line. The window mode never parses, so they keep
+// their defaults there (every page).
+extern int32_t g_nFirstPage;   // -f, default 0
+extern int32_t g_nLastPage;    // -l, default 100000
+extern bool g_bOverwrite;      // -r
+extern bool g_bHelp;           // -h, -?
+extern QString g_szInput;      // -i
+extern QString g_szOutput;     // -o
+
+enum ArgKind { ArgFlag = 0, ArgInteger = 1, ArgReal = 2, ArgString = 3 };
+
+struct ArgEntry {
+  const char16_t* name;  // null ends the table
+  int kind;              // an ArgKind
+  void* target;
+  const char* description;
+};
+
+// The switch table, ended by a row whose name is null.
+extern const ArgEntry g_argTable[];
+
+// Fills the targets of the switches found and removes the switches and their
+// values from argv (element 0 is the program). Returns false when a value-taking
+// switch found no valid value.
+bool ParseArgs(QStringList& argv);
+
+// Resets the targets to their defaults (the process starts with them).
+void ResetArgs();
+
+// The usage text, every line ending in "\r\n".
+QString UsageText();

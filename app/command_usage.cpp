@@ -1,0 +1,71 @@
+#include "app/command_usage.h"
+
+#include "platform/message_box.h"
+
+#include <QFontMetrics>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <cstdio>
+
+namespace {
+
+// Dialog units to pixels through the dialog font, as the original layout is given.
+QRect DialogUnits(const QFontMetrics& font, int x, int y, int width, int height) {
+  const int cx = font.averageCharWidth();
+  const int cy = font.height();
+  return QRect(x * cx / 4, y * cy / 8, width * cx / 4, height * cy / 8);
+}
+
+}  // namespace
+
+CCommandUsage::CCommandUsage(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Command line usage"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  const QFontMetrics font(this->font());
+  const QRect frame = DialogUnits(font, 0, 0, 311, 188);
+  setFixedSize(frame.size());
+
+  m_text = new QPlainTextEdit(this);
+  m_text->setObjectName(QStringLiteral("1004"));
+  m_text->setReadOnly(true);
+  m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+  m_text->setGeometry(DialogUnits(font, 7, 7, 297, 153));
+
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("1"));
+  ok->setDefault(true);
+  ok->setGeometry(DialogUnits(font, 136, 168, 39, 13));
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void CCommandUsage::OnInitDialog() {
+  m_strText = ExpandLineFeeds(m_strText);
+  // The edit shows line breaks, not carriage returns.
+  QString shown = m_strText;
+  shown.remove(u'\r');
+  m_text->setPlainText(shown);
+}
+
+QString ExpandLineFeeds(const QString& text) {
+  QString expanded = text;
+  expanded.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  return expanded;
+}
+
+void ShowCommandUsage(const QString& text, UsageChannel channel) {
+  if (!platform::HasDisplay()) {
+    QString plain = text;
+    plain.remove(u'\r');
+    std::FILE* stream = channel == UsageChannel::Output ? stdout : stderr;
+    std::fputs(plain.toUtf8().constData(), stream);
+    std::fflush(stream);
+    return;
+  }
+  CCommandUsage dialog;
+  dialog.m_strText = text;
+  dialog.OnInitDialog();
+  dialog.exec();
+}

@@ -1,0 +1,64 @@
+#include "app/paths.h"
+
+#include "platform/folders.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryFile>
+
+namespace {
+
+QString FolderOf(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(u'/');
+  if (slash < 0) return path;
+  if (slash == 0) return QStringLiteral("/");
+  return path.left(slash);
+}
+
+}  // namespace
+
+QString GetProgramFolder() {
+  return FolderOf(platform::ExecutablePath());
+}
+
+QString GetModuleFolder() {
+  return GetProgramFolder();
+}
+
+QString GetTempFolder() {
+  return platform::TempFolder();
+}
+
+QString GetDocumentsFolder() {
+  return platform::DocumentsFolder();
+}
+
+QString GetSystemFolder() {
+  return platform::SystemFolder();
+}
+
+bool FileExists(const QString& path) {
+  if (path.isEmpty() || QFileInfo(path).isDir()) return false;  // a folder opens for reading here
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly);
+}
+
+bool IsFolderWritable(const QString& folder) {
+  if (folder.isEmpty()) return false;
+  QTemporaryFile probe(AddTrailingBackslash(folder) + QStringLiteral("tmpXXXXXX"));
+  return probe.open();  // removed again when probe goes out of scope
+}
+
+int RunCommandLine(const QString& commandLine) {
+  if (commandLine.isNull()) return 3;
+  QStringList arguments = QProcess::splitCommand(commandLine);
+  if (arguments.isEmpty()) return 2;
+  const QString program = arguments.takeFirst();
+  return QProcess::startDetached(program, arguments) ? 33 : 2;
+}
+
+QString AddTrailingBackslash(const QString& folder) {
+  if (folder.endsWith(u'/')) return folder;
+  return folder + u'/';
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+
+// Folder and file helpers. Paths use '/', and every result is a new string.
+// None of them shows a message.
+
+QString GetProgramFolder();                    // folder of the running executable, no trailing '/'
+QString GetModuleFolder();                     // the same folder, for the help and link openers
+QString GetTempFolder();                       // private per-user temporary folder with trailing '/', or ""
+QString GetDocumentsFolder();                  // the user's documents folder, or ""
+QString GetSystemFolder();                     // the printer driver package's folder, no trailing '/'
+bool FileExists(const QString& path);          // true when the file can be opened for reading
+bool IsFolderWritable(const QString& folder);  // true when a new file can be created there
+int RunCommandLine(const QString& commandLine);  // >32 started, 2 not startable, 3 missing
+QString AddTrailingBackslash(const QString& folder);  // exactly one separator ('/') at the end

@@ -1,0 +1,3 @@
+#include "app/run_mode.h"
+
+bool g_bCommandLine = false;

@@ -1,0 +1,42 @@
+#include "batch/toolbar_list_dlg.h"
+
+#include "app/command_line_args.h"
+#include "app/command_usage.h"
+#include "app/exit_codes.h"
+#include "app/paths.h"
+#include "app/run_mode.h"
+#include "convert/job_drivers.h"
+#include "platform/message_box.h"
+#include "platform/office/office_application.h"
+
+CToolbarListDlg::CToolbarListDlg(QStringList arguments, QWidget* parent)
+    : CTBListGuiBaseDlg(parent), m_arguments(std::move(arguments)) {}
+
+CToolbarListDlg::~CToolbarListDlg() {
+  m_workbook.reset();
+  m_workbooks.reset();
+  m_excelApp.reset();
+}
+
+bool CToolbarListDlg::OnInitDialog() {
+  CTBListGuiBaseDlg::OnInitDialog();
+  if (m_arguments.size() < 2) return true;  // window mode
+  m_commandLineExitCode = RunCommandLine();
+  return true;
+}
+
+int CToolbarListDlg::RunCommandLine() {
+  g_bCommandLine = true;
+  QStringList argv = m_arguments;
+  if (!ParseArgs(argv) || g_bHelp) {
+    ShowCommandUsage(UsageText(), g_bHelp ? UsageChannel::Output : UsageChannel::Error);
+    return kExitBadArguments;
+  }
+  if (isVisible() || platform::HasDisplay()) showMinimized();
+  if (g_szInput.isEmpty()) return kExitSuccess;
+  if (!FileExists(g_szInput)) {
+    ShowCommandUsage(QStringLiteral("The source file doesn't exist.\r\n"), UsageChannel::Error);
+    return kExitSourceMissing;
+  }
+  return ConvertFromCommandLine(g_szInput, g_szOutput, *this) ? kExitSuccess : kExitConversionFailed;
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+
+#include <chrono>
+
+class CToolbarListDlg;
+
+// Has the spreadsheet application print the workbook to PostScript and the engine
+// distil it into the PDF. True only when the PDF was written.
+bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, CToolbarListDlg& dlg);
+
+// True once the file exists, has stopped growing and can be opened for writing;
+// false when the time runs out. The calling thread's events keep being handled.
+bool WaitForFileReady(const QString& path, std::chrono::milliseconds limit);
+
+// The import filters that load a real workbook; anything else (a text import the
+// office fell back to, for instance) is refused.
+bool IsWorkbookFilter(const QString& filterName);
+
+// "From-To" when a page range is in force, otherwise "" (every page).
+QString PageRangeText(int firstPage, int lastPage);

@@ -1,0 +1,8 @@
+#pragma once
+#include <QString>
+
+// Where the user is sent to get the printer driver package. Both are installation
+// settings ([Download] SiteName, Url in gridscribe.ini beside the program); by default
+// the program's own help page on installing the engine and the printer.
+QString DownloadSiteName();
+QString DownloadPageUrl();

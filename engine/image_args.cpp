@@ -1,0 +1,98 @@
+#include "engine/image_args.h"
+
+#include "engine/distiller.h"
+#include "engine/engine_api.h"
+#include "settings/option_params.h"
+
+namespace {
+
+// The options of one kind of image, and the words its switches are made of
+// ("Color" or "Gray"; "Mono").
+struct ImageOptions {
+  const char* kind;
+  int32_t compress;
+  int32_t compressType;
+  int32_t resample;
+  int32_t method;
+  int32_t resolution;
+};
+
+constexpr int32_t kAutomatic = 0;
+constexpr int32_t kJpegMinimum = 5;
+constexpr int32_t kZip = 6;
+
+QString Switch(const char* format, const char* kind) {
+  return QString::fromLatin1(format).arg(QLatin1String(kind));
+}
+
+// Downsampling: on with its method and resolution, or off.
+void AddDownsampleArgs(CAPI& api, const ImageOptions& image) {
+  if (!image.resample) {
+    api.AddArgW(Switch("-dDownsample%1Images=false", image.kind));
+    return;
+  }
+  api.AddArgW(Switch("-dDownsample%1Images=true", image.kind));
+  if (image.method == 0 || image.method == 1)
+    api.AddArgW(Switch("-d%1ImageDownsampleType=", image.kind) +
+                QLatin1String(image.method == 0 ? "/Subsample" : "/Average"));
+  if (image.resolution >= 0 && static_cast<size_t>(image.resolution) < ImageResolutions.size())
+    api.AddArgW(Switch("-d%1ImageResolution=", image.kind) +
+                QString::number(ImageResolutions[image.resolution]));
+}
+
+// JPEG types 1 (most compression) to 5 (least).
+QString JpegCode(const char* kind, int32_t compressType) {
+  static const char* const kQFactors[] = {"2", "0.9", "0.5", "0.25", "0.1"};
+  const char* sampling = compressType == kJpegMinimum ? "1 1 1 1" : "2 1 1 2";
+  return QStringLiteral("<< /%1ImageDict <</QFactor %2 /Blend 1 /HSample [%3] /VSample [%3]>> >> setdistillerparams")
+      .arg(QLatin1String(kind), QLatin1String(kQFactors[compressType - 1]), QLatin1String(sampling));
+}
+
+void AddColorOrGrayArgs(CAPI& api, const ImageOptions& image) {
+  if (!image.compress) {
+    api.AddArgW(Switch("-dEncode%1Images=false", image.kind));
+    return;
+  }
+  api.AddArgW(Switch("-dEncode%1Images=true", image.kind));
+  if (image.compressType == kAutomatic) {
+    api.AddArgW(Switch("-dAutoFilter%1Images=true", image.kind));
+    return;
+  }
+  api.AddArgW(Switch("-dAutoFilter%1Images=false", image.kind));
+  AddDownsampleArgs(api, image);
+  if (image.compressType >= 1 && image.compressType <= kJpegMinimum) {
+    api.AddArgW(Switch("-d%1ImageFilter=/DCTEncode", image.kind));
+    api.AddCodeW(JpegCode(image.kind, image.compressType));
+  } else if (image.compressType == kZip) {
+    api.AddArgW(Switch("-d%1ImageFilter=/LZWEncode", image.kind));
+  }
+}
+
+}  // namespace
+
+void AddColorImageArgs(CAPI& api) {
+  const OptionParams& o = g_optionParams;
+  AddColorOrGrayArgs(api, {"Color", o.bColorImageCompress, o.nColorImageCompressType,
+                           o.bColorImageResample, o.nColorImageResample, o.nColorImageResution});
+}
+
+void AddGrayImageArgs(CAPI& api) {
+  const OptionParams& o = g_optionParams;
+  AddColorOrGrayArgs(api, {"Gray", o.bGreyImageCompress, o.nGreyImageCompressType,
+                           o.bGreyImageResample, o.nGreyImageResample, o.nGreyImageResution});
+}
+
+// Monochrome images have no automatic filter and no JPEG, and name their filter first.
+void AddMonoImageArgs(CAPI& api) {
+  const OptionParams& o = g_optionParams;
+  if (!o.bMonoImageCompress) {
+    api.AddArg("-dEncodeMonoImages=false");
+    return;
+  }
+  api.AddArg("-dEncodeMonoImages=true");
+  static const char* const kFilters[] = {"/CCITTFaxEncode", "/LZWEncode", "/RunLengthEncode"};
+  if (o.nMonoImageCompressType >= 0 && o.nMonoImageCompressType <= 2)
+    api.AddArgW(QStringLiteral("-dMonoImageFilter=") + QLatin1String(kFilters[o.nMonoImageCompressType]));
+  AddDownsampleArgs(api, {"Mono", o.bMonoImageCompress, o.nMonoImageCompressType, o.bMonoImageResample,
+                          o.nMonoImageResample, o.nMonoImageResution});
+}

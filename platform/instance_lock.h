@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+namespace platform {
+
+// The single-instance rule: an exclusive flock on "<name>.lock" in the private
+// temporary folder. The kernel releases it when the process ends, so a crash never
+// locks the program out. Returns false when another process holds it (or the lock
+// file cannot be made). The descriptor stays open for the life of the process.
+bool AcquireInstanceLock(const QString& name);
+
+}  // namespace platform

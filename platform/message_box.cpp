@@ -1,0 +1,85 @@
+#include "platform/message_box.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QMutex>
+#include <QThread>
+
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+QMutex g_scriptLock;
+MessageScript& Script() {
+  static MessageScript script;
+  return script;
+}
+
+MessageAnswer SafeAnswer(MessageButtons buttons) {
+  return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+}
+
+MessageAnswer WriteToStandardError(const MessageRequest& request) {
+  const QByteArray text = request.text.toUtf8();
+  std::fprintf(stderr, "%s\n", text.constData());
+  std::fflush(stderr);
+  return SafeAnswer(request.buttons);
+}
+
+QMessageBox::Icon BoxIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Exclamation: return QMessageBox::Warning;
+    case MessageIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+MessageAnswer RunBox(QWidget* owner, const MessageRequest& request) {
+  const auto buttons = request.buttons == MessageButtons::YesNo
+                           ? QMessageBox::Yes | QMessageBox::No
+                           : QMessageBox::StandardButtons(QMessageBox::Ok);
+  QMessageBox box(BoxIcon(request.icon), request.caption, request.text, buttons, owner);
+  const int answer = box.exec();
+  if (answer == QMessageBox::Yes) return MessageAnswer::Yes;
+  if (answer == QMessageBox::No) return MessageAnswer::No;
+  return MessageAnswer::Ok;
+}
+
+// A worker thread asks the window thread and waits for the answer.
+MessageAnswer RunBoxOnWindowThread(QWidget* owner, const MessageRequest& request) {
+  auto* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread()) return RunBox(owner, request);
+  MessageAnswer answer = SafeAnswer(request.buttons);
+  QMetaObject::invokeMethod(app, [&] { answer = RunBox(owner, request); },
+                            Qt::BlockingQueuedConnection);
+  return answer;
+}
+
+}  // namespace
+
+bool HasDisplay() {
+  if (!QGuiApplication::instance()) return false;
+  const QString name = QGuiApplication::platformName();
+  return name != QStringLiteral("offscreen") && name != QStringLiteral("minimal");
+}
+
+MessageAnswer ShowMessage(QWidget* owner, const QString& caption, const QString& text,
+                          MessageButtons buttons, MessageIcon icon) {
+  const MessageRequest request{caption, text, buttons, icon};
+  {
+    QMutexLocker locker(&g_scriptLock);
+    if (Script()) return Script()(request);
+  }
+  if (!HasDisplay()) return WriteToStandardError(request);
+  return RunBoxOnWindowThread(owner, request);
+}
+
+void SetMessageScript(MessageScript script) {
+  QMutexLocker locker(&g_scriptLock);
+  Script() = std::move(script);
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+#pragma once
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+
+// The spreadsheet application: an office process of our own, started headless and driven
+// over its remote API. Nothing of that API shows here, so the rest of the program never
+// includes it. Every call is bounded: a call that runs out of time ends the office.
+namespace platform {
+
+class OfficeSession;
+
+// An error raised by the office (its exception's type name and message) or by this layer
+// (type names "start", "load", "timeout", "terminated").
+class OfficeError : public std::runtime_error {
+ public:
+  OfficeError(QString typeName, QString message);
+  QString typeName() const { return typeName_; }
+  QString message() const { return message_; }
+
+ private:
+  QString typeName_;
+  QString message_;
+};
+
+// How long the office may take: to start and answer, for one call, for printing one
+// document, and to end after being asked to.
+struct OfficeLimits {
+  std::chrono::milliseconds start{60000};
+  std::chrono::milliseconds call{120000};
+  std::chrono::milliseconds print{900000};
+  std::chrono::milliseconds quit{15000};
+};
+
+// One document loaded by the office. Destroying it only lets go of it; Close closes it.
+class OfficeWorkbook {
+ public:
+  ~OfficeWorkbook();
+  OfficeWorkbook(const OfficeWorkbook&) = delete;
+  OfficeWorkbook& operator=(const OfficeWorkbook&) = delete;
+
+  // The import filter the office chose for the file.
+  QString FilterName() const;
+  // Prints to the named printer, redirected into psPath. pages: "" for all, else "From-To".
+  // Returns once the office has written the file.
+  void PrintOut(const QString& printerName, const QString& psPath, const QString& pages);
+  // Marks the document unmodified, so closing it cannot ask to save.
+  void SetSaved();
+  // Closes the document without saving; nothing happens when it is already closed.
+  void Close();
+
+ private:
+  friend class OfficeWorkbooks;
+  struct Impl;
+  explicit OfficeWorkbook(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// The office's document loader.
+class OfficeWorkbooks {
+ public:
+  ~OfficeWorkbooks();
+  OfficeWorkbooks(const OfficeWorkbooks&) = delete;
+  OfficeWorkbooks& operator=(const OfficeWorkbooks&) = delete;
+
+  // Loads the file hidden and read-only, with no macro run, no external link updated and
+  // nobody asked for a password. Throws OfficeError when nothing loads.
+  std::unique_ptr<OfficeWorkbook> Open(const QString& path);
+
+ private:
+  friend class OfficeApplication;
+  explicit OfficeWorkbooks(std::shared_ptr<OfficeSession> session);
+  std::shared_ptr<OfficeSession> session_;
+};
+
+// One office process, started by Create and ended by Quit or the destructor at the latest.
+// Use one at a time per process: offices sharing the private profile would hand work to
+// each other.
+class OfficeApplication {
+ public:
+  // Starts the office and connects to it; throws OfficeError.
+  static std::unique_ptr<OfficeApplication> Create(const OfficeLimits& limits = {});
+  ~OfficeApplication();
+  OfficeApplication(const OfficeApplication&) = delete;
+  OfficeApplication& operator=(const OfficeApplication&) = delete;
+
+  std::unique_ptr<OfficeWorkbooks> Workbooks();
+  // Asks the office to end, waits a bounded time, then ends its whole process group.
+  // Never throws; a second call does nothing.
+  void Quit();
+  bool IsRunning() const;
+  // The office's process group (its leader's process id); 0 before it started.
+  long ProcessGroupId() const;
+
+ private:
+  explicit OfficeApplication(std::shared_ptr<OfficeSession> session);
+  std::shared_ptr<OfficeSession> session_;
+};
+
+}  // namespace platform

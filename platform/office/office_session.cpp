@@ -1,0 +1,261 @@
+#include "platform/office/office_session.h"
+
+#include "platform/folders.h"
+#include "platform/office/uno_text.h"
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/util/XChangesBatch.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/exc_hlp.hxx>
+
+#include <QUrl>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+
+extern char** environ;
+
+namespace platform {
+
+namespace uno = css::uno;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The office asks to be started again after it set up a new profile.
+constexpr int kRestartExitCode = 81;
+constexpr int kMaxRestarts = 3;
+constexpr std::chrono::milliseconds kConnectRetry{100};
+// How long an office whose connection broke may take to be seen gone.
+constexpr std::chrono::milliseconds kDeathNotice{1000};
+
+// The local UNO runtime, made once per process and kept to its end: tearing it down
+// while the program exits would race the runtime's own teardown.
+uno::Reference<uno::XComponentContext> LocalContext() {
+  static const auto* context = [] {
+    setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" OFFICE_PROGRAM_DIR "/fundamentalrc", 1);
+    return new uno::Reference<uno::XComponentContext>(
+        cppu::defaultBootstrap_InitialComponentContext());
+  }();
+  return *context;
+}
+
+QString NewPipeName() {
+  static std::atomic<int> counter{0};
+  return QStringLiteral("gridscribe-%1-%2").arg(getpid()).arg(++counter);
+}
+
+std::vector<std::string> OfficeArguments(const QString& pipeName) {
+  const QString profile =
+      QUrl::fromLocalFile(UserCacheFolder() + QStringLiteral("/office-profile"))
+          .toString(QUrl::FullyEncoded);
+  return {OFFICE_PROGRAM_DIR "/soffice.bin",
+          "--headless",
+          "--invisible",
+          "--nologo",
+          "--norestore",
+          "--nodefault",
+          "--nolockcheck",
+          QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipeName).toStdString(),
+          ("-env:UserInstallation=" + profile).toStdString()};
+}
+
+// Our environment, with the office pointed at the virtual printer's configuration.
+std::vector<std::string> OfficeEnvironment() {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view text(*entry);
+    if (text.starts_with("SAL_PSPRINT=") || text.starts_with("URE_BOOTSTRAP=")) continue;
+    env.emplace_back(text);
+  }
+  env.push_back("SAL_PSPRINT=" + PrinterConfigFolder().toStdString());
+  return env;
+}
+
+std::chrono::milliseconds Remaining(Clock::time_point until) {
+  return std::max(std::chrono::milliseconds(0),
+                  std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()));
+}
+
+QString Seconds(std::chrono::milliseconds limit) {
+  return QString::number(limit.count() / 1000.0, 'g', 4);
+}
+
+}  // namespace
+
+OfficeSession::OfficeSession(const OfficeLimits& limits) : limits_(limits) {
+  Connect();
+  Run(limits_.call, [this] { ConfigureProfile(); });
+}
+
+namespace {
+
+uno::Reference<css::beans::XPropertySet> Settings(
+    const uno::Reference<css::uno::XComponentContext>& context, const char* node) {
+  css::beans::PropertyValue path;
+  path.Name = "nodepath";
+  path.Value <<= rtl::OUString::createFromAscii(node);
+  const uno::Any arguments[] = {uno::Any(path)};
+  const uno::Reference<css::lang::XMultiServiceFactory> provider =
+      css::configuration::theDefaultProvider::get(context);
+  return uno::Reference<css::beans::XPropertySet>(
+      provider->createInstanceWithArguments(
+          "com.sun.star.configuration.ConfigurationUpdateAccess",
+          uno::Sequence<uno::Any>(arguments, std::size(arguments))),
+      uno::UNO_QUERY_THROW);
+}
+
+void Commit(const uno::Reference<css::beans::XPropertySet>& settings) {
+  uno::Reference<css::util::XChangesBatch>(settings, uno::UNO_QUERY_THROW)->commitChanges();
+}
+
+}  // namespace
+
+// Settings of our private profile: a document prints all its sheets, not only the selected
+// one; and the office counts as started before in this version, or else it runs its
+// graphics self-test (seconds) at every headless start.
+void OfficeSession::ConfigureProfile() {
+  const auto print = Settings(remoteContext_, "/org.openoffice.Office.Calc/Print/Other");
+  print->setPropertyValue("AllSheets", uno::Any(true));
+  Commit(print);
+  const auto product = Settings(remoteContext_, "/org.openoffice.Setup/Product");
+  product->setPropertyValue("ooSetupLastVersion", product->getPropertyValue("ooSetupVersion"));
+  Commit(product);
+}
+
+OfficeSession::~OfficeSession() {
+  Quit();
+}
+
+void OfficeSession::Connect() {
+  const auto until = Clock::now() + limits_.start;
+  uno::Reference<css::bridge::XUnoUrlResolver> resolver;
+  try {
+    resolver = css::bridge::UnoUrlResolver::create(LocalContext());
+  } catch (const uno::Exception& e) {
+    throw OfficeError(QStringLiteral("start"), ToQString(e.Message));
+  } catch (const cppu::BootstrapException& e) {
+    throw OfficeError(QStringLiteral("start"), ToQString(e.getMessage()));
+  }
+  const QString pipeName = NewPipeName();
+  const std::vector<std::string> argv = OfficeArguments(pipeName);
+  const std::vector<std::string> env = OfficeEnvironment();
+  const rtl::OUString url =
+      ToOUString(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName));
+  if (!process_.Start(argv, env))
+    throw OfficeError(QStringLiteral("start"), QStringLiteral("The office could not be started"));
+  groupId_ = process_.Pid();
+  for (int restarts = 0;;) {
+    int exitCode = 0;
+    if (process_.HasExited(&exitCode)) {
+      process_.End(std::chrono::milliseconds(0));
+      if (exitCode != kRestartExitCode || restarts++ >= kMaxRestarts)
+        throw OfficeError(QStringLiteral("start"),
+                          QStringLiteral("The office ended while starting (exit code %1)").arg(exitCode));
+      if (!process_.Start(argv, env))
+        throw OfficeError(QStringLiteral("start"), QStringLiteral("The office could not be started"));
+      groupId_ = process_.Pid();
+      continue;
+    }
+    // Resolving may block in an office that hangs while starting: bound it too.
+    process_.Arm(Remaining(until));
+    bool connected = false;
+    QString failure;
+    try {
+      remoteContext_.set(resolver->resolve(url), uno::UNO_QUERY_THROW);
+      desktop_ = css::frame::Desktop::create(remoteContext_);
+      connected = true;
+    } catch (const css::connection::NoConnectException&) {
+      // Not listening yet.
+    } catch (const uno::Exception& e) {
+      failure = ToQString(e.Message);
+      if (failure.isEmpty()) failure = QStringLiteral("The connection to the office failed");
+    }
+    const bool expired = process_.Disarm();
+    if (connected && !expired) return;
+    if (expired || Clock::now() >= until)
+      failure = QStringLiteral("The office did not answer within %1 s").arg(Seconds(limits_.start));
+    if (!failure.isEmpty()) {
+      process_.End(std::chrono::milliseconds(0));
+      throw OfficeError(QStringLiteral("start"), failure);
+    }
+    std::this_thread::sleep_for(kConnectRetry);
+  }
+}
+
+void OfficeSession::EnsureRunning() const {
+  if (!IsRunning())
+    throw OfficeError(QStringLiteral("terminated"), QStringLiteral("The office is not running"));
+}
+
+void OfficeSession::AfterCall(std::chrono::milliseconds limit) {
+  if (process_.Disarm()) ThrowTimeout(limit);
+}
+
+void OfficeSession::ThrowTimeout(std::chrono::milliseconds limit) {
+  process_.End(std::chrono::milliseconds(0));
+  throw OfficeError(QStringLiteral("timeout"),
+                    QStringLiteral("The office did not answer within %1 s and was ended").arg(Seconds(limit)));
+}
+
+// Called inside a catch block: names what was caught.
+void OfficeSession::Fail(std::chrono::milliseconds limit) {
+  if (process_.Disarm()) ThrowTimeout(limit);
+  QString typeName;
+  QString message;
+  bool disposed = false;
+  try {
+    throw;
+  } catch (const uno::Exception& e) {
+    typeName = ToQString(cppu::getCaughtException().getValueTypeName());
+    message = ToQString(e.Message);
+    disposed = typeName == QStringLiteral("com.sun.star.lang.DisposedException");
+  } catch (const std::exception& e) {
+    typeName = QStringLiteral("std::exception");
+    message = QString::fromLocal8Bit(e.what());
+  }
+  // A broken connection means the office died: then say so, and clean up after it.
+  if (disposed) {
+    const auto until = Clock::now() + kDeathNotice;
+    while (process_.IsRunning() && Clock::now() < until) std::this_thread::sleep_for(kConnectRetry);
+  }
+  if (!process_.IsRunning()) {
+    process_.End(std::chrono::milliseconds(0));
+    throw OfficeError(QStringLiteral("terminated"),
+                      QStringLiteral("The office ended unexpectedly (%1: %2)").arg(typeName, message));
+  }
+  throw OfficeError(typeName, message);
+}
+
+void OfficeSession::Quit() {
+  if (quit_) return;
+  quit_ = true;
+  const auto until = Clock::now() + limits_.quit;
+  bool terminating = false;
+  if (desktop_.is() && process_.IsRunning()) {
+    process_.Arm(limits_.quit);
+    try {
+      terminating = desktop_->terminate();
+    } catch (...) {
+      // The office often drops the connection while ending: that is what we want.
+      terminating = true;
+    }
+    if (process_.Disarm()) terminating = false;
+  }
+  desktop_.clear();
+  remoteContext_.clear();
+  process_.End(terminating ? Remaining(until) : std::chrono::milliseconds(0));
+}
+
+}  // namespace platform

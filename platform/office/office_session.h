@@ -1,0 +1,68 @@
+#pragma once
+// The UNO side of the office layer; included only by the layer's own sources and tools.
+#include "platform/office/office_application.h"
+#include "platform/office/office_process.h"
+
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/uno/Reference.hxx>
+#include <com/sun/star/uno/XComponentContext.hpp>
+
+#include <chrono>
+#include <type_traits>
+
+namespace platform {
+
+// One started office and the connection to it. Every remote call goes through Run, which
+// bounds it in time and turns whatever goes wrong into OfficeError.
+class OfficeSession {
+ public:
+  // Starts the office and connects to it; throws OfficeError("start", ...).
+  explicit OfficeSession(const OfficeLimits& limits);
+  ~OfficeSession();  // Quit()
+
+  const OfficeLimits& Limits() const { return limits_; }
+  css::uno::Reference<css::frame::XDesktop2> Desktop() const { return desktop_; }
+  bool IsRunning() const { return !quit_ && process_.IsRunning(); }
+  long ProcessGroupId() const { return groupId_; }
+
+  // Runs call() within limit. Throws OfficeError: the office's exception, "timeout" when the
+  // limit passed (the office is ended then), "terminated" when the office is gone.
+  template <class Call>
+  auto Run(std::chrono::milliseconds limit, Call&& call) -> decltype(call()) {
+    EnsureRunning();
+    process_.Arm(limit);
+    try {
+      if constexpr (std::is_void_v<decltype(call())>) {
+        call();
+        AfterCall(limit);
+      } else {
+        auto result = call();
+        AfterCall(limit);
+        return result;
+      }
+    } catch (const OfficeError&) {
+      throw;
+    } catch (...) {
+      Fail(limit);
+    }
+  }
+
+  void Quit();
+
+ private:
+  void Connect();
+  void ConfigureProfile();
+  void EnsureRunning() const;
+  void AfterCall(std::chrono::milliseconds limit);
+  [[noreturn]] void Fail(std::chrono::milliseconds limit);
+  [[noreturn]] void ThrowTimeout(std::chrono::milliseconds limit);
+
+  OfficeLimits limits_;
+  OfficeProcess process_;
+  long groupId_ = 0;
+  bool quit_ = false;
+  css::uno::Reference<css::uno::XComponentContext> remoteContext_;
+  css::uno::Reference<css::frame::XDesktop2> desktop_;
+};
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+#include "platform/office/office_application.h"
+
+#include "platform/office/office_workbook_impl.h"
+#include "platform/office/uno_text.h"
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/view/XPrintable.hpp>
+
+#include <vector>
+
+namespace platform {
+
+namespace uno = css::uno;
+using css::beans::PropertyValue;
+
+namespace {
+
+PropertyValue Property(const char* name, const uno::Any& value) {
+  PropertyValue property;
+  property.Name = rtl::OUString::createFromAscii(name);
+  property.Value = value;
+  return property;
+}
+
+rtl::OUString PrinterName(const uno::Sequence<PropertyValue>& properties) {
+  rtl::OUString name;
+  for (const PropertyValue& property : properties)
+    if (property.Name == "Name") property.Value >>= name;
+  return name;
+}
+
+}  // namespace
+
+OfficeWorkbook::OfficeWorkbook(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+OfficeWorkbook::~OfficeWorkbook() = default;
+
+QString OfficeWorkbook::FilterName() const {
+  const Impl& d = *impl_;
+  return d.session->Run(d.session->Limits().call, [&] {
+    uno::Reference<css::frame::XModel> model(d.document, uno::UNO_QUERY_THROW);
+    const uno::Sequence<PropertyValue> arguments = model->getArgs();
+    for (const PropertyValue& argument : arguments) {
+      rtl::OUString name;
+      if (argument.Name == "FilterName" && (argument.Value >>= name)) return ToQString(name);
+    }
+    return QString();
+  });
+}
+
+void OfficeWorkbook::PrintOut(const QString& printerName, const QString& psPath,
+                              const QString& pages) {
+  Impl& d = *impl_;
+  uno::Reference<css::view::XPrintable> printable;
+  const QString chosen = d.session->Run(d.session->Limits().call, [&] {
+    printable.set(d.document, uno::UNO_QUERY_THROW);
+    const PropertyValue printer[] = {Property("Name", uno::Any(ToOUString(printerName)))};
+    printable->setPrinter(uno::Sequence<PropertyValue>(printer, std::size(printer)));
+    return ToQString(PrinterName(printable->getPrinter()));
+  });
+  // An unknown printer does not fail: the office quietly prints to its default printer.
+  if (chosen.compare(printerName, Qt::CaseInsensitive) != 0)
+    throw OfficeError(QStringLiteral("printer"),
+                      QStringLiteral("The office does not know the printer %1 (it chose %2)")
+                          .arg(printerName, chosen));
+  std::vector<PropertyValue> options = {
+      Property("FileName", uno::Any(ToFileUrl(psPath))),
+      Property("CopyCount", uno::Any(sal_Int16(1))),
+      Property("Collate", uno::Any(false)),
+      Property("Wait", uno::Any(true)),
+  };
+  if (!pages.isEmpty()) options.push_back(Property("Pages", uno::Any(ToOUString(pages))));
+  const uno::Sequence<PropertyValue> arguments(options.data(), static_cast<sal_Int32>(options.size()));
+  d.session->Run(d.session->Limits().print, [&] { printable->print(arguments); });
+}
+
+void OfficeWorkbook::SetSaved() {
+  Impl& d = *impl_;
+  d.session->Run(d.session->Limits().call, [&] {
+    uno::Reference<css::util::XModifiable> modifiable(d.document, uno::UNO_QUERY_THROW);
+    modifiable->setModified(false);
+  });
+}
+
+void OfficeWorkbook::Close() {
+  Impl& d = *impl_;
+  if (d.closed) return;
+  d.session->Run(d.session->Limits().call, [&] {
+    uno::Reference<css::util::XCloseable> closeable(d.document, uno::UNO_QUERY_THROW);
+    closeable->close(true);
+  });
+  d.closed = true;
+  d.document.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+// What an OfficeWorkbook holds; part of the UNO side of the office layer.
+#include "platform/office/office_application.h"
+#include "platform/office/office_session.h"
+
+#include <com/sun/star/lang/XComponent.hpp>
+
+namespace platform {
+
+struct OfficeWorkbook::Impl {
+  std::shared_ptr<OfficeSession> session;
+  css::uno::Reference<css::lang::XComponent> document;
+  bool closed = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,3 @@
+#include "settings/option_params.h"
+
+OptionParams g_optionParams;

@@ -1,0 +1,112 @@
+#include "support/log_file.h"
+
+#include "app/paths.h"
+#include "platform/desktop_open.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const char kClosingBanner[] = "\n===============Finish Loging================\n\n";
+
+QString ResolvedPath(const QString& name) {
+  if (name.startsWith(u'/')) return name;
+  return AddTrailingBackslash(GetProgramFolder()) + name;
+}
+
+QString FolderOf(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(u'/');
+  if (slash < 0) return {};
+  return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// Creates every missing folder above the file; failures show in the next open.
+void CreateFolderChain(const QString& path) {
+  const QString folder = FolderOf(path);
+  if (!folder.isEmpty()) QDir().mkpath(folder);
+}
+
+std::FILE* OpenForAppending(const QString& path) {
+  return std::fopen(QFile::encodeName(path).constData(), "ae");  // e: not inherited by children
+}
+
+}  // namespace
+
+CLogFile::CLogFile() {
+  Open(QStringLiteral("demo.log"));
+}
+
+CLogFile::~CLogFile() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  CloseLocked();
+}
+
+void CLogFile::Open(const QString& name) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  CloseLocked();  // a file left open would leak; it gets its banner like any switch
+  OpenLocked(name);
+}
+
+void CLogFile::SetFileName(const QString& name) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (name == m_strName) return;
+  CloseLocked();
+  OpenLocked(name);
+}
+
+void CLogFile::Write(const QString& message) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (!m_pFile) return;
+  const QByteArray line = FormatLine(QDateTime::currentDateTime(), message);
+  std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), m_pFile);
+  std::fflush(m_pFile);  // errors while writing are deliberately ignored
+}
+
+void CLogFile::OpenFolder() const {
+  QString path;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    path = m_strPath;
+  }
+  if (path.isEmpty()) return;
+  platform::OpenWithDesktop(FolderOf(path));
+}
+
+bool CLogFile::IsOpen() const {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return m_pFile != nullptr;
+}
+
+QByteArray CLogFile::FormatLine(const QDateTime& when, const QString& message) {
+  const QDate date = when.date();
+  const QTime time = when.time();
+  const QString stamp = QString::asprintf("%04d/%02d/%02d %02d:%02d:%02d:%03d \t", date.year(),
+                                          date.month(), date.day(), time.hour(), time.minute(),
+                                          time.second(), time.msec());
+  return (stamp + message + u'\n').toUtf8();
+}
+
+void CLogFile::OpenLocked(const QString& name) {
+  m_strName = name;
+  m_strPath = ResolvedPath(name);
+  m_pFile = OpenForAppending(m_strPath);
+  if (m_pFile) return;
+  CreateFolderChain(m_strPath);
+  m_pFile = OpenForAppending(m_strPath);
+}
+
+void CLogFile::CloseLocked() {
+  if (!m_pFile) return;
+  std::fputs(kClosingBanner, m_pFile);
+  std::fclose(m_pFile);
+  m_pFile = nullptr;
+}
+
+QString DailyLogPath(const QDate& date) {
+  return GetTempFolder() +
+         QString::asprintf("gridscribepro/log/log_%02d%02d%02d.txt", date.year(), date.month(),
+                           date.day());
+}

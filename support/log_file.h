@@ -1,0 +1,52 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <cstdio>
+#include <mutex>
+
+class QDate;
+class QDateTime;
+
+// The conversion log: one time-stamped line per conversion attempt, appended to a
+// UTF-8 text file. Lines are written whole under a lock, so the worker thread and the
+// main thread never interleave them, and each is flushed at once so that a crash
+// loses none. A file that cannot be opened disables the log silently.
+class CLogFile {
+ public:
+  CLogFile();  // opens "demo.log" in the program's folder
+  ~CLogFile();  // closing banner, then close
+  CLogFile(const CLogFile&) = delete;
+  CLogFile& operator=(const CLogFile&) = delete;
+
+  // A name that does not start with '/' is taken relative to the program's folder.
+  // Missing folders are created when the first attempt to open fails.
+  void Open(const QString& name);
+  // Switches files: nothing happens for the name already in use; otherwise the open
+  // file gets the closing banner and is closed before the new one is opened.
+  void SetFileName(const QString& name);
+  // Appends one line; the message is taken as it is, whatever characters it holds.
+  void Write(const QString& message);
+  // Opens the folder of the current log file in the desktop's file manager.
+  void OpenFolder() const;
+
+  bool IsOpen() const;
+  QString FileName() const { return m_strName; }
+  QString Path() const { return m_strPath; }
+
+  // One line of the file: "yyyy/MM/dd hh:mm:ss:zzz \t<message>\n" in UTF-8.
+  static QByteArray FormatLine(const QDateTime& when, const QString& message);
+
+ private:
+  void OpenLocked(const QString& name);
+  void CloseLocked();
+
+  std::FILE* m_pFile = nullptr;
+  mutable std::mutex m_lock;
+  QString m_strName;
+  QString m_strPath;
+};
+
+// The day's log file: <temporary folder>gridscribepro/log/log_YYYYMMDD.txt. Without a
+// temporary folder the result is relative and so lands below the program's folder.
+QString DailyLogPath(const QDate& date);

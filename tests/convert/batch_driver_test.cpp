@@ -1,0 +1,183 @@
+// The batch driver over a list of real workbooks, with the real office and engine,
+// run on a worker thread like the progress window runs it.
+#include "batch/progress_work_data.h"
+#include "batch/toolbar_list_dlg.h"
+#include "platform/message_box.h"
+#include "process_env.h"
+#include "settings/options_store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const QString kFixtures = QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/");
+
+// Stands in for the progress window: records what the driver sends.
+class ProgressRecorder : public QWidget {
+  Q_OBJECT
+
+ public:
+  QList<int> positions;
+  QStringList statuses;
+  std::atomic<bool>* stopAfterFirstStatus = nullptr;
+
+ public slots:
+  void OnSetProgress(int position) { positions << position; }
+  void OnSetStatus(const QString& text) {
+    statuses << text;
+    if (stopAfterFirstStatus) *stopAfterFirstStatus = true;
+  }
+};
+
+ListParams Entry(const QString& path, int status) {
+  ListParams entry;
+  entry.strFilePath = path;
+  entry.strFileName = path.mid(path.lastIndexOf(u'/') + 1);
+  entry.nStatus = status;
+  return entry;
+}
+
+class BatchDriver : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_root.isValid());
+    UseIsolatedEnvironment(m_root.path());
+    const QString system = m_root.filePath(QStringLiteral("system"));
+    qputenv("GRIDSCRIBE_SYSTEM_FOLDER", system.toLocal8Bit());
+    QProcess::execute(QStringLiteral(TEST_SOURCE_DIR "/scripts/write-driver-config"),
+                      {system, QStringLiteral(JOBCATCH_EXE)});
+    ResetOptions();
+    m_out = m_root.filePath(QStringLiteral("out"));
+    QDir().mkpath(m_out);
+    g_optionParams.nFolder = 1;
+    g_optionParams.strFolder = m_out + u'/';
+    // Copies, so that each run has its own workbooks.
+    for (const QString& name : {QStringLiteral("a.xlsx"), QStringLiteral("b.xlsx"), QStringLiteral("c.xlsx")})
+      QFile::copy(kFixtures + QStringLiteral("multipage.xlsx"), m_root.filePath(name));
+    m_dialog = std::make_unique<CToolbarListDlg>(QStringList{QStringLiteral("gridscribe")});
+    m_dialog->OnInitDialog();
+  }
+  void TearDown() override { platform::SetMessageScript({}); }
+
+  // Runs the driver on a worker thread while this thread handles the sent messages.
+  bool RunOnWorker(ProgressWorkData& work) {
+    std::atomic<bool> done{false};
+    bool result = false;
+    std::thread worker([&] {
+      result = m_dialog->ConvertAll(&work);
+      done = true;
+    });
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    worker.join();
+    return result;
+  }
+
+  QString Workbook(const QString& name) const { return m_root.filePath(name); }
+  QString Pdf(const QString& name) const { return m_out + u'/' + name; }
+  QString LogText() const {
+    QFile file(m_dialog->Log().Path());
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+  }
+
+  QTemporaryDir m_root;
+  QString m_out;
+  std::unique_ptr<CToolbarListDlg> m_dialog;
+};
+
+TEST_F(BatchDriver, ConvertsEveryEntryNotYetCompleted) {
+  auto& entries = m_dialog->Entries();
+  entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
+             Entry(Workbook(QStringLiteral("b.xlsx")), FS_COMPLETED),
+             Entry(Workbook(QStringLiteral("c.xlsx")), FS_FAILED)};
+  ProgressRecorder recorder;
+  ProgressWorkData work;
+  work.hProgressWnd = &recorder;
+
+  EXPECT_TRUE(RunOnWorker(work));
+
+  EXPECT_EQ(recorder.positions, (QList<int>{33, 66, 100}));
+  EXPECT_EQ(recorder.statuses, (QStringList{QStringLiteral("Current Converting ..a.xlsx"),
+                                            QStringLiteral("Current Converting ..b.xlsx"),
+                                            QStringLiteral("Current Converting ..c.xlsx")}));
+  EXPECT_EQ(entries[0].nStatus, FS_COMPLETED);
+  EXPECT_EQ(entries[1].nStatus, FS_COMPLETED);
+  EXPECT_EQ(entries[2].nStatus, FS_COMPLETED);
+  EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("a.pdf"))));
+  EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
+  EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("c.pdf"))));
+  const QString log = LogText();
+  EXPECT_TRUE(log.contains(Workbook(QStringLiteral("a.xlsx")) + QStringLiteral(" was converted into ") +
+                           Pdf(QStringLiteral("a.pdf")) + QStringLiteral(" successfully")));
+  EXPECT_FALSE(log.contains(Workbook(QStringLiteral("b.xlsx"))));
+  EXPECT_EQ(m_dialog->m_excelApp, nullptr);
+}
+
+TEST_F(BatchDriver, DeclinedReplaceKeepsStatusAndWritesNoLogLine) {
+  QFile existing(Pdf(QStringLiteral("a.pdf")));
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.write("keep me");
+  existing.close();
+  QStringList questions;
+  platform::SetMessageScript([&](const platform::MessageRequest& request) {
+    questions << request.text;
+    return platform::MessageAnswer::No;
+  });
+  auto& entries = m_dialog->Entries();
+  entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
+             Entry(Workbook(QStringLiteral("bad.xlsx")), FS_READY)};
+  QFile::copy(kFixtures + QStringLiteral("corrupt.xlsx"), Workbook(QStringLiteral("bad.xlsx")));
+  ProgressWorkData work;
+
+  EXPECT_TRUE(RunOnWorker(work));
+
+  EXPECT_EQ(questions, QStringList{QStringLiteral("Do you want to replace the file: ") + Pdf(QStringLiteral("a.pdf"))});
+  EXPECT_EQ(entries[0].nStatus, FS_READY);
+  EXPECT_EQ(entries[1].nStatus, FS_FAILED);
+  QFile kept(Pdf(QStringLiteral("a.pdf")));
+  kept.open(QIODevice::ReadOnly);
+  EXPECT_EQ(kept.readAll(), QByteArray("keep me"));
+  const QString log = LogText();
+  EXPECT_FALSE(log.contains(Workbook(QStringLiteral("a.xlsx"))));
+  EXPECT_TRUE(log.contains(Workbook(QStringLiteral("bad.xlsx")) + QStringLiteral(" was converted into ") +
+                           Pdf(QStringLiteral("bad.pdf")) + QStringLiteral(", failed")));
+}
+
+TEST_F(BatchDriver, StopRequestEndsTheRunBetweenEntries) {
+  auto& entries = m_dialog->Entries();
+  entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
+             Entry(Workbook(QStringLiteral("b.xlsx")), FS_READY)};
+  ProgressRecorder recorder;
+  ProgressWorkData work;
+  work.hProgressWnd = &recorder;
+  recorder.stopAfterFirstStatus = &work.bStopRequested;
+
+  EXPECT_FALSE(RunOnWorker(work));
+
+  EXPECT_EQ(entries[0].nStatus, FS_COMPLETED);
+  EXPECT_EQ(entries[1].nStatus, FS_READY);
+  EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
+  EXPECT_EQ(m_dialog->m_excelApp, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
+
+#include "batch_driver_test.moc"

@@ -1,0 +1,332 @@
+#include "engine/distiller.h"
+#include "engine/engine_api.h"
+#include "engine/security_args.h"
+#include "platform/message_box.h"
+#include "settings/options_store.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/settings/qstring_printer.h"
+#include "tests/settings/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+const QString kInput = QStringLiteral("/in dir/Book 1.ps");
+const QString kOutput = QStringLiteral("/out dir/Book 1.pdf");
+
+// A CAPI that holds no engine: with the process-wide flag set, construction loads nothing.
+std::unique_ptr<CAPI> BareApi() {
+  g_bEngineInstance = true;
+  auto api = std::make_unique<CAPI>();
+  g_bEngineInstance = false;
+  return api;
+}
+
+class DistillerArgsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetOptions(); }
+
+  // The list for the current options.
+  Args Build(const QString& searchPath = QString()) {
+    const std::unique_ptr<CAPI> api = BareApi();
+    api->m_strLibPath = searchPath;
+    BuildDistillerArgs(kInput, *api, kOutput);
+    EXPECT_EQ(api->m_argc, static_cast<int>(api->m_args.size()));
+    EXPECT_EQ(api->m_argv.size(), api->m_args.size() + 1);
+    EXPECT_TRUE(api->m_code.empty());
+    return api->m_args;
+  }
+
+  // The elements from the first after `first` up to, not including, `last`.
+  Args Between(const std::string& first, const std::string& last) {
+    const Args args = Build();
+    auto begin = std::find(args.begin(), args.end(), first);
+    auto end = std::find(args.begin(), args.end(), last);
+    if (begin == args.end() || end == args.end() || end < begin) return {"<missing " + first + " or " + last + ">"};
+    return Args(begin + 1, end);
+  }
+
+  std::string SystemFolder() const { return m_home.SystemFolder().toStdString(); }
+
+  TempHome m_home;
+  MessageRecorder m_recorder;
+};
+
+TEST_F(DistillerArgsTest, DefaultOptionsGiveTheWholeList) {
+  const std::string s = SystemFolder();
+  const Args expected{
+      "-q", "-dNOPAUSE", "-dSAFER", "-dBATCH", "-sDEVICE=pdfwrite", "-dPDFSETTINGS=/printer",
+      "-I" + s + "/lib/:" + s + "/fonts/",
+      "-dCompatibilityLevel=1.4", "-r300x300", "-dProcessColorModel=/DeviceRGB", "-dAutoRotatePages=/All",
+      "-dCompressPages=true", "-dEmbedAllFonts=true", "-dSubsetFonts=true", "-dMaxSubsetPct=100",
+      "-dConvertCMYKImagesToRGB=false", "-dUCRandBGInfo=/Preserve", "-dUseFlateCompression=true",
+      "-dParseDSCCommentsForDocInfo=true", "-dParseDSCComments=true", "-dOPM=0", "-dOffOptimizations=0",
+      "-dLockDistillerParams=false", "-dGrayImageDepth=-1", "-dDefaultRenderingIntent=/Default",
+      "-dASCII85EncodePages=false", "-dTransferFunctionInfo=/Remove", "-dPreserveHalftoneInfo=false",
+      "-dOptimize=true", "-dDetectBlends=true", "-q", "-sOutputFile=/out dir/Book 1.pdf",
+      "-dEncodeColorImages=true", "-dAutoFilterColorImages=true", "-dEncodeGrayImages=true",
+      "-dAutoFilterGrayImages=true", "-dEncodeMonoImages=true", "-dMonoImageFilter=/CCITTFaxEncode",
+      "-dDownsampleMonoImages=false", "-c", "-f", "/in dir/Book 1.ps"};
+  EXPECT_EQ(Build(), expected);
+  EXPECT_TRUE(m_recorder.messages.empty());
+}
+
+TEST_F(DistillerArgsTest, EveryOtherChoiceOfTheGeneralOptions) {
+  OptionParams& o = g_optionParams;
+  o.nCompatiblity = 0;
+  o.nSolution = 5;
+  o.nColorModel = 2;
+  o.nAutoRotatePage = 2;
+  o.bCompressText = 0;
+  o.bEmbedAllFont = 0;
+  o.bEmbedPercentFont = 0;
+  o.bColorsCMYKToRGB = 1;
+  o.bColorsPreserveTransfer = 1;
+  o.bColorsPreserveHalftone = 1;
+  o.nPreserveOverprintSettings = 0;  // switches nothing: -dOPM stays 0
+  o.bColorsPreserveOverprint = 1;
+  const Args args = Build(QStringLiteral("/opt/engine/lib:/opt/engine/fonts"));
+  const Args expected{
+      "-I/opt/engine/lib:/opt/engine/fonts", "-dCompatibilityLevel=1.2", "-r1800x1800",
+      "-dProcessColorModel=/DeviceGray", "-dAutoRotatePages=/PageByPage", "-dCompressPages=false",
+      "-dEmbedAllFonts=false", "-dSubsetFonts=false", "-dMaxSubsetPct=100", "-dConvertCMYKImagesToRGB=true",
+      "-dUCRandBGInfo=/Preserve", "-dUseFlateCompression=true", "-dParseDSCCommentsForDocInfo=true",
+      "-dParseDSCComments=true", "-dOPM=0", "-dOffOptimizations=0", "-dLockDistillerParams=false",
+      "-dGrayImageDepth=-1", "-dDefaultRenderingIntent=/Default", "-dASCII85EncodePages=false",
+      "-dTransferFunctionInfo=/Preserve", "-dPreserveHalftoneInfo=true"};
+  ASSERT_GE(args.size(), 6 + expected.size());
+  EXPECT_EQ(Args(args.begin() + 6, args.begin() + 6 + static_cast<long>(expected.size())), expected);
+}
+
+TEST_F(DistillerArgsTest, SubsetPercentOutsideZeroToHundredIsWrittenAsHundred) {
+  const struct {
+    int32_t stored;
+    const char* element;
+  } cases[] = {{150, "-dMaxSubsetPct=100"}, {-5, "-dMaxSubsetPct=100"}, {0, "-dMaxSubsetPct=0"},
+               {100, "-dMaxSubsetPct=100"}, {37, "-dMaxSubsetPct=37"}};
+  for (const auto& c : cases) {
+    g_optionParams.nPercentFont = c.stored;
+    const Args args = Build();
+    EXPECT_NE(std::find(args.begin(), args.end(), c.element), args.end()) << c.stored;
+  }
+}
+
+TEST_F(DistillerArgsTest, ValuesOutsideTheirListsAddNoSwitch) {
+  g_optionParams.nCompatiblity = 3;
+  g_optionParams.nSolution = -1;
+  g_optionParams.nColorModel = 9;
+  const Args args = Build();
+  for (const std::string& arg : args) {
+    EXPECT_NE(arg.rfind("-dCompatibilityLevel=", 0), 0u) << arg;
+    EXPECT_NE(arg.rfind("-r", 0), 0u) << arg;
+    EXPECT_NE(arg.rfind("-dProcessColorModel=", 0), 0u) << arg;
+  }
+}
+
+// The image switches and the code come after the output switch and before "-f".
+TEST_F(DistillerArgsTest, ImageSwitchesAndCode) {
+  const std::string defaultGrey[] = {"-dEncodeGrayImages=true", "-dAutoFilterGrayImages=true"};
+  const std::string defaultMono[] = {"-dEncodeMonoImages=true", "-dMonoImageFilter=/CCITTFaxEncode",
+                                     "-dDownsampleMonoImages=false"};
+  const auto join = [](std::initializer_list<Args> parts) {
+    Args all;
+    for (const Args& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const Args grey(std::begin(defaultGrey), std::end(defaultGrey));
+  const Args mono(std::begin(defaultMono), std::end(defaultMono));
+  const struct {
+    const char* name;
+    std::function<void(OptionParams&)> set;
+    Args expected;
+  } cases[] = {
+      {"JPEG-Medium, averaging to 150",
+       [](OptionParams& o) {
+         o.nColorImageCompressType = 3;
+         o.bColorImageResample = 1;
+         o.nColorImageResample = 1;
+         o.nColorImageResution = 0;
+       },
+       join({{"-dEncodeColorImages=true", "-dAutoFilterColorImages=false", "-dDownsampleColorImages=true",
+              "-dColorImageDownsampleType=/Average", "-dColorImageResolution=150",
+              "-dColorImageFilter=/DCTEncode"},
+             grey, mono,
+             {"-c", "<< /ColorImageDict <</QFactor 0.5 /Blend 1 /HSample [2 1 1 2] /VSample [2 1 1 2]>> >> "
+                    "setdistillerparams"}})},
+      {"Automatic ignores resampling",
+       [](OptionParams& o) {
+         o.bColorImageResample = 1;
+         o.bGreyImageResample = 1;
+       },
+       join({{"-dEncodeColorImages=true", "-dAutoFilterColorImages=true"}, grey, mono, {"-c"}})},
+      {"JPEG-Maximum colour, JPEG-Minimum grey subsampled to 2400, no resampling of colour",
+       [](OptionParams& o) {
+         o.nColorImageCompressType = 1;
+         o.nGreyImageCompressType = 5;
+         o.bGreyImageResample = 1;
+         o.nGreyImageResample = 0;
+         o.nGreyImageResution = 5;
+       },
+       join({{"-dEncodeColorImages=true", "-dAutoFilterColorImages=false", "-dDownsampleColorImages=false",
+              "-dColorImageFilter=/DCTEncode", "-dEncodeGrayImages=true", "-dAutoFilterGrayImages=false",
+              "-dDownsampleGrayImages=true", "-dGrayImageDownsampleType=/Subsample",
+              "-dGrayImageResolution=2400", "-dGrayImageFilter=/DCTEncode"},
+             mono,
+             {"-c",
+              "<< /ColorImageDict <</QFactor 2 /Blend 1 /HSample [2 1 1 2] /VSample [2 1 1 2]>> >> setdistillerparams",
+              "<< /GrayImageDict <</QFactor 0.1 /Blend 1 /HSample [1 1 1 1] /VSample [1 1 1 1]>> >> "
+              "setdistillerparams"}})},
+      {"JPEG-High and JPEG-Low",
+       [](OptionParams& o) {
+         o.nColorImageCompressType = 2;
+         o.nGreyImageCompressType = 4;
+       },
+       join({{"-dEncodeColorImages=true", "-dAutoFilterColorImages=false", "-dDownsampleColorImages=false",
+              "-dColorImageFilter=/DCTEncode", "-dEncodeGrayImages=true", "-dAutoFilterGrayImages=false",
+              "-dDownsampleGrayImages=false", "-dGrayImageFilter=/DCTEncode"},
+             mono,
+             {"-c",
+              "<< /ColorImageDict <</QFactor 0.9 /Blend 1 /HSample [2 1 1 2] /VSample [2 1 1 2]>> >> "
+              "setdistillerparams",
+              "<< /GrayImageDict <</QFactor 0.25 /Blend 1 /HSample [2 1 1 2] /VSample [2 1 1 2]>> >> "
+              "setdistillerparams"}})},
+      {"ZIP everywhere, monochrome subsampled to 600",
+       [](OptionParams& o) {
+         o.nColorImageCompressType = 6;
+         o.nGreyImageCompressType = 6;
+         o.nMonoImageCompressType = 1;
+         o.bMonoImageResample = 1;
+         o.nMonoImageResample = 0;
+         o.nMonoImageResution = 2;
+       },
+       {"-dEncodeColorImages=true", "-dAutoFilterColorImages=false", "-dDownsampleColorImages=false",
+        "-dColorImageFilter=/LZWEncode", "-dEncodeGrayImages=true", "-dAutoFilterGrayImages=false",
+        "-dDownsampleGrayImages=false", "-dGrayImageFilter=/LZWEncode", "-dEncodeMonoImages=true",
+        "-dMonoImageFilter=/LZWEncode", "-dDownsampleMonoImages=true", "-dMonoImageDownsampleType=/Subsample",
+        "-dMonoImageResolution=600", "-c"}},
+      {"Run-length monochrome, unknown method adds no method element",
+       [](OptionParams& o) {
+         o.nMonoImageCompressType = 2;
+         o.bMonoImageResample = 1;
+         o.nMonoImageResample = 7;
+         o.nMonoImageResution = 3;
+       },
+       join({{"-dEncodeColorImages=true", "-dAutoFilterColorImages=true"}, grey,
+             {"-dEncodeMonoImages=true", "-dMonoImageFilter=/RunLengthEncode", "-dDownsampleMonoImages=true",
+              "-dMonoImageResolution=1200", "-c"}})},
+      {"compression off: one element per kind",
+       [](OptionParams& o) {
+         o.bColorImageCompress = 0;
+         o.nColorImageCompressType = 3;
+         o.bColorImageResample = 1;
+         o.bGreyImageCompress = 0;
+         o.nGreyImageCompressType = 2;
+         o.bMonoImageCompress = 0;
+         o.bMonoImageResample = 1;
+       },
+       {"-dEncodeColorImages=false", "-dEncodeGrayImages=false", "-dEncodeMonoImages=false", "-c"}},
+  };
+  for (const auto& c : cases) {
+    ResetOptions();
+    c.set(g_optionParams);
+    EXPECT_EQ(Between("-sOutputFile=/out dir/Book 1.pdf", "-f"), c.expected) << c.name;
+  }
+}
+
+TEST_F(DistillerArgsTest, SecuritySwitchesFollowThePdfSettings) {
+  const struct {
+    const char* name;
+    int32_t use;
+    const char* user;
+    const char* owner;
+    int32_t level;
+    int32_t compatibility;
+    Args expected;
+  } cases[] = {
+      {"off", 0, "u", "o", 1, 2, {}},
+      {"both passwords, 128 bit, PDF 1.4", 1, "u s", "o", 1, 2,
+       {"-sUserPassword=u s", "-sOwnerPassword=o", "-dPermissions=-3124", "-dEncryptionR=3", "-dKeyLength=128"}},
+      {"owner only, 40 bit", 1, "", "o", 0, 2,
+       {"-sOwnerPassword=o", "-dPermissions=-52", "-dEncryptionR=3", "-dKeyLength=40"}},
+      {"PDF 1.3 keeps revision 2 with 128 bit", 1, "", "ö", 1, 1,
+       {"-sOwnerPassword=\xc3\xb6", "-dPermissions=-3124", "-dEncryptionR=2", "-dKeyLength=128"}},
+      {"no owner password: nothing", 1, "u", "", 1, 2, {}},
+  };
+  for (const auto& c : cases) {
+    ResetOptions();
+    g_optionParams.bUseSecurity = c.use;
+    g_optionParams.strUserPassword = QString::fromUtf8(c.user);
+    g_optionParams.strOwnerPassword = QString::fromUtf8(c.owner);
+    g_optionParams.nLevel = c.level;
+    g_optionParams.nCompatiblity = c.compatibility;
+    const Args args = Build();
+    const auto search = std::find_if(args.begin(), args.end(), [](const std::string& a) { return a.rfind("-I", 0) == 0; });
+    ASSERT_NE(search, args.end());
+    EXPECT_EQ(Args(args.begin() + 6, search), c.expected) << c.name;
+  }
+  ASSERT_EQ(m_recorder.messages.size(), 1u);  // only for the missing owner password
+  EXPECT_EQ(m_recorder.messages[0].caption, "Gridscribe Pro");
+  EXPECT_EQ(m_recorder.messages[0].text, "The owner password can not be empty, pleaset set it in the option dialog.");
+  EXPECT_EQ(m_recorder.messages[0].icon, platform::MessageIcon::Information);
+  EXPECT_EQ(m_recorder.messages[0].buttons, platform::MessageButtons::Ok);
+}
+
+TEST_F(DistillerArgsTest, PermissionValues) {
+  const struct {
+    const char* name;
+    std::function<void(OptionParams&)> set;
+    int32_t expected;
+  } cases[] = {
+      {"defaults, high level", [](OptionParams&) {}, -3124},
+      {"defaults, low level", [](OptionParams& o) { o.nLevel = 0; }, -52},
+      {"nothing disallowed, low level",
+       [](OptionParams& o) {
+         o.nLevel = 0;
+         o.bDisallowCopy = 0;
+       },
+       -36},
+      {"everything disallowed, high level, no forms, no screen readers",
+       [](OptionParams& o) {
+         o.bDisallowPrint = o.bDisallowCopy = o.bDisallowModifyDoc = 1;
+         o.bAllowFillForm = o.bAllowScreen = 0;
+       },
+       -3904},
+      {"comments flag sets bit 6, assembly off sets bit 11, low printing off sets bit 12",
+       [](OptionParams& o) {
+         o.bDisallowModifyComment = 1;
+         o.bAllowAssembly = 0;
+         o.bAllowPrintLow = 0;
+       },
+       -3124 + 32 + 1024 + 2048},
+  };
+  for (const auto& c : cases) {
+    ResetOptions();
+    c.set(g_optionParams);
+    EXPECT_EQ(ComputePermissions(), c.expected) << c.name;
+  }
+}
+
+TEST_F(DistillerArgsTest, EmptyPathsAddNothingAndRunNothing) {
+  const std::unique_ptr<CAPI> api = BareApi();
+  EXPECT_FALSE(ConvertPsToPdf(QString(), *api, kOutput));
+  EXPECT_FALSE(ConvertPsToPdf(kInput, *api, QString()));
+  EXPECT_TRUE(api->m_args.empty());
+  EXPECT_EQ(api->m_argc, 0);
+}
+
+// The engine reads '%' in the output name as a page number: it is doubled.
+TEST_F(DistillerArgsTest, PercentInTheOutputPathIsEscaped) {
+  const std::unique_ptr<CAPI> api = BareApi();
+  BuildDistillerArgs(kInput, *api, QStringLiteral("/out/100% d.pdf"));
+  EXPECT_NE(std::find(api->m_args.begin(), api->m_args.end(), "-sOutputFile=/out/100%% d.pdf"), api->m_args.end());
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "engine/distiller.h"
+#include "engine/engine_api.h"
+#include "platform/message_box.h"
+#include "settings/options_store.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/settings/qstring_printer.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+class EngineBindingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetOptions();
+    m_input = m_home.WriteFile(QStringLiteral("work/page.ps"), OnePagePostScript());
+    m_output = m_home.Path(QStringLiteral("work/page.pdf"));
+  }
+
+  TempHome m_home;
+  MessageRecorder m_recorder;
+  QString m_input;
+  QString m_output;
+};
+
+// Holds the fake engine loaded for the test's whole life, so its call log survives
+// the CAPI's own load and unload.
+class FakeEngine {
+ public:
+  explicit FakeEngine(const char* path) : m_handle(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {}
+  ~FakeEngine() {
+    if (m_handle) dlclose(m_handle);
+  }
+  std::string Log() const {
+    using LogFunction = const char* (*)();
+    auto log = reinterpret_cast<LogFunction>(dlsym(m_handle, "fake_engine_log"));
+    return log ? log() : "<no log>";
+  }
+
+ private:
+  void* m_handle;
+};
+
+// The list is still built, so the security warning is still given.
+TEST_F(EngineBindingTest, NoEngineFoundIsReportedOnceAndNothingRuns) {
+  g_optionParams.bUseSecurity = 1;
+  {
+    CAPI api;
+    EXPECT_EQ(api.m_hModule, nullptr);
+    EXPECT_EQ(api.m_pInstance, nullptr);
+    EXPECT_FALSE(g_bEngineInstance);
+    EXPECT_FALSE(ConvertPsToPdf(m_input, api, m_output));
+  }
+  EXPECT_FALSE(QFileInfo::exists(m_output));
+  ASSERT_EQ(m_recorder.messages.size(), 2u);
+  EXPECT_EQ(m_recorder.messages[1].caption, "Gridscribe Pro");
+  EXPECT_EQ(m_recorder.messages[0].caption, "gridscribe");
+  EXPECT_EQ(m_recorder.messages[0].text, "LoadModule failed.");
+  EXPECT_EQ(m_recorder.messages[0].buttons, platform::MessageButtons::Ok);
+  EXPECT_EQ(m_recorder.messages[0].icon, platform::MessageIcon::Exclamation);
+}
+
+TEST_F(EngineBindingTest, LibraryWithoutTheWholeApiMakesNoInstanceAndNoCall) {
+  FakeEngine fake(FAKE_ENGINE_INCOMPLETE);
+  InstallEngine(m_home, QStringLiteral(FAKE_ENGINE_INCOMPLETE));
+  {
+    CAPI api;
+    EXPECT_NE(api.m_hModule, nullptr);
+    EXPECT_NE(api.m_pfnRunString, nullptr);  // resolved in order up to the missing name
+    EXPECT_EQ(api.m_pfnRunFile, nullptr);
+    EXPECT_EQ(api.m_pfnExit, nullptr);
+    EXPECT_EQ(api.m_pInstance, nullptr);
+    EXPECT_FALSE(ConvertPsToPdf(m_input, api, m_output));
+  }
+  EXPECT_EQ(fake.Log(), "");
+  EXPECT_FALSE(QFileInfo::exists(m_output));
+  EXPECT_TRUE(m_recorder.messages.empty());
+  EXPECT_FALSE(g_bEngineInstance);
+}
+
+// Output callbacks refused: the instance is still made; ending it skips the exit call.
+TEST_F(EngineBindingTest, RefusedCallbacksMeanNoExitCallAtDestruction) {
+  FakeEngine fake(FAKE_ENGINE_STDIO_REFUSED);
+  InstallEngine(m_home, QStringLiteral(FAKE_ENGINE_STDIO_REFUSED));
+  {
+    CAPI api;
+    EXPECT_NE(api.m_pInstance, nullptr);
+    EXPECT_FALSE(api.m_bReady);
+    EXPECT_TRUE(g_bEngineInstance);
+  }
+  EXPECT_EQ(fake.Log(), "new_instance set_stdio delete_instance ");
+  EXPECT_FALSE(g_bEngineInstance);
+}
+
+TEST_F(EngineBindingTest, OneEngineInstanceAtATime) {
+  InstallEngine(m_home, QStringLiteral(TEST_ENGINE_LIBRARY));
+  {
+    CAPI first;
+    ASSERT_NE(first.m_pInstance, nullptr);
+    EXPECT_TRUE(first.m_bReady);
+    CAPI second;
+    EXPECT_EQ(second.m_hModule, nullptr);  // refused before anything is loaded
+    EXPECT_EQ(second.m_pInstance, nullptr);
+    EXPECT_FALSE(ConvertPsToPdf(m_input, second, m_output));
+  }
+  EXPECT_FALSE(g_bEngineInstance);
+  CAPI third;
+  EXPECT_NE(third.m_pInstance, nullptr);
+  EXPECT_TRUE(m_recorder.messages.empty());
+}
+
+TEST_F(EngineBindingTest, ConversionsInARowEachLoadBindAndUnload) {
+  InstallEngine(m_home, QStringLiteral(TEST_ENGINE_LIBRARY));
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    {
+      CAPI api;
+      ASSERT_NE(api.m_pInstance, nullptr);
+      EXPECT_EQ(api.m_strDllPath, TEST_ENGINE_LIBRARY);
+      EXPECT_TRUE(api.m_strLibPath.isEmpty());
+      EXPECT_TRUE(ConvertPsToPdf(m_input, api, m_output));
+      EXPECT_TRUE(api.m_args.empty());
+      EXPECT_EQ(api.m_argc, 0);
+    }
+    EXPECT_FALSE(g_bEngineInstance);
+    EXPECT_GT(QFileInfo(m_output).size(), 0);
+    void* stillLoaded = dlopen(TEST_ENGINE_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(stillLoaded, nullptr);
+    if (stillLoaded) dlclose(stillLoaded);
+  }
+  EXPECT_TRUE(m_recorder.messages.empty());
+}
+
+}  // namespace

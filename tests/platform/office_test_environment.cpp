@@ -1,0 +1,94 @@
+#include "office_test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace office_test {
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& text) {
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(text);
+}
+
+void Prepare(const QString& root) {
+  for (const char* name : {"home", "config", "cache", "tmp", "system/psprint"}) QDir(root).mkpath(name);
+  setenv("HOME", qPrintable(root + "/home"), 1);
+  setenv("XDG_CONFIG_HOME", qPrintable(root + "/config"), 1);
+  setenv("XDG_CACHE_HOME", qPrintable(root + "/cache"), 1);
+  setenv("TMPDIR", qPrintable(root + "/tmp"), 1);
+  setenv("GRIDSCRIBE_SYSTEM_FOLDER", qPrintable(root + "/system"), 1);
+  WriteFile(root + "/system/psprint/psprint.conf",
+            "[TarnwickPS]\nPrinter=SGENPRT/TarnwickPS\nDefaultPrinter=1\nCommand=/bin/true\n"
+            "Copies=1\nPSLevel=2\nPDFDevice=0\nColorDevice=1\nColorDepth=24\n");
+}
+
+}  // namespace
+
+QString Folder() {
+  // One folder for the whole test program: the office profile in it is made only once.
+  static QTemporaryDir folder;
+  static const bool prepared = (Prepare(folder.path()), true);
+  (void)prepared;
+  return folder.path();
+}
+
+QString FixturePath(const QString& name) {
+  return QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/") + name;
+}
+
+int PostScriptPages(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return -1;
+  static const QRegularExpression pages(QStringLiteral("^%%Pages: (\\d+)"),
+                                        QRegularExpression::MultilineOption);
+  int count = -1;
+  auto matches = pages.globalMatch(QString::fromLatin1(file.readAll()));
+  while (matches.hasNext()) count = matches.next().captured(1).toInt();
+  return count;
+}
+
+QByteArrayList RenderedPages(const QString& path) {
+  QTemporaryDir out;
+  QProcess gs;
+  gs.start(QStringLiteral("gs"), {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pgmraw", "-r72",
+                                  "-sOutputFile=" + out.path() + "/%03d.pgm", path});
+  gs.waitForFinished(120000);
+  QByteArrayList pages;
+  for (const QString& name : QDir(out.path()).entryList({"*.pgm"}, QDir::Files, QDir::Name)) {
+    QFile page(out.path() + "/" + name);
+    if (page.open(QIODevice::ReadOnly)) pages.append(page.readAll());
+  }
+  return pages;
+}
+
+bool ProcessGroupExists(long groupId) {
+  return kill(-static_cast<pid_t>(groupId), 0) == 0 || errno != ESRCH;
+}
+
+int OfficeChildren() {
+  int count = 0;
+  const QString self = QString::number(getpid());
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    // pid (comm) state ppid ...
+    const QString text = QString::fromLocal8Bit(stat.readAll());
+    const int close = text.lastIndexOf(u')');
+    const QStringList fields = text.mid(close + 2).split(u' ');
+    if (fields.size() > 1 && fields[1] == self && text.contains(QStringLiteral("(soffice"))) ++count;
+  }
+  return count;
+}
+
+}  // namespace office_test

@@ -1,0 +1,58 @@
+#include "process_env.h"
+
+#include <QDir>
+
+#include <cstdlib>
+
+namespace {
+
+const char* const kIsolatedVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+                                          "TMPDIR"};
+
+QString IsolatedValue(const QString& root, const char* name) {
+  const QString variable = QString::fromLatin1(name);
+  if (variable == QStringLiteral("HOME")) return root + QStringLiteral("/home");
+  if (variable == QStringLiteral("TMPDIR")) return root + QStringLiteral("/tmp");
+  return root + QStringLiteral("/home/.") + variable.toLower();
+}
+
+}  // namespace
+
+QProcessEnvironment IsolatedEnvironment(const QString& root) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : kIsolatedVariables) {
+    const QString value = IsolatedValue(root, name);
+    QDir().mkpath(value);
+    environment.insert(QString::fromLatin1(name), value);
+  }
+  environment.remove(QStringLiteral("DISPLAY"));
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  return environment;
+}
+
+void UseIsolatedEnvironment(const QString& root) {
+  for (const char* name : kIsolatedVariables) {
+    const QString value = IsolatedValue(root, name);
+    QDir().mkpath(value);
+    qputenv(name, value.toLocal8Bit());
+  }
+}
+
+ProcessResult RunProgram(const QString& program, const QStringList& arguments,
+                         const QProcessEnvironment& environment, int timeoutMs) {
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(program, arguments);
+  ProcessResult result;
+  if (!process.waitForStarted()) return result;
+  result.finished = process.waitForFinished(timeoutMs);
+  if (!result.finished) {
+    process.kill();
+    process.waitForFinished();
+  }
+  result.exitCode = process.exitCode();
+  result.standardOutput = QString::fromUtf8(process.readAllStandardOutput());
+  result.standardError = QString::fromUtf8(process.readAllStandardError());
+  return result;
+}
