@@ -12,8 +12,10 @@ namespace platform {
 
 class OfficeSession;
 
-// An error raised by the office (its exception's type name and message) or by this layer
-// (type names "start", "load", "timeout", "terminated").
+// An error raised by the office (its exception's type name and message) or by this layer:
+// "start" (the office did not start or answer), "load" (nothing loaded), "printer" (the
+// office does not know the printer), "closed" (the workbook is closed), "timeout" (a call
+// ran out of time; the office was ended), "terminated" (the office is gone).
 class OfficeError : public std::runtime_error {
  public:
   OfficeError(QString typeName, QString message);
@@ -75,9 +77,10 @@ class OfficeWorkbooks {
   std::shared_ptr<OfficeSession> session_;
 };
 
-// One office process, started by Create and ended by Quit or the destructor at the latest.
-// Use one at a time per process: offices sharing the private profile would hand work to
-// each other.
+// One office process, started by Create and ended by Quit or the destructor at the latest;
+// it is also ended when its object's watchdog thread ends with a crash of the program.
+// Use one at a time per process (offices sharing the private profile would hand work to
+// each other), and the application and its workbooks from one thread at a time.
 class OfficeApplication {
  public:
   // Starts the office and connects to it; throws OfficeError.

@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -49,7 +53,9 @@ std::vector<char*> CStrings(const std::vector<std::string>& strings) {
 
 }  // namespace
 
-OfficeProcess::OfficeProcess() : watcher_([this] { Watch(); }) {}
+OfficeProcess::OfficeProcess() {
+  watcher_ = std::thread([this] { Watch(); });
+}
 
 OfficeProcess::~OfficeProcess() {
   End(std::chrono::milliseconds(0));
@@ -166,6 +172,7 @@ void OfficeProcess::End(std::chrono::milliseconds wait) {
     pid_ = 0;
   }
   WaitForGroupToVanish(group);
+  for (const std::string& socketPath : sockets_) RemoveIfStale(socketPath);
 }
 
 // Helpers the office started in the background were handed to init, which reaps them in
@@ -173,6 +180,22 @@ void OfficeProcess::End(std::chrono::milliseconds wait) {
 void OfficeProcess::WaitForGroupToVanish(pid_t group) {
   const auto until = Clock::now() + kGroupWait;
   while (kill(-group, SIGKILL) == 0 && Clock::now() < until) std::this_thread::sleep_for(kPollStep);
+}
+
+void OfficeProcess::RemoveIfStale(const std::string& socketPath) {
+  struct stat info = {};
+  if (lstat(socketPath.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != getuid())
+    return;
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  if (socketPath.size() >= sizeof(address.sun_path)) return;
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return;
+  const bool refused = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 &&
+                       errno == ECONNREFUSED;
+  close(probe);
+  if (refused) unlink(socketPath.c_str());
 }
 
 }  // namespace platform

@@ -35,6 +35,10 @@ class OfficeProcess {
   // Returns true when the deadline had passed and the group was killed.
   bool Disarm();
 
+  // Unix sockets the process listens on. A killed process leaves them behind, so End removes
+  // them unless something still listens on them.
+  void SetSockets(std::vector<std::string> paths) { sockets_ = std::move(paths); }
+
   // Waits up to `wait` for the process to end by itself, then ends its whole group: TERM,
   // a short grace, KILL; reaps the leader. Idempotent; never blocks without bound.
   void End(std::chrono::milliseconds wait);
@@ -45,10 +49,10 @@ class OfficeProcess {
   pid_t Spawn();
   bool WaitForExit(std::chrono::milliseconds limit) const;
   static void WaitForGroupToVanish(pid_t group);
+  static void RemoveIfStale(const std::string& socketPath);
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
-  std::thread watcher_;
   bool stopping_ = false;
   // A start asked of the watchdog's thread, and its result.
   const std::vector<std::string>* spawnArgv_ = nullptr;
@@ -57,6 +61,8 @@ class OfficeProcess {
   std::optional<Clock::time_point> deadline_;
   bool expired_ = false;
   pid_t pid_ = 0;
+  std::vector<std::string> sockets_;
+  std::thread watcher_;  // last: it starts once everything it reads is set
 };
 
 }  // namespace platform

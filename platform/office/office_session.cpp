@@ -1,7 +1,7 @@
 #include "platform/office/office_session.h"
 
 #include "platform/folders.h"
-#include "platform/office/uno_text.h"
+#include "platform/office/uno_values.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -16,6 +16,7 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/exc_hlp.hxx>
 
+#include <QCryptographicHash>
 #include <QUrl>
 
 #include <unistd.h>
@@ -56,10 +57,16 @@ QString NewPipeName() {
   return QStringLiteral("gridscribe-%1-%2").arg(getpid()).arg(++counter);
 }
 
+QString ProfileFolder() {
+  return UserCacheFolder() + QStringLiteral("/office-profile");
+}
+
+QString ProfileUrl() {
+  return QUrl::fromLocalFile(ProfileFolder()).toString(QUrl::FullyEncoded);
+}
+
 std::vector<std::string> OfficeArguments(const QString& pipeName) {
-  const QString profile =
-      QUrl::fromLocalFile(UserCacheFolder() + QStringLiteral("/office-profile"))
-          .toString(QUrl::FullyEncoded);
+  const QString profile = ProfileUrl();
   return {OFFICE_PROGRAM_DIR "/soffice.bin",
           "--headless",
           "--invisible",
@@ -69,6 +76,21 @@ std::vector<std::string> OfficeArguments(const QString& pipeName) {
           "--nolockcheck",
           QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipeName).toStdString(),
           ("-env:UserInstallation=" + profile).toStdString()};
+}
+
+// The sockets of the office's pipes: the one we connect to, and the one by which an office
+// finds another on the same profile (named after a hash of the profile's URL). The office
+// keeps them in /tmp, or in /var/tmp when /tmp is not writable.
+std::vector<std::string> OfficeSockets(const QString& pipeName) {
+  const QString folder = access("/tmp", W_OK) == 0 ? QStringLiteral("/tmp") : QStringLiteral("/var/tmp");
+  const QString url = ProfileUrl();
+  const QByteArray digest = QCryptographicHash::hash(
+      QByteArray(reinterpret_cast<const char*>(url.utf16()), url.size() * 2), QCryptographicHash::Md5);
+  QString hash;
+  for (char byte : digest) hash += QString::number(static_cast<quint8>(byte), 16);
+  const QString prefix = QStringLiteral("%1/OSL_PIPE_%2_").arg(folder).arg(getuid());
+  return {(prefix + pipeName).toStdString(),
+          (prefix + QStringLiteral("SingleOfficeIPC_") + hash).toStdString()};
 }
 
 // Our environment, with the office pointed at the virtual printer's configuration.
@@ -88,25 +110,21 @@ std::chrono::milliseconds Remaining(Clock::time_point until) {
                   std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()));
 }
 
+// An office that finds another one using the same profile hands its work over and ends.
+QString EndedWhileStarting(int exitCode) {
+  QString text = QStringLiteral("The office ended while starting (exit code %1)").arg(exitCode);
+  if (exitCode == 0) text += QStringLiteral(": another office may be using the profile ") + ProfileFolder();
+  return text;
+}
+
 QString Seconds(std::chrono::milliseconds limit) {
   return QString::number(limit.count() / 1000.0, 'g', 4);
 }
 
-}  // namespace
-
-OfficeSession::OfficeSession(const OfficeLimits& limits) : limits_(limits) {
-  Connect();
-  Run(limits_.call, [this] { ConfigureProfile(); });
-}
-
-namespace {
-
 uno::Reference<css::beans::XPropertySet> Settings(
     const uno::Reference<css::uno::XComponentContext>& context, const char* node) {
-  css::beans::PropertyValue path;
-  path.Name = "nodepath";
-  path.Value <<= rtl::OUString::createFromAscii(node);
-  const uno::Any arguments[] = {uno::Any(path)};
+  const uno::Any arguments[] = {
+      uno::Any(Property("nodepath", uno::Any(rtl::OUString::createFromAscii(node))))};
   const uno::Reference<css::lang::XMultiServiceFactory> provider =
       css::configuration::theDefaultProvider::get(context);
   return uno::Reference<css::beans::XPropertySet>(
@@ -120,18 +138,12 @@ void Commit(const uno::Reference<css::beans::XPropertySet>& settings) {
   uno::Reference<css::util::XChangesBatch>(settings, uno::UNO_QUERY_THROW)->commitChanges();
 }
 
+
 }  // namespace
 
-// Settings of our private profile: a document prints all its sheets, not only the selected
-// one; and the office counts as started before in this version, or else it runs its
-// graphics self-test (seconds) at every headless start.
-void OfficeSession::ConfigureProfile() {
-  const auto print = Settings(remoteContext_, "/org.openoffice.Office.Calc/Print/Other");
-  print->setPropertyValue("AllSheets", uno::Any(true));
-  Commit(print);
-  const auto product = Settings(remoteContext_, "/org.openoffice.Setup/Product");
-  product->setPropertyValue("ooSetupLastVersion", product->getPropertyValue("ooSetupVersion"));
-  Commit(product);
+OfficeSession::OfficeSession(const OfficeLimits& limits) : limits_(limits) {
+  Connect();
+  Run(limits_.call, [this] { ConfigureProfile(); });
 }
 
 OfficeSession::~OfficeSession() {
@@ -153,6 +165,7 @@ void OfficeSession::Connect() {
   const std::vector<std::string> env = OfficeEnvironment();
   const rtl::OUString url =
       ToOUString(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName));
+  process_.SetSockets(OfficeSockets(pipeName));
   if (!process_.Start(argv, env))
     throw OfficeError(QStringLiteral("start"), QStringLiteral("The office could not be started"));
   groupId_ = process_.Pid();
@@ -161,8 +174,7 @@ void OfficeSession::Connect() {
     if (process_.HasExited(&exitCode)) {
       process_.End(std::chrono::milliseconds(0));
       if (exitCode != kRestartExitCode || restarts++ >= kMaxRestarts)
-        throw OfficeError(QStringLiteral("start"),
-                          QStringLiteral("The office ended while starting (exit code %1)").arg(exitCode));
+        throw OfficeError(QStringLiteral("start"), EndedWhileStarting(exitCode));
       if (!process_.Start(argv, env))
         throw OfficeError(QStringLiteral("start"), QStringLiteral("The office could not be started"));
       groupId_ = process_.Pid();
@@ -194,6 +206,18 @@ void OfficeSession::Connect() {
   }
 }
 
+// Settings of our private profile: a document prints all its sheets, not only the selected
+// one; and the office counts as started before in this version, or else it runs its
+// graphics self-test (seconds) at every headless start.
+void OfficeSession::ConfigureProfile() {
+  const auto print = Settings(remoteContext_, "/org.openoffice.Office.Calc/Print/Other");
+  print->setPropertyValue("AllSheets", uno::Any(true));
+  Commit(print);
+  const auto product = Settings(remoteContext_, "/org.openoffice.Setup/Product");
+  product->setPropertyValue("ooSetupLastVersion", product->getPropertyValue("ooSetupVersion"));
+  Commit(product);
+}
+
 void OfficeSession::EnsureRunning() const {
   if (!IsRunning())
     throw OfficeError(QStringLiteral("terminated"), QStringLiteral("The office is not running"));
@@ -216,6 +240,8 @@ void OfficeSession::Fail(std::chrono::milliseconds limit) {
   QString message;
   bool disposed = false;
   try {
+    throw;
+  } catch (const OfficeError&) {
     throw;
   } catch (const uno::Exception& e) {
     typeName = ToQString(cppu::getCaughtException().getValueTypeName());

@@ -27,6 +27,7 @@ class OfficeSession {
 
   // Runs call() within limit. Throws OfficeError: the office's exception, "timeout" when the
   // limit passed (the office is ended then), "terminated" when the office is gone.
+  // One call at a time: the layer is used from one thread.
   template <class Call>
   auto Run(std::chrono::milliseconds limit, Call&& call) -> decltype(call()) {
     EnsureRunning();
@@ -40,8 +41,6 @@ class OfficeSession {
         AfterCall(limit);
         return result;
       }
-    } catch (const OfficeError&) {
-      throw;
     } catch (...) {
       Fail(limit);
     }

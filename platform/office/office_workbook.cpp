@@ -1,7 +1,7 @@
 #include "platform/office/office_application.h"
 
 #include "platform/office/office_workbook_impl.h"
-#include "platform/office/uno_text.h"
+#include "platform/office/uno_values.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -17,13 +17,6 @@ namespace uno = css::uno;
 using css::beans::PropertyValue;
 
 namespace {
-
-PropertyValue Property(const char* name, const uno::Any& value) {
-  PropertyValue property;
-  property.Name = rtl::OUString::createFromAscii(name);
-  property.Value = value;
-  return property;
-}
 
 rtl::OUString PrinterName(const uno::Sequence<PropertyValue>& properties) {
   rtl::OUString name;
@@ -41,7 +34,7 @@ OfficeWorkbook::~OfficeWorkbook() = default;
 QString OfficeWorkbook::FilterName() const {
   const Impl& d = *impl_;
   return d.session->Run(d.session->Limits().call, [&] {
-    uno::Reference<css::frame::XModel> model(d.document, uno::UNO_QUERY_THROW);
+    uno::Reference<css::frame::XModel> model(d.Document(), uno::UNO_QUERY_THROW);
     const uno::Sequence<PropertyValue> arguments = model->getArgs();
     for (const PropertyValue& argument : arguments) {
       rtl::OUString name;
@@ -56,7 +49,7 @@ void OfficeWorkbook::PrintOut(const QString& printerName, const QString& psPath,
   Impl& d = *impl_;
   uno::Reference<css::view::XPrintable> printable;
   const QString chosen = d.session->Run(d.session->Limits().call, [&] {
-    printable.set(d.document, uno::UNO_QUERY_THROW);
+    printable.set(d.Document(), uno::UNO_QUERY_THROW);
     const PropertyValue printer[] = {Property("Name", uno::Any(ToOUString(printerName)))};
     printable->setPrinter(uno::Sequence<PropertyValue>(printer, std::size(printer)));
     return ToQString(PrinterName(printable->getPrinter()));
@@ -80,7 +73,7 @@ void OfficeWorkbook::PrintOut(const QString& printerName, const QString& psPath,
 void OfficeWorkbook::SetSaved() {
   Impl& d = *impl_;
   d.session->Run(d.session->Limits().call, [&] {
-    uno::Reference<css::util::XModifiable> modifiable(d.document, uno::UNO_QUERY_THROW);
+    uno::Reference<css::util::XModifiable> modifiable(d.Document(), uno::UNO_QUERY_THROW);
     modifiable->setModified(false);
   });
 }

@@ -11,6 +11,11 @@ struct OfficeWorkbook::Impl {
   std::shared_ptr<OfficeSession> session;
   css::uno::Reference<css::lang::XComponent> document;
   bool closed = false;
+
+  const css::uno::Reference<css::lang::XComponent>& Document() const {
+    if (closed) throw OfficeError(QStringLiteral("closed"), QStringLiteral("The workbook is closed"));
+    return document;
+  }
 };
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 
 #include "platform/office/office_session.h"
 #include "platform/office/office_workbook_impl.h"
-#include "platform/office/uno_text.h"
+#include "platform/office/uno_values.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
@@ -13,17 +13,6 @@ namespace platform {
 
 namespace uno = css::uno;
 using css::beans::PropertyValue;
-
-namespace {
-
-PropertyValue Property(const char* name, const uno::Any& value) {
-  PropertyValue property;
-  property.Name = rtl::OUString::createFromAscii(name);
-  property.Value = value;
-  return property;
-}
-
-}  // namespace
 
 OfficeWorkbooks::OfficeWorkbooks(std::shared_ptr<OfficeSession> session)
     : session_(std::move(session)) {}

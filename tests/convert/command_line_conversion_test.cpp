@@ -205,28 +205,30 @@ TEST_F(CommandLineConversion, BadWorkbooksFailCleanly) {
   }
 }
 
-TEST_F(CommandLineConversion, MissingEngineOffersTheDownload) {
-  QFile::remove(s_system + QStringLiteral("/prnconf.ini"));
-  const QString pdf = Out(QStringLiteral("noengine.pdf"));
-  const ProcessResult result =
-      Convert({QStringLiteral("-i"), kFixtures + QStringLiteral("multipage.xlsx"), QStringLiteral("-o"), pdf});
-  EXPECT_EQ(result.exitCode, 254);
-  EXPECT_TRUE(result.standardError.contains(
-      QStringLiteral("In order to complete the conversion, please install the Tarnwick Print Driver. \n"
-                     "If you have not download it, you can download it free from ")))
-      << result.standardError.toStdString();
-  EXPECT_FALSE(QFile::exists(pdf));
-}
-
-TEST_F(CommandLineConversion, MissingPrinterIsReported) {
-  QFile::remove(s_system + QStringLiteral("/psprint/psprint.conf"));
-  const QString pdf = Out(QStringLiteral("noprinter.pdf"));
-  const ProcessResult result =
-      Convert({QStringLiteral("-i"), kFixtures + QStringLiteral("multipage.xlsx"), QStringLiteral("-o"), pdf});
-  EXPECT_EQ(result.exitCode, 254);
-  EXPECT_TRUE(result.standardError.contains(
-      QStringLiteral("You still have not installed a virtual printer, you need reinstall the program!")));
-  EXPECT_FALSE(QFile::exists(pdf));
+// Without the engine configuration the download is offered; without the printer
+// definition the user is told to reinstall. Both fail before the office starts.
+TEST_F(CommandLineConversion, MissingDriverPartsAreReported) {
+  struct Case {
+    QString removedFile;
+    QString message;
+  };
+  const Case cases[] = {
+      {QStringLiteral("/prnconf.ini"),
+       QStringLiteral("In order to complete the conversion, please install the Tarnwick Print Driver. \n"
+                      "If you have not download it, you can download it free from ")},
+      {QStringLiteral("/psprint/psprint.conf"),
+       QStringLiteral("You still have not installed a virtual printer, you need reinstall the program!")},
+  };
+  for (const Case& c : cases) {
+    WriteDriverConfiguration();
+    QFile::remove(s_system + c.removedFile);
+    const QString pdf = Out(QStringLiteral("missing.pdf"));
+    const ProcessResult result =
+        Convert({QStringLiteral("-i"), kFixtures + QStringLiteral("multipage.xlsx"), QStringLiteral("-o"), pdf});
+    EXPECT_EQ(result.exitCode, 254) << c.removedFile.toStdString();
+    EXPECT_TRUE(result.standardError.contains(c.message)) << result.standardError.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+  }
 }
 
 }  // namespace

@@ -7,8 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 
 #include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 using platform::OfficeApplication;
 using platform::OfficeError;
@@ -68,6 +73,34 @@ TEST(OfficeLifecycle, DestroyingTheApplicationEndsTheOffice) {
   ExpectOfficeGone(group);
 }
 
+// Run by the next test in a program of its own: starts an office, then is killed.
+TEST(OfficeLifecycleHelper, StartsAnOfficeAndIsKilled) {
+  if (qEnvironmentVariableIsEmpty("OFFICE_TEST_HELPER")) GTEST_SKIP() << "run by another test";
+  auto office = OfficeApplication::Create();
+  std::printf("office group %ld\n", office->ProcessGroupId());
+  std::fflush(stdout);
+  kill(getpid(), SIGKILL);
+}
+
+TEST(OfficeLifecycle, OfficeDoesNotOutliveAKilledProgram) {
+  office_test::Folder();
+  QProcess helper;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("OFFICE_TEST_HELPER", "1");
+  helper.setProcessEnvironment(env);
+  helper.start(QStringLiteral("/proc/self/exe"), {"--gtest_filter=OfficeLifecycleHelper.*"});
+  const qint64 helperId = helper.processId();
+  ASSERT_TRUE(helper.waitForFinished(120000));
+  const QString output = QString::fromLocal8Bit(helper.readAllStandardOutput());
+  const long group = output.section("office group ", 1).section('\n', 0, 0).toLong();
+  ASSERT_GT(group, 0) << output.toStdString();
+  // The office gets its end signal at once; init reaps it in its own time.
+  for (int i = 0; i < 150 && office_test::ProcessGroupExists(group); ++i) QThread::msleep(100);
+  EXPECT_FALSE(office_test::ProcessGroupExists(group));
+  // Nobody ended the office in order, so its pipe's socket is left over.
+  QFile::remove(QStringLiteral("/tmp/OSL_PIPE_%1_gridscribe-%2-1").arg(getuid()).arg(helperId));
+}
+
 // A single office serves the cases that leave it usable.
 class OfficeWorkbookTest : public ::testing::Test {
  protected:
@@ -120,6 +153,7 @@ TEST_F(OfficeWorkbookTest, PrintsWorkbooksToPostScript) {
     workbook->SetSaved();
     workbook->Close();
     workbook->Close();
+    EXPECT_EQ(ErrorOf([&] { workbook->FilterName(); }), "closed");
     EXPECT_EQ(Head(psPath, 14), "%!PS-Adobe-3.0");
     EXPECT_EQ(office_test::PostScriptPages(psPath), kMultipagePages);
   }

@@ -1,4 +1,4 @@
-#include "platform/office/uno_text.h"
+#include "platform/office/uno_values.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -17,6 +17,13 @@ QString ToQString(const rtl::OUString& text) {
 rtl::OUString ToFileUrl(const QString& path) {
   const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
   return ToOUString(url.toString(QUrl::FullyEncoded));
+}
+
+css::beans::PropertyValue Property(const char* name, const css::uno::Any& value) {
+  css::beans::PropertyValue property;
+  property.Name = rtl::OUString::createFromAscii(name);
+  property.Value = value;
+  return property;
 }
 
 }  // namespace platform

@@ -1,7 +1,10 @@
 #pragma once
-// Conversions between Qt's and UNO's texts; part of the UNO side of the office layer.
+// Values handed to and from UNO: texts, file URLs, properties. Part of the UNO side of the
+// office layer.
 #include <QString>
 
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/uno/Any.hxx>
 #include <rtl/ustring.hxx>
 
 namespace platform {
@@ -10,5 +13,6 @@ rtl::OUString ToOUString(const QString& text);
 QString ToQString(const rtl::OUString& text);
 // The file URL of a local path, made absolute and percent-encoded as UTF-8.
 rtl::OUString ToFileUrl(const QString& path);
+css::beans::PropertyValue Property(const char* name, const css::uno::Any& value);
 
 }  // namespace platform
