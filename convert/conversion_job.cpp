@@ -74,6 +74,10 @@ bool IsWorkbookFilter(const QString& filterName) {
 }
 
 bool WaitForFileReady(const QString& path, std::chrono::milliseconds limit) {
+  // The file is ready once it is there, has kept its size over one short interval
+  // and opens for writing. Printing returns when the job is written, so this is
+  // normally decided on the second look.
+  constexpr int kPollMilliseconds = 20;
   QDeadlineTimer deadline(limit);
   qint64 lastSize = -1;
   while (true) {
@@ -85,8 +89,8 @@ bool WaitForFileReady(const QString& path, std::chrono::milliseconds limit) {
       lastSize = size;
     }
     if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(100);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kPollMilliseconds);
+    QThread::msleep(kPollMilliseconds);
   }
 }
 

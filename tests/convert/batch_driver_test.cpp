@@ -3,6 +3,7 @@
 #include "batch/progress_work_data.h"
 #include "batch/toolbar_list_dlg.h"
 #include "platform/message_box.h"
+#include "platform/office/office_application.h"
 #include "process_env.h"
 #include "settings/options_store.h"
 
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <signal.h>
 #include <thread>
 
 namespace {
@@ -31,12 +34,14 @@ class ProgressRecorder : public QWidget {
   QList<int> positions;
   QStringList statuses;
   std::atomic<bool>* stopAfterFirstStatus = nullptr;
+  std::function<void()> onFirstStatus;
 
  public slots:
   void OnSetProgress(int position) { positions << position; }
   void OnSetStatus(const QString& text) {
     statuses << text;
     if (stopAfterFirstStatus) *stopAfterFirstStatus = true;
+    if (onFirstStatus) std::exchange(onFirstStatus, nullptr)();
   }
 };
 
@@ -168,6 +173,30 @@ TEST_F(BatchDriver, StopRequestEndsTheRunBetweenEntries) {
   EXPECT_EQ(entries[0].nStatus, FS_COMPLETED);
   EXPECT_EQ(entries[1].nStatus, FS_READY);
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
+  EXPECT_EQ(m_dialog->m_excelApp, nullptr);
+}
+
+// An office that dies under the run fails its entry; the next entry gets a fresh office.
+TEST_F(BatchDriver, DeadOfficeIsReplacedForTheNextEntry) {
+  auto& entries = m_dialog->Entries();
+  entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
+             Entry(Workbook(QStringLiteral("b.xlsx")), FS_READY)};
+  ProgressRecorder recorder;
+  ProgressWorkData work;
+  work.hProgressWnd = &recorder;
+  long killedGroup = 0;
+  // Runs while the worker waits for this thread, before the first entry is printed.
+  recorder.onFirstStatus = [&] {
+    killedGroup = m_dialog->m_excelApp->ProcessGroupId();
+    ::kill(-static_cast<pid_t>(killedGroup), SIGKILL);
+  };
+
+  EXPECT_TRUE(RunOnWorker(work));
+
+  EXPECT_GT(killedGroup, 0);
+  EXPECT_EQ(entries[0].nStatus, FS_FAILED);
+  EXPECT_EQ(entries[1].nStatus, FS_COMPLETED);
+  EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
   EXPECT_EQ(m_dialog->m_excelApp, nullptr);
 }
 
