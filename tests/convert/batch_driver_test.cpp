@@ -89,6 +89,12 @@ class BatchDriver : public testing::Test {
   }
 
   QString Workbook(const QString& name) const { return m_root.filePath(name); }
+  std::vector<ListParams>& ListTwoReadyWorkbooks() {
+    auto& entries = m_dialog->Entries();
+    entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
+               Entry(Workbook(QStringLiteral("b.xlsx")), FS_READY)};
+    return entries;
+  }
   QString Pdf(const QString& name) const { return m_out + u'/' + name; }
   QString LogText() const {
     QFile file(m_dialog->Log().Path());
@@ -160,9 +166,7 @@ TEST_F(BatchDriver, DeclinedReplaceKeepsStatusAndWritesNoLogLine) {
 }
 
 TEST_F(BatchDriver, StopRequestEndsTheRunBetweenEntries) {
-  auto& entries = m_dialog->Entries();
-  entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
-             Entry(Workbook(QStringLiteral("b.xlsx")), FS_READY)};
+  auto& entries = ListTwoReadyWorkbooks();
   ProgressRecorder recorder;
   ProgressWorkData work;
   work.hProgressWnd = &recorder;
@@ -178,9 +182,7 @@ TEST_F(BatchDriver, StopRequestEndsTheRunBetweenEntries) {
 
 // An office that dies under the run fails its entry; the next entry gets a fresh office.
 TEST_F(BatchDriver, DeadOfficeIsReplacedForTheNextEntry) {
-  auto& entries = m_dialog->Entries();
-  entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
-             Entry(Workbook(QStringLiteral("b.xlsx")), FS_READY)};
+  auto& entries = ListTwoReadyWorkbooks();
   ProgressRecorder recorder;
   ProgressWorkData work;
   work.hProgressWnd = &recorder;
