@@ -8,11 +8,13 @@
 #include "settings/options_store.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -180,24 +182,33 @@ TEST_F(BatchDriver, StopRequestEndsTheRunBetweenEntries) {
   EXPECT_EQ(m_dialog->m_excelApp, nullptr);
 }
 
-// An office that dies under the run fails its entry; the next entry gets a fresh office.
-TEST_F(BatchDriver, DeadOfficeIsReplacedForTheNextEntry) {
+// An office that died between entries is replaced: the run goes on with a fresh one.
+// (A call into an office that dies during the call fails; the office layer's tests
+// cover that.)
+TEST_F(BatchDriver, OfficeThatDiedIsReplacedBeforeTheNextEntry) {
   auto& entries = ListTwoReadyWorkbooks();
   ProgressRecorder recorder;
   ProgressWorkData work;
   work.hProgressWnd = &recorder;
   long killedGroup = 0;
+  bool diedInTime = false;
   // Runs while the worker waits for this thread, before the first entry is printed.
   recorder.onFirstStatus = [&] {
     killedGroup = m_dialog->m_excelApp->ProcessGroupId();
     ::kill(-static_cast<pid_t>(killedGroup), SIGKILL);
+    QDeadlineTimer deadline(10000);
+    while (m_dialog->m_excelApp->IsRunning() && !deadline.hasExpired()) QThread::msleep(20);
+    diedInTime = !m_dialog->m_excelApp->IsRunning();
   };
 
   EXPECT_TRUE(RunOnWorker(work));
 
   EXPECT_GT(killedGroup, 0);
-  EXPECT_EQ(entries[0].nStatus, FS_FAILED);
+  EXPECT_TRUE(diedInTime);
+  EXPECT_EQ(::kill(-static_cast<pid_t>(killedGroup), 0), -1);
+  EXPECT_EQ(entries[0].nStatus, FS_COMPLETED);
   EXPECT_EQ(entries[1].nStatus, FS_COMPLETED);
+  EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("a.pdf"))));
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
   EXPECT_EQ(m_dialog->m_excelApp, nullptr);
 }
