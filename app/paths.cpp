@@ -7,19 +7,14 @@
 #include <QProcess>
 #include <QTemporaryFile>
 
-namespace {
-
-QString FolderOf(const QString& path) {
+QString FolderOfPath(const QString& path) {
   const qsizetype slash = path.lastIndexOf(u'/');
-  if (slash < 0) return path;
-  if (slash == 0) return QStringLiteral("/");
-  return path.left(slash);
+  if (slash < 0) return {};
+  return slash == 0 ? QStringLiteral("/") : path.left(slash);
 }
 
-}  // namespace
-
 QString GetProgramFolder() {
-  return FolderOf(platform::ExecutablePath());
+  return FolderOfPath(platform::ExecutablePath());
 }
 
 QString GetModuleFolder() {

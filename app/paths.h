@@ -4,6 +4,7 @@
 // Folder and file helpers. Paths use '/', and every result is a new string.
 // None of them shows a message.
 
+QString FolderOfPath(const QString& path);  // text before the last '/' ("/" for the root), or ""
 QString GetProgramFolder();                    // folder of the running executable, no trailing '/'
 QString GetModuleFolder();                     // the same folder, for the help and link openers
 QString GetTempFolder();                       // private per-user temporary folder with trailing '/', or ""

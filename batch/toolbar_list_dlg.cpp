@@ -12,11 +12,8 @@
 CToolbarListDlg::CToolbarListDlg(QStringList arguments, QWidget* parent)
     : CTBListGuiBaseDlg(parent), m_arguments(std::move(arguments)) {}
 
-CToolbarListDlg::~CToolbarListDlg() {
-  m_workbook.reset();
-  m_workbooks.reset();
-  m_excelApp.reset();
-}
+// Defined here, where the office types are complete.
+CToolbarListDlg::~CToolbarListDlg() = default;
 
 bool CToolbarListDlg::OnInitDialog() {
   CTBListGuiBaseDlg::OnInitDialog();
@@ -32,7 +29,7 @@ int CToolbarListDlg::RunCommandLine() {
     ShowCommandUsage(UsageText(), g_bHelp ? UsageChannel::Output : UsageChannel::Error);
     return kExitBadArguments;
   }
-  if (isVisible() || platform::HasDisplay()) showMinimized();
+  if (platform::HasDisplay()) showMinimized();
   if (g_szInput.isEmpty()) return kExitSuccess;
   if (!FileExists(g_szInput)) {
     ShowCommandUsage(QStringLiteral("The source file doesn't exist.\r\n"), UsageChannel::Error);

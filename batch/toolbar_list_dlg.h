@@ -26,7 +26,7 @@ class CToolbarListDlg : public CTBListGuiBaseDlg {
   // Set when the command-line branch ran: the process ends with this code.
   std::optional<int> CommandLineExitCode() const { return m_commandLineExitCode; }
 
-  // Released in this order on destruction: workbook, workbooks, application.
+  // Declared so that destruction releases the workbook, then the workbooks, then the application.
   std::unique_ptr<platform::OfficeApplication> m_excelApp;
   std::unique_ptr<platform::OfficeWorkbooks> m_workbooks;
   std::unique_ptr<platform::OfficeWorkbook> m_workbook;

@@ -17,15 +17,9 @@ QString ResolvedPath(const QString& name) {
   return AddTrailingBackslash(GetProgramFolder()) + name;
 }
 
-QString FolderOf(const QString& path) {
-  const qsizetype slash = path.lastIndexOf(u'/');
-  if (slash < 0) return {};
-  return slash == 0 ? QStringLiteral("/") : path.left(slash);
-}
-
 // Creates every missing folder above the file; failures show in the next open.
 void CreateFolderChain(const QString& path) {
-  const QString folder = FolderOf(path);
+  const QString folder = FolderOfPath(path);
   if (!folder.isEmpty()) QDir().mkpath(folder);
 }
 
@@ -72,7 +66,7 @@ void CLogFile::OpenFolder() const {
     path = m_strPath;
   }
   if (path.isEmpty()) return;
-  platform::OpenWithDesktop(FolderOf(path));
+  platform::OpenWithDesktop(FolderOfPath(path));
 }
 
 bool CLogFile::IsOpen() const {
