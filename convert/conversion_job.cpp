@@ -1,13 +1,12 @@
 #include "convert/conversion_job.h"
 
-#include "app/command_line_args.h"
 #include "app/paths.h"
-#include "app/run_mode.h"
-#include "batch/toolbar_list_dlg.h"
+#include "convert/conversion_feedback.h"
+#include "convert/conversion_settings.h"
+#include "convert/excel_automation.h"
 #include "convert/job_drivers.h"
 #include "engine/distiller.h"
 #include "engine/engine_api.h"
-#include "engine/distiller.h"
 #include "platform/office/office_application.h"
 
 #include <QCoreApplication>
@@ -15,8 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-
-#include <cstdio>
 
 namespace {
 
@@ -26,31 +23,35 @@ const QString kTempFileName = QStringLiteral("temp0001.ps");
 // returns; the wait below only guards against a file still being written.
 constexpr std::chrono::seconds kPrintFileWait{30};
 
-void ReportFailure(const QString& workbookPath, const QString& reason) {
-  if (!g_bCommandLine) return;
-  std::fprintf(stderr, "gridscribe: %s: %s\n", workbookPath.toUtf8().constData(),
-               reason.toUtf8().constData());
-}
-
 // Open, print, mark saved and close, as one guarded block.
-bool PrintWorkbook(const QString& workbookPath, const QString& psPath, CToolbarListDlg& dlg) {
-  if (!dlg.m_workbooks) return false;
+bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAutomation& excel,
+                   const ConversionSettings& settings, ConversionFeedback& feedback) {
+  if (!excel.m_workbooks) return false;
   try {
-    dlg.m_workbook = dlg.m_workbooks->Open(workbookPath);
-    if (!IsWorkbookFilter(dlg.m_workbook->FilterName())) {
-      dlg.m_workbook->Close();
-      ReportFailure(workbookPath, QStringLiteral("not a workbook"));
+    excel.m_workbook = excel.m_workbooks->Open(workbookPath);
+    if (!IsWorkbookFilter(excel.m_workbook->FilterName())) {
+      excel.m_workbook->Close();
+      feedback.ReportFailure(workbookPath, QStringLiteral("not a workbook"));
       return false;
     }
-    dlg.m_workbook->PrintOut(QString::fromUtf16(kVirtualPrinterName), psPath,
-                             PageRangeText(g_nFirstPage, g_nLastPage));
-    dlg.m_workbook->SetSaved();
-    dlg.m_workbook->Close();
+    excel.m_workbook->PrintOut(QString::fromUtf16(kVirtualPrinterName), psPath,
+                               PageRangeText(settings.nFirstPage, settings.nLastPage));
+    excel.m_workbook->SetSaved();
+    excel.m_workbook->Close();
   } catch (const platform::OfficeError& error) {
-    ReportFailure(workbookPath, error.message());
+    feedback.ReportFailure(workbookPath, error.message());
     return false;
   }
   return true;
+}
+
+// Distils with a binding of its own, unloaded again before the job ends. The engine's
+// notices reach the user through the feedback.
+bool Distil(const QString& psPath, const QString& pdfPath, const ConversionSettings& settings,
+            ConversionFeedback& feedback) {
+  const EngineNotify notify = [&feedback](const platform::MessageRequest& request) { feedback.Ask(request); };
+  CAPI api(notify);
+  return ConvertPsToPdf(psPath, api, pdfPath, settings.options, notify);
 }
 
 }  // namespace
@@ -94,30 +95,27 @@ bool WaitForFileReady(const QString& path, std::chrono::milliseconds limit) {
   }
 }
 
-bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, CToolbarListDlg& dlg) {
+bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
+                     const ConversionSettings& settings, ConversionFeedback& feedback) {
   const QString tempFolder = GetTempFolder();
   if (tempFolder.isEmpty()) {
-    ReportFailure(workbookPath, QStringLiteral("the private temporary folder cannot be used"));
+    feedback.ReportFailure(workbookPath, QStringLiteral("the private temporary folder cannot be used"));
     return false;
   }
   const QString psPath = tempFolder + kTempFileName;
   QFile::remove(psPath);  // an old print job must never pass for this one
 
-  if (!PrintWorkbook(workbookPath, psPath, dlg)) {
+  if (!PrintWorkbook(workbookPath, psPath, excel, settings, feedback)) {
     QFile::remove(psPath);
     return false;
   }
   if (!WaitForFileReady(psPath, kPrintFileWait)) {
-    ReportFailure(workbookPath, QStringLiteral("the spreadsheet application printed nothing"));
+    feedback.ReportFailure(workbookPath, QStringLiteral("the spreadsheet application printed nothing"));
     QFile::remove(psPath);
     return false;
   }
-  bool distilled = false;
-  {
-    CAPI api;
-    distilled = ConvertPsToPdf(psPath, api, pdfPath);
-  }
+  const bool distilled = Distil(psPath, pdfPath, settings, feedback);
   QFile::remove(psPath);
-  if (!distilled) ReportFailure(workbookPath, QStringLiteral("the PDF engine could not convert the printed pages"));
+  if (!distilled) feedback.ReportFailure(workbookPath, QStringLiteral("the PDF engine could not convert the printed pages"));
   return distilled;
 }

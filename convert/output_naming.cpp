@@ -1,10 +1,8 @@
 #include "convert/output_naming.h"
 
-#include "app/command_line_args.h"
 #include "app/paths.h"
-#include "app/run_mode.h"
-#include "platform/message_box.h"
-#include "settings/option_params.h"
+#include "convert/conversion_feedback.h"
+#include "convert/conversion_settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,40 +35,39 @@ PdfState StateOf(const QString& pdfPath) {
   return CanAppendTo(pdfPath) ? PdfState::Writable : PdfState::NotWritable;
 }
 
-QString DerivedPdfPath(const QString& workbookPath) {
-  const QString folder = g_optionParams.nFolder == 1 ? g_optionParams.strFolder : QString();
+QString DerivedPdfPath(const QString& workbookPath, const OptionParams& options) {
+  const QString folder = options.nFolder == 1 ? options.strFolder : QString();
   return MakeOutputPath(workbookPath, folder, QStringLiteral(".pdf"));
 }
 
-bool UserAgreesToReplace(const QString& pdfPath, QWidget* owner) {
-  const auto answer = platform::ShowMessage(
-      owner, QStringLiteral("Gridscribe Pro"),
-      QStringLiteral("Do you want to replace the file: ") + pdfPath,
-      platform::MessageButtons::YesNo, platform::MessageIcon::None);
+bool UserAgreesToReplace(const QString& pdfPath, ConversionFeedback& feedback) {
+  const auto answer = feedback.Ask({QStringLiteral("Gridscribe Pro"),
+                                    QStringLiteral("Do you want to replace the file: ") + pdfPath,
+                                    platform::MessageButtons::YesNo, platform::MessageIcon::None});
   return answer == platform::MessageAnswer::Yes;
 }
 
-void ShowInUse(QWidget* owner) {
-  platform::ShowMessage(
-      owner, QStringLiteral("gridscribe"),
-      QStringLiteral("The file you are converting into is currently in use. Please try again later."),
-      platform::MessageButtons::Ok, platform::MessageIcon::Information);
+void ShowInUse(ConversionFeedback& feedback) {
+  feedback.Inform(QStringLiteral("gridscribe"),
+                  QStringLiteral("The file you are converting into is currently in use. Please try again later."),
+                  platform::MessageIcon::Information);
 }
 
 }  // namespace
 
-bool PrepareOutputPath(QString& pdfPath, const QString& workbookPath, QWidget* owner) {
-  if (pdfPath.isEmpty()) pdfPath = DerivedPdfPath(workbookPath);
+bool PrepareOutputPath(QString& pdfPath, const QString& workbookPath, const ConversionSettings& settings,
+                       ConversionFeedback& feedback) {
+  if (pdfPath.isEmpty()) pdfPath = DerivedPdfPath(workbookPath, settings.options);
 
   switch (StateOf(pdfPath)) {
     case PdfState::Absent: return true;
     case PdfState::Unusable: return false;
     case PdfState::NotWritable:
-      if (!g_bCommandLine) ShowInUse(owner);
+      if (!settings.bCommandLine) ShowInUse(feedback);
       return false;
     case PdfState::Writable: break;
   }
-  if (!g_bOverwrite && (g_bCommandLine || !UserAgreesToReplace(pdfPath, owner))) return false;
+  if (!settings.bOverwrite && (settings.bCommandLine || !UserAgreesToReplace(pdfPath, feedback))) return false;
   return QFile::remove(pdfPath);  // true only when the old file is really gone
 }
 
