@@ -11,6 +11,8 @@
 #include "convert/job_drivers.h"
 #include "platform/message_box.h"
 
+#include <QFileInfo>
+
 CToolbarListDlg::CToolbarListDlg(QStringList arguments, QWidget* parent)
     : CTBListGuiBaseDlg(parent), m_arguments(std::move(arguments)), m_feedback(new CWindowFeedback(this)) {}
 
@@ -32,6 +34,10 @@ int CToolbarListDlg::RunCommandLine() {
   }
   if (platform::HasDisplay()) showMinimized();
   if (g_szInput.isEmpty()) return kExitSuccess;
+  if (QFileInfo::exists(g_szInput) && !QFileInfo(g_szInput).isFile()) {
+    CommandLineFeedback().ReportFailure(g_szInput, QStringLiteral("not a regular file"));
+    return kExitSourceMissing;
+  }
   if (!FileExists(g_szInput)) {
     ShowCommandUsage(QStringLiteral("The source file doesn't exist.\r\n"), UsageChannel::Error);
     return kExitSourceMissing;
