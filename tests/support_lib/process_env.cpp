@@ -42,9 +42,11 @@ void UseIsolatedEnvironment(const QString& root) {
 }
 
 ProcessResult RunProgram(const QString& program, const QStringList& arguments,
-                         const QProcessEnvironment& environment, int timeoutMs) {
+                         const QProcessEnvironment& environment, int timeoutMs,
+                         const QString& workingDirectory) {
   QProcess process;
   process.setProcessEnvironment(environment);
+  if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
   process.start(program, arguments);
   ProcessResult result;
   if (!process.waitForStarted()) return result;
