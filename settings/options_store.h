@@ -23,6 +23,8 @@ void SaveOptions();
 
 // Sets every field to its default; the store is not touched.
 void ResetOptions();
+// The same for another record (the options dialog shows the defaults before OK).
+void ResetOptions(OptionParams& options);
 
 // A flag value: 1 when its text, trimmed of blanks, is exactly "TRUE"; else 0.
 int32_t ReadRegBool(const platform::SettingsStore& key, const QString& name);
