@@ -35,7 +35,7 @@ int CFolderDialog::DoModal() {
   Build();
   OnInitialized();
   const bool confirmed = browser.exec() == QDialog::Accepted;
-  const QString chosen = confirmed ? FolderOf(m_tree->currentIndex()) : QString();
+  const QString chosen = confirmed ? FolderOf(Highlighted()) : QString();
   // The controls go with the browser.
   m_browser = nullptr;
   m_model = nullptr;
@@ -55,12 +55,11 @@ QString CFolderDialog::ShortenForStatus(const QString& text) {
 void CFolderDialog::OnInitialized() {
   if (m_strInitialFolder.isEmpty()) {
     RevealFolder(m_tree, m_model, QDir::homePath());
-  } else {
+  } else if (QFileInfo(m_strInitialFolder).isDir()) {
+    // Asking the model for anything but a folder would add it to the tree.
     const QModelIndex initial = m_model->index(m_strInitialFolder);
-    if (!FolderOf(initial).isEmpty()) {
-      m_tree->setCurrentIndex(initial);
-      m_tree->scrollTo(initial);
-    }
+    m_tree->setCurrentIndex(initial);
+    m_tree->scrollTo(initial);
   }
   SetStatusText(ShortenForStatus(m_strInitialFolder));
 }
@@ -96,6 +95,7 @@ void CFolderDialog::Build() {
   m_tree->setObjectName(QStringLiteral("14145"));
   m_tree->setModel(m_model);
   m_tree->setHeaderHidden(true);
+  m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
   for (int column = 1; column < m_model->columnCount(); ++column) m_tree->hideColumn(column);
   m_tree->setMinimumHeight(m_tree->fontMetrics().height() * 16);
   layout->addWidget(m_tree, 1);
@@ -109,12 +109,19 @@ void CFolderDialog::Build() {
   QObject::connect(buttons, &QDialogButtonBox::rejected, m_browser, &QDialog::reject);
   layout->addWidget(buttons);
 
-  QObject::connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, m_browser,
-                   [this](const QModelIndex& current) { OnSelChanged(current); });
+  // The highlight is the selection: the view's own current item (set when it takes the
+  // focus) is not a choice of the user.
+  QObject::connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, m_browser,
+                   [this] { OnSelChanged(Highlighted()); });
   m_tree->setFocus();
 }
 
 void CFolderDialog::SetStatusText(const QString& text) { m_status->setText(text); }
+
+QModelIndex CFolderDialog::Highlighted() const {
+  const QModelIndexList selected = m_tree->selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? QModelIndex() : selected.first();
+}
 
 QString CFolderDialog::FolderOf(const QModelIndex& item) const {
   if (!item.isValid()) return QString();

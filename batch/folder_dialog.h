@@ -48,6 +48,7 @@ class CFolderDialog {
  private:
   void Build();
   void SetStatusText(const QString& text);
+  QModelIndex Highlighted() const;
   QString FolderOf(const QModelIndex& item) const;
 
   QWidget* m_owner = nullptr;
