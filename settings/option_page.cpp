@@ -31,44 +31,37 @@ QRect COptionPage::Units(int x, int y, int width, int height) const {
   return DialogUnits(fontMetrics(), x, y, width, height);
 }
 
+template <typename Control>
+Control* COptionPage::Place(Control* control, int id, QRect units) const {
+  control->setObjectName(QString::number(id));
+  control->setGeometry(Units(units.x(), units.y(), units.width(), units.height()));
+  return control;
+}
+
 QCheckBox* COptionPage::AddCheckBox(int id, const QString& text, QRect units) {
-  auto* box = new QCheckBox(text, this);
-  box->setObjectName(QString::number(id));
-  box->setGeometry(Units(units.x(), units.y(), units.width(), units.height()));
-  return box;
+  return Place(new QCheckBox(text, this), id, units);
 }
 
 QRadioButton* COptionPage::AddRadioButton(int id, const QString& text, QRect units) {
-  auto* button = new QRadioButton(text, this);
-  button->setObjectName(QString::number(id));
-  button->setGeometry(Units(units.x(), units.y(), units.width(), units.height()));
-  return button;
+  return Place(new QRadioButton(text, this), id, units);
 }
 
 QComboBox* COptionPage::AddComboBox(int id, std::initializer_list<const char*> items, int x, int y,
                                     int width) {
   auto* combo = new QComboBox(this);
-  combo->setObjectName(QString::number(id));
   // Inserted position by position, never sorted: the record keeps the position.
   int position = 0;
   for (const char* item : items) combo->insertItem(position++, QString::fromUtf8(item));
-  const QRect place = Units(x, y, width, 0);
-  combo->setGeometry(place.x(), place.y(), place.width(), combo->sizeHint().height());
+  Place(combo, id, QRect(x, y, width, 0));
+  combo->resize(combo->width(), combo->sizeHint().height());  // a drop-down list has its own height
   return combo;
 }
 
-QLineEdit* COptionPage::AddEdit(int id, QRect units) {
-  auto* edit = new QLineEdit(this);
-  edit->setObjectName(QString::number(id));
-  edit->setGeometry(Units(units.x(), units.y(), units.width(), units.height()));
-  return edit;
-}
+QLineEdit* COptionPage::AddEdit(int id, QRect units) { return Place(new QLineEdit(this), id, units); }
 
 QPushButton* COptionPage::AddButton(int id, const QString& text, QRect units) {
-  auto* button = new QPushButton(text, this);
-  button->setObjectName(QString::number(id));
+  auto* button = Place(new QPushButton(text, this), id, units);
   button->setAutoDefault(false);
-  button->setGeometry(Units(units.x(), units.y(), units.width(), units.height()));
   return button;
 }
 

@@ -45,6 +45,9 @@ class COptionPage : public QWidget {
 
  protected:
   QRect Units(int x, int y, int width, int height) const;
+  // Names the control by its id and places it in dialog units.
+  template <typename Control>
+  Control* Place(Control* control, int id, QRect units) const;
   QCheckBox* AddCheckBox(int id, const QString& text, QRect units);
   QRadioButton* AddRadioButton(int id, const QString& text, QRect units);
   QComboBox* AddComboBox(int id, std::initializer_list<const char*> items, int x, int y, int width);

@@ -55,18 +55,6 @@ std::vector<ImageRow> ListImages(const QString& pdf) {
   return rows;
 }
 
-// Office processes started under this world's folders that are still alive.
-QStringList LeftoverOffices(const QString& root) {
-  QStringList found;
-  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    if (!cmdline.open(QIODevice::ReadOnly)) continue;
-    const QByteArray text = cmdline.readAll();
-    if (text.contains("soffice") && text.contains(root.toUtf8())) found << pid;
-  }
-  return found;
-}
-
 void ChooseInDialog() {
   COptionDlg dialog(g_optionParams);
   dialog.show();

@@ -1,6 +1,7 @@
 #include "process_env.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cstdlib>
 
@@ -55,4 +56,15 @@ ProcessResult RunProgram(const QString& program, const QStringList& arguments,
   result.standardOutput = QString::fromUtf8(process.readAllStandardOutput());
   result.standardError = QString::fromUtf8(process.readAllStandardError());
   return result;
+}
+
+QStringList LeftoverOffices(const QString& root) {
+  QStringList found;
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!cmdline.open(QIODevice::ReadOnly)) continue;
+    const QByteArray text = cmdline.readAll();
+    if (text.contains("soffice") && text.contains(root.toUtf8())) found << pid;
+  }
+  return found;
 }

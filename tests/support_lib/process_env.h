@@ -20,3 +20,7 @@ struct ProcessResult {
 
 ProcessResult RunProgram(const QString& program, const QStringList& arguments,
                          const QProcessEnvironment& environment, int timeoutMs = 300000);
+
+// Office processes whose command line names a folder under `root` (their private
+// profile) and that are still alive.
+QStringList LeftoverOffices(const QString& root);
