@@ -32,18 +32,6 @@ int PageCount(const QString& pdf) {
   return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-// Office processes started under this world's cache folder that are still alive.
-QStringList LeftoverOffices(const QString& root) {
-  QStringList found;
-  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    if (!cmdline.open(QIODevice::ReadOnly)) continue;
-    const QByteArray text = cmdline.readAll();
-    if (text.contains("soffice") && text.contains(root.toUtf8())) found << pid;
-  }
-  return found;
-}
-
 class CommandLineConversion : public testing::Test {
  protected:
   static void SetUpTestSuite() {
