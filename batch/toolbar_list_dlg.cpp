@@ -10,6 +10,8 @@
 #include "batch/window_feedback.h"
 #include "convert/job_drivers.h"
 #include "platform/message_box.h"
+#include "settings/option_dlg.h"
+#include "settings/option_params.h"
 
 #include <QFileInfo>
 
@@ -23,6 +25,11 @@ bool CToolbarListDlg::OnInitDialog() {
   if (m_arguments.size() < 2) return true;  // window mode
   m_commandLineExitCode = RunCommandLine();
   return true;
+}
+
+void CToolbarListDlg::ShowOptions() {
+  COptionDlg dialog(g_optionParams, this);
+  dialog.exec();
 }
 
 int CToolbarListDlg::RunCommandLine() {

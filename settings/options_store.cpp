@@ -129,11 +129,13 @@ QString UnreadablePasswordProblem() {
       .arg(keyFile);
 }
 
-void ResetOptions() {
+void ResetOptions() { ResetOptions(g_optionParams); }
+
+void ResetOptions(OptionParams& options) {
   for (const OptionField& field : OptionFields()) {
-    if (field.number) g_optionParams.*field.number = field.defaultValue;
-    if (field.text) (g_optionParams.*field.text).clear();
+    if (field.number) options.*field.number = field.defaultValue;
+    if (field.text) (options.*field.text).clear();
   }
   const QString documents = GetDocumentsFolder();
-  if (!documents.isEmpty()) g_optionParams.strFolder = AddTrailingBackslash(documents);
+  if (!documents.isEmpty()) options.strFolder = AddTrailingBackslash(documents);
 }

@@ -1,6 +1,7 @@
 #include "process_env.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cstdlib>
 
