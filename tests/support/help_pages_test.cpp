@@ -64,19 +64,26 @@ TEST(HelpPagesTest, EveryLinkAndPictureResolves) {
     for (const Reference& reference : References(page)) {
       SCOPED_TRACE(reference.value.toStdString());
       const QUrl url(reference.value);
-      ASSERT_TRUE(url.isValid());
+      EXPECT_TRUE(url.isValid());
       if (!url.scheme().isEmpty()) continue;  // outside addresses are not the help's to check
       const QString target = url.path().isEmpty()
                                  ? page
                                  : QFileInfo(QFileInfo(page).dir(), url.path()).canonicalFilePath();
-      ASSERT_FALSE(target.isEmpty()) << "missing file";
+      if (target.isEmpty()) {
+        ADD_FAILURE() << "missing file";
+        continue;
+      }
       EXPECT_TRUE(target.startsWith(kHelpFolder + u'/')) << "outside the help folder";
       linkedPages.insert(target);
-      if (url.hasFragment()) EXPECT_TRUE(Anchors(target).contains(url.fragment())) << "no anchor";
+      if (url.hasFragment()) {
+        EXPECT_TRUE(Anchors(target).contains(url.fragment())) << "no anchor";
+      }
     }
   }
   // Every page can be reached from another one.
-  for (const QString& page : pages) EXPECT_TRUE(linkedPages.contains(page)) << page.toStdString();
+  for (const QString& page : pages) {
+    EXPECT_TRUE(linkedPages.contains(page)) << page.toStdString();
+  }
 }
 
 }  // namespace
