@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -117,6 +118,32 @@ TEST(XHyperLinkTest, FittingKeepsTheAlignedEdge) {
       EXPECT_EQ(after.topLeft(), c.before.topLeft());
       EXPECT_EQ(after.height(), metrics.height());
     }
+    delete link;
+  }
+}
+
+TEST(XHyperLinkTest, HoverColoursAndUnderlinesUntilTheMouseLeaves) {
+  QDialog dialog;
+  for (int mode : {-1, 1}) {
+    SCOPED_TRACE(mode);
+    CXHyperLink* link = AddLink(&dialog, 1004, "Visit HomePage", QRect(10, 10, 200, 14));
+    link->Attach();
+    link->SetUnderline(mode);
+    link->SetColours(Qt::blue, Qt::darkBlue, Qt::red);
+    EXPECT_EQ(link->font().underline(), mode == 1);
+
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), link->mapToGlobal(QPointF(3, 3)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(link, &move);
+    EXPECT_TRUE(link->IsHovering());
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_TRUE(link->font().underline());
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(link, &leave);
+    EXPECT_FALSE(link->IsHovering());
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_EQ(link->font().underline(), mode == 1);
     delete link;
   }
 }
