@@ -1,18 +1,21 @@
 #include "batch/toolbar_list_dlg.h"
 
 #include "app/command_line_args.h"
+#include "app/command_line_feedback.h"
 #include "app/command_usage.h"
+#include "app/current_settings.h"
 #include "app/exit_codes.h"
 #include "app/paths.h"
 #include "app/run_mode.h"
+#include "batch/window_feedback.h"
 #include "convert/job_drivers.h"
 #include "platform/message_box.h"
-#include "platform/office/office_application.h"
+
+#include <QFileInfo>
 
 CToolbarListDlg::CToolbarListDlg(QStringList arguments, QWidget* parent)
-    : CTBListGuiBaseDlg(parent), m_arguments(std::move(arguments)) {}
+    : CTBListGuiBaseDlg(parent), m_arguments(std::move(arguments)), m_feedback(new CWindowFeedback(this)) {}
 
-// Defined here, where the office types are complete.
 CToolbarListDlg::~CToolbarListDlg() = default;
 
 bool CToolbarListDlg::OnInitDialog() {
@@ -31,9 +34,16 @@ int CToolbarListDlg::RunCommandLine() {
   }
   if (platform::HasDisplay()) showMinimized();
   if (g_szInput.isEmpty()) return kExitSuccess;
+  if (QFileInfo::exists(g_szInput) && !QFileInfo(g_szInput).isFile()) {
+    CommandLineFeedback().ReportFailure(g_szInput, QStringLiteral("not a regular file"));
+    return kExitSourceMissing;
+  }
   if (!FileExists(g_szInput)) {
     ShowCommandUsage(QStringLiteral("The source file doesn't exist.\r\n"), UsageChannel::Error);
     return kExitSourceMissing;
   }
-  return ConvertFromCommandLine(g_szInput, g_szOutput, *this) ? kExitSuccess : kExitConversionFailed;
+  CommandLineFeedback feedback;
+  const bool converted =
+      ConvertFromCommandLine(g_szInput, g_szOutput, m_excel, CurrentConversionSettings(), feedback, Log());
+  return converted ? kExitSuccess : kExitConversionFailed;
 }

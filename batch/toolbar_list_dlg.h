@@ -1,14 +1,11 @@
 #pragma once
 #include "batch/tblist_gui_base_dlg.h"
+#include "convert/conversion_settings.h"
+#include "convert/excel_automation.h"
 
-#include <memory>
 #include <optional>
 
-namespace platform {
-class OfficeApplication;
-class OfficeWorkbooks;
-class OfficeWorkbook;
-}  // namespace platform
+class CWindowFeedback;
 
 // The main window that start-up creates. Besides the batch window it holds the
 // spreadsheet application that conversions drive, and in command-line mode its
@@ -22,18 +19,25 @@ class CToolbarListDlg : public CTBListGuiBaseDlg {
 
   bool OnInitDialog() override;
   bool ConvertAll(ProgressWorkData* work) override;
+  // Fixes the settings of the next batch run; called on the GUI thread before the worker
+  // starts (ConvertAll called on the GUI thread does it itself).
+  void BeginBatch();
 
   // Set when the command-line branch ran: the process ends with this code.
   std::optional<int> CommandLineExitCode() const { return m_commandLineExitCode; }
 
-  // Declared so that destruction releases the workbook, then the workbooks, then the application.
-  std::unique_ptr<platform::OfficeApplication> m_excelApp;
-  std::unique_ptr<platform::OfficeWorkbooks> m_workbooks;
-  std::unique_ptr<platform::OfficeWorkbook> m_workbook;
+  // The spreadsheet application of the conversions this window runs.
+  ExcelAutomation& Excel() { return m_excel; }
+  // Where the batch's questions, progress and failures go.
+  CWindowFeedback& Feedback() { return *m_feedback; }
 
  private:
   int RunCommandLine();
+  bool ConvertEntries(ProgressWorkData* work);
 
   QStringList m_arguments;
   std::optional<int> m_commandLineExitCode;
+  ExcelAutomation m_excel;
+  ConversionSettings m_batchSettings;
+  CWindowFeedback* m_feedback;  // owned by this window as its child
 };

@@ -1,9 +1,15 @@
-// bench_batch WORKBOOK... OUTDIR: converts the workbooks through the batch driver, the
-// way the batch window does (one office for the whole list), and prints the seconds.
-#include "batch/toolbar_list_dlg.h"
+// bench_batch WORKBOOK... OUTDIR: converts the workbooks the way the batch driver does (one
+// office for the whole list, every PDF into OUTDIR), and prints the seconds and the number
+// converted.
+#include "app/command_line_feedback.h"
+#include "convert/conversion_settings.h"
+#include "convert/excel_automation.h"
+#include "convert/job_drivers.h"
 #include "settings/options_store.h"
+#include "support/log_file.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
 
 #include <cstdio>
@@ -16,22 +22,25 @@ int main(int argc, char** argv) {
     return 2;
   }
   ResetOptions();
-  g_optionParams.nFolder = 1;
-  g_optionParams.strFolder = QString::fromLocal8Bit(argv[argc - 1]) + u'/';
-  CToolbarListDlg dialog({QStringLiteral("gridscribe")});
-  dialog.OnInitDialog();
-  for (int i = 1; i < argc - 1; ++i) {
-    ListParams entry;
-    entry.strFilePath = QString::fromLocal8Bit(argv[i]);
-    entry.strFileName = entry.strFilePath.mid(entry.strFilePath.lastIndexOf(u'/') + 1);
-    dialog.Entries().push_back(entry);
-  }
+  ConversionSettings settings;
+  settings.options = g_optionParams;
+  settings.options.nFolder = 1;
+  settings.options.strFolder = QString::fromLocal8Bit(argv[argc - 1]) + u'/';
+  settings.bOverwrite = true;
+  CommandLineFeedback feedback;
+  CLogFile log;
+  log.SetFileName(DailyLogPath(QDate::currentDate()));
+  ExcelAutomation excel;
+
   QElapsedTimer timer;
   timer.start();
-  const bool ran = dialog.ConvertAll(nullptr);
-  const double seconds = timer.elapsed() / 1000.0;
+  if (!StartExcel(excel, settings, feedback)) return 1;
   int completed = 0;
-  for (const ListParams& entry : dialog.Entries()) completed += entry.nStatus == FS_COMPLETED;
-  std::printf("%.3f %d\n", seconds, completed);
-  return ran ? 0 : 1;
+  for (int i = 1; i < argc - 1; ++i) {
+    const BatchOutcome outcome = ConvertBatchEntry(QString::fromLocal8Bit(argv[i]), excel, settings, feedback, log);
+    completed += outcome == BatchOutcome::Completed;
+  }
+  QuitExcel(excel);
+  std::printf("%.3f %d\n", timer.elapsed() / 1000.0, completed);
+  return 0;
 }

@@ -3,11 +3,14 @@
 
 #include <chrono>
 
-class CToolbarListDlg;
+class ConversionFeedback;
+struct ConversionSettings;
+struct ExcelAutomation;
 
-// Has the spreadsheet application print the workbook to PostScript and the engine
-// distil it into the PDF. True only when the PDF was written.
-bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, CToolbarListDlg& dlg);
+// Has the spreadsheet application print the workbook to the virtual printer and the engine
+// distil the print job into the PDF. True only when the PDF was written.
+bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
+                     const ConversionSettings& settings, ConversionFeedback& feedback);
 
 // True once the file exists, has stopped growing and can be opened for writing;
 // false when the time runs out. The calling thread's events keep being handled.

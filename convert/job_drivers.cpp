@@ -1,48 +1,42 @@
 #include "convert/job_drivers.h"
 
-#include "app/paths.h"
-#include "app/run_mode.h"
-#include "batch/progress_work_data.h"
-#include "batch/toolbar_list_dlg.h"
+#include "convert/conversion_feedback.h"
 #include "convert/conversion_job.h"
+#include "convert/conversion_settings.h"
 #include "convert/download_page.h"
+#include "convert/excel_automation.h"
 #include "convert/output_naming.h"
 #include "engine/engine_location.h"
-#include "platform/desktop_open.h"
-#include "platform/message_box.h"
 #include "platform/office/office_application.h"
 #include "platform/printers.h"
-#include "settings/option_params.h"
-
-#include <cstdio>
+#include "support/log_file.h"
 
 namespace {
 
 const QString kCaption = QStringLiteral("Gridscribe Pro");
 
-void OfferDriverDownload(CToolbarListDlg& dlg) {
+void OfferDriverDownload(ConversionFeedback& feedback) {
   const QString text =
       QStringLiteral("In order to complete the conversion, please install the Tarnwick Print Driver. \n"
                      "If you have not download it, you can download it free from ") +
       DownloadSiteName() + QStringLiteral(". \nDo you want to download it now?");
-  const auto answer = platform::ShowMessage(&dlg, QStringLiteral("No Tarnwick Print Driver found"), text,
-                                            platform::MessageButtons::YesNo,
-                                            platform::MessageIcon::Information);
-  if (answer == platform::MessageAnswer::Yes) platform::OpenWithDesktop(DownloadPageUrl());
+  const auto answer = feedback.Ask({QStringLiteral("No Tarnwick Print Driver found"), text,
+                                    platform::MessageButtons::YesNo, platform::MessageIcon::Information});
+  if (answer == platform::MessageAnswer::Yes) feedback.OpenInDesktop(DownloadPageUrl());
 }
 
-void ReportStartFailure(CToolbarListDlg& dlg, const platform::OfficeError& error) {
-  if (g_bCommandLine) {
+void ReportStartFailure(const ConversionSettings& settings, ConversionFeedback& feedback,
+                        const platform::OfficeError& error) {
+  if (settings.bCommandLine) {
     // The command line reports through its exit code; one line says why.
-    std::fprintf(stderr, "gridscribe: the spreadsheet application could not be started: %s\n",
-                 error.message().toUtf8().constData());
+    feedback.ReportFailure(QString(), QStringLiteral("the spreadsheet application could not be started: ") +
+                                          error.message());
     return;
   }
   const QString source = error.typeName();
   QString text = source.isEmpty() ? QString() : source + QStringLiteral(" - ");
   text += error.message().isEmpty() ? QStringLiteral("unknown error") : error.message();
-  platform::ShowMessage(&dlg, QStringLiteral("gridscribe"), text, platform::MessageButtons::Ok,
-                        platform::MessageIcon::Exclamation);
+  feedback.Inform(QStringLiteral("gridscribe"), text, platform::MessageIcon::Exclamation);
 }
 
 }  // namespace
@@ -54,36 +48,43 @@ bool FindPrinter(const QString& printerName) {
   return false;
 }
 
-bool StartExcel(CToolbarListDlg& dlg) {
+bool StartExcel(ExcelAutomation& excel, const ConversionSettings& settings, ConversionFeedback& feedback) {
   QString searchPath;
   QString libraryPath;
   if (!FindEngine(searchPath, libraryPath)) {
-    OfferDriverDownload(dlg);
+    OfferDriverDownload(feedback);
     return false;
   }
   if (!FindPrinter(QString::fromUtf16(kVirtualPrinterName))) {
-    platform::ShowMessage(&dlg, kCaption,
-                          QStringLiteral("You still have not installed a virtual printer, you need reinstall the program!"),
-                          platform::MessageButtons::Ok, platform::MessageIcon::Information);
+    feedback.Inform(kCaption,
+                    QStringLiteral("You still have not installed a virtual printer, you need reinstall the program!"),
+                    platform::MessageIcon::Information);
     return false;
   }
   try {
-    dlg.m_excelApp = platform::OfficeApplication::Create();
-    dlg.m_workbooks = dlg.m_excelApp->Workbooks();
+    excel.m_excelApp = platform::OfficeApplication::Create();
+    excel.m_workbooks = excel.m_excelApp->Workbooks();
   } catch (const platform::OfficeError& error) {
-    QuitExcel(dlg);
-    ReportStartFailure(dlg, error);
+    QuitExcel(excel);
+    ReportStartFailure(settings, feedback, error);
     return false;
   }
   return true;
 }
 
-bool QuitExcel(CToolbarListDlg& dlg) {
-  dlg.m_workbook.reset();
-  dlg.m_workbooks.reset();
-  if (dlg.m_excelApp) dlg.m_excelApp->Quit();
-  dlg.m_excelApp.reset();
+bool QuitExcel(ExcelAutomation& excel) {
+  excel.m_workbook.reset();
+  excel.m_workbooks.reset();
+  if (excel.m_excelApp) excel.m_excelApp->Quit();
+  excel.m_excelApp.reset();
   return true;
+}
+
+bool EnsureExcelRunning(ExcelAutomation& excel, const ConversionSettings& settings,
+                        ConversionFeedback& feedback) {
+  if (excel.m_excelApp && excel.m_excelApp->IsRunning()) return true;
+  QuitExcel(excel);
+  return StartExcel(excel, settings, feedback);
 }
 
 QString ConversionLogMessage(const QString& workbookPath, const QString& pdfPath, bool succeeded) {
@@ -91,21 +92,33 @@ QString ConversionLogMessage(const QString& workbookPath, const QString& pdfPath
                    : QStringLiteral("%1 was converted into %2, failed").arg(workbookPath, pdfPath);
 }
 
-bool ConvertFromCommandLine(const QString& workbookPath, const QString& pdfPath, CToolbarListDlg& dlg) {
-  if (!StartExcel(dlg)) return false;
+bool ConvertFromCommandLine(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
+                            const ConversionSettings& settings, ConversionFeedback& feedback, CLogFile& log) {
+  if (!StartExcel(excel, settings, feedback)) return false;
   if (workbookPath.isEmpty()) {
-    QuitExcel(dlg);
+    QuitExcel(excel);
     return false;
   }
   QString outputPath = pdfPath;
-  if (!PrepareOutputPath(outputPath, workbookPath, &dlg)) {
-    std::fprintf(stderr, "gridscribe: %s exists or cannot be written; use -r to replace it.\n",
-                 outputPath.toUtf8().constData());
-    QuitExcel(dlg);
+  QString reason;
+  if (!PrepareOutputPath(outputPath, workbookPath, settings, feedback, &reason)) {
+    feedback.ReportFailure(workbookPath, reason);
+    QuitExcel(excel);
     return false;
   }
-  const bool converted = ConvertWorkbook(workbookPath, outputPath, dlg);
-  dlg.Log().Write(ConversionLogMessage(workbookPath, outputPath, converted));
-  QuitExcel(dlg);
+  const bool converted = ConvertWorkbook(workbookPath, outputPath, excel, settings, feedback);
+  log.Write(ConversionLogMessage(workbookPath, outputPath, converted));
+  QuitExcel(excel);
   return converted;
+}
+
+BatchOutcome ConvertBatchEntry(const QString& workbookPath, ExcelAutomation& excel,
+                               const ConversionSettings& settings, ConversionFeedback& feedback, CLogFile& log) {
+  QString pdfPath;
+  if (!PrepareOutputPath(pdfPath, workbookPath, settings, feedback)) return BatchOutcome::Declined;
+  const bool converted = EnsureExcelRunning(excel, settings, feedback) &&
+                         ConvertWorkbook(workbookPath, pdfPath, excel, settings, feedback);
+  if (!converted && feedback.StopRequested()) return BatchOutcome::Stopped;
+  log.Write(ConversionLogMessage(workbookPath, pdfPath, converted));
+  return converted ? BatchOutcome::Completed : BatchOutcome::Failed;
 }

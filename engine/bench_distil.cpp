@@ -3,6 +3,7 @@
 //   bench_distil --args <input.ps> <output.pdf>   prints the argument list, one a line
 //   bench_distil <input.ps> <output.pdf> <runs>   prints the seconds of each run
 #include "engine/distiller.h"
+#include "engine/distiller_args.h"
 #include "engine/engine_api.h"
 #include "engine/engine_location.h"
 #include "settings/options_store.h"
@@ -16,12 +17,12 @@
 namespace {
 
 int PrintArguments(const QString& input, const QString& output) {
-  g_bEngineInstance = true;  // the list alone: no engine is loaded
-  CAPI api;
-  g_bEngineInstance = false;
-  if (!FindEngine(api.m_strLibPath, api.m_strDllPath)) return 2;
-  BuildDistillerArgs(input, api, output);
-  for (const std::string& arg : api.m_args) std::printf("%s\n", arg.c_str());
+  QString searchPath;
+  QString libraryPath;
+  if (!FindEngine(searchPath, libraryPath)) return 2;
+  DistillerArgs args;
+  BuildDistillerArgs(input, output, searchPath, g_optionParams, args);
+  for (const std::string& arg : args.Args()) std::printf("%s\n", arg.c_str());
   return 0;
 }
 
@@ -32,7 +33,7 @@ int TimeRuns(const QString& input, const QString& output, int runs) {
     bool converted = false;
     {
       CAPI api;
-      converted = ConvertPsToPdf(input, api, output);
+      converted = ConvertPsToPdf(input, api, output, g_optionParams);
     }
     if (!converted) {
       std::fprintf(stderr, "bench_distil: conversion %d failed\n", run + 1);

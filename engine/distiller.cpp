@@ -1,6 +1,7 @@
 #include "engine/distiller.h"
 
 #include "app/paths.h"
+#include "engine/distiller_args.h"
 #include "engine/engine_api.h"
 #include "engine/image_args.h"
 #include "engine/security_args.h"
@@ -22,12 +23,12 @@ const char* Choice(std::initializer_list<const char*> texts, int32_t index) {
   return texts.begin()[index];
 }
 
-void AddChoice(CAPI& api, const char* format, std::initializer_list<const char*> texts, int32_t index) {
-  if (const char* text = Choice(texts, index)) api.AddArgW(QString::fromLatin1(format).arg(QLatin1String(text)));
+void AddChoice(DistillerArgs& args, const char* format, std::initializer_list<const char*> texts, int32_t index) {
+  if (const char* text = Choice(texts, index)) args.AddArgW(QString::fromLatin1(format).arg(QLatin1String(text)));
 }
 
-QString SearchPathSwitch(const CAPI& api) {
-  if (!api.m_strLibPath.isEmpty()) return QStringLiteral("-I") + api.m_strLibPath;
+QString SearchPathSwitch(const QString& engineSearchPath) {
+  if (!engineSearchPath.isEmpty()) return QStringLiteral("-I") + engineSearchPath;
   const QString system = GetSystemFolder();
   return QStringLiteral("-I%1/lib/:%1/fonts/").arg(system);
 }
@@ -43,27 +44,27 @@ int32_t SubsetPercent(int32_t percent) {
   return (percent > 100 || percent < 0) ? 100 : percent;
 }
 
-void AddOptionArgs(CAPI& api, const OptionParams& options) {
-  AddChoice(api, "-dCompatibilityLevel=%1", {"1.2", "1.3", "1.4"}, options.nCompatiblity);
+void AddOptionArgs(DistillerArgs& args, const OptionParams& options) {
+  AddChoice(args, "-dCompatibilityLevel=%1", {"1.2", "1.3", "1.4"}, options.nCompatiblity);
   if (options.nSolution >= 0 && static_cast<size_t>(options.nSolution) < PageResolutions.size())
-    api.AddArgW(QStringLiteral("-r%1x%1").arg(PageResolutions[options.nSolution]));
-  AddChoice(api, "-dProcessColorModel=/Device%1", {"RGB", "CMYK", "Gray"}, options.nColorModel);
-  AddChoice(api, "-dAutoRotatePages=%1", {"/None", "/All", "/PageByPage"}, options.nAutoRotatePage);
-  api.AddArgW(QStringLiteral("-dCompressPages=%1").arg(BoolText(options.bCompressText)));
-  api.AddArgW(QStringLiteral("-dEmbedAllFonts=%1").arg(BoolText(options.bEmbedAllFont)));
-  api.AddArgW(QStringLiteral("-dSubsetFonts=%1").arg(BoolText(options.bEmbedPercentFont)));
-  api.AddArgW(QStringLiteral("-dMaxSubsetPct=%1").arg(SubsetPercent(options.nPercentFont)));
-  api.AddArgW(QStringLiteral("-dConvertCMYKImagesToRGB=%1").arg(BoolText(options.bColorsCMYKToRGB)));
+    args.AddArgW(QStringLiteral("-r%1x%1").arg(PageResolutions[options.nSolution]));
+  AddChoice(args, "-dProcessColorModel=/Device%1", {"RGB", "CMYK", "Gray"}, options.nColorModel);
+  AddChoice(args, "-dAutoRotatePages=%1", {"/None", "/All", "/PageByPage"}, options.nAutoRotatePage);
+  args.AddArgW(QStringLiteral("-dCompressPages=%1").arg(BoolText(options.bCompressText)));
+  args.AddArgW(QStringLiteral("-dEmbedAllFonts=%1").arg(BoolText(options.bEmbedAllFont)));
+  args.AddArgW(QStringLiteral("-dSubsetFonts=%1").arg(BoolText(options.bEmbedPercentFont)));
+  args.AddArgW(QStringLiteral("-dMaxSubsetPct=%1").arg(SubsetPercent(options.nPercentFont)));
+  args.AddArgW(QStringLiteral("-dConvertCMYKImagesToRGB=%1").arg(BoolText(options.bColorsCMYKToRGB)));
   for (const char* fixed : {"-dUCRandBGInfo=/Preserve", "-dUseFlateCompression=true",
                             "-dParseDSCCommentsForDocInfo=true", "-dParseDSCComments=true", "-dOPM=0",
                             "-dOffOptimizations=0", "-dLockDistillerParams=false", "-dGrayImageDepth=-1",
                             "-dDefaultRenderingIntent=/Default", "-dASCII85EncodePages=false"})
-    api.AddArg(fixed);
-  api.AddArg(options.bColorsPreserveTransfer ? "-dTransferFunctionInfo=/Preserve"
+    args.AddArg(fixed);
+  args.AddArg(options.bColorsPreserveTransfer ? "-dTransferFunctionInfo=/Preserve"
                                              : "-dTransferFunctionInfo=/Remove");
-  api.AddArgW(QStringLiteral("-dPreserveHalftoneInfo=%1").arg(BoolText(options.bColorsPreserveHalftone)));
-  api.AddArg("-dOptimize=true");
-  api.AddArg("-dDetectBlends=true");
+  args.AddArgW(QStringLiteral("-dPreserveHalftoneInfo=%1").arg(BoolText(options.bColorsPreserveHalftone)));
+  args.AddArg("-dOptimize=true");
+  args.AddArg("-dDetectBlends=true");
 }
 
 bool HasContent(const QString& psPath) {
@@ -71,9 +72,9 @@ bool HasContent(const QString& psPath) {
   return info.isFile() && info.size() > 0;
 }
 
-bool Distil(CAPI& api, const QString& pdfPath) {
+bool Distil(CAPI& api, DistillerArgs& args, const QString& pdfPath, const EngineRunBounds& bounds) {
   QFile::remove(pdfPath);
-  const int code = api.RunEngine();
+  const int code = api.RunEngine(args, bounds);
   const QFileInfo output(pdfPath);
   if ((code == 0 || code == gs_error_Quit) && output.isFile() && output.size() > 0) return true;
   QFile::remove(pdfPath);  // the engine leaves a page behind even after an error
@@ -86,31 +87,29 @@ const char* BoolText(int32_t flag) {
   return flag ? "true" : "false";
 }
 
-void BuildDistillerArgs(const QString& psPath, CAPI& api, const QString& pdfPath) {
+void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QString& engineSearchPath,
+                        const OptionParams& options, DistillerArgs& args, const EngineNotify& notify) {
   for (const char* fixed : {"-q", "-dNOPAUSE", "-dSAFER", "-dBATCH", "-sDEVICE=pdfwrite",
                             "-dPDFSETTINGS=/printer"})
-    api.AddArg(fixed);  // the first "-q" stands where a program name would
-  AddSecurityArgs(api);
-  api.AddArgW(SearchPathSwitch(api));
-  AddOptionArgs(api, g_optionParams);
-  api.AddArg("-q");
-  api.AddArgW(OutputFileSwitch(pdfPath));
-  AddColorImageArgs(api);
-  AddGrayImageArgs(api);
-  AddMonoImageArgs(api);
-  api.AddArg("-c");
-  for (std::string& code : api.m_code)
-    if (!code.empty()) api.m_args.push_back(std::move(code));
-  api.m_code.clear();
-  api.AddArg("-f");
-  api.AddArgW(psPath);
-  api.SetArgv();
+    args.AddArg(fixed);  // the first "-q" stands where a program name would
+  AddSecurityArgs(args, options, notify);
+  args.AddArgW(SearchPathSwitch(engineSearchPath));
+  AddOptionArgs(args, options);
+  args.AddArg("-q");
+  args.AddArgW(OutputFileSwitch(pdfPath));
+  AddColorImageArgs(args, options);
+  AddGrayImageArgs(args, options);
+  AddMonoImageArgs(args, options);
+  args.AddArg("-c");
+  args.AppendCode();
+  args.AddArg("-f");
+  args.AddArgW(psPath);
 }
 
-bool ConvertPsToPdf(const QString& psPath, CAPI& api, const QString& pdfPath) {
+bool ConvertPsToPdf(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
+                    const EngineNotify& notify, const EngineRunBounds& bounds) {
   if (psPath.isEmpty() || pdfPath.isEmpty()) return false;
-  BuildDistillerArgs(psPath, api, pdfPath);
-  const bool converted = api.m_pInstance && HasContent(psPath) && Distil(api, pdfPath);
-  api.ClearArgs();
-  return converted;
+  DistillerArgs args;
+  BuildDistillerArgs(psPath, pdfPath, api.LibPath(), options, args, notify);
+  return api.HasInstance() && HasContent(psPath) && Distil(api, args, pdfPath, bounds);
 }

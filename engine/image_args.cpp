@@ -1,7 +1,7 @@
 #include "engine/image_args.h"
 
 #include "engine/distiller.h"
-#include "engine/engine_api.h"
+#include "engine/distiller_args.h"
 #include "settings/option_params.h"
 
 namespace {
@@ -26,17 +26,17 @@ QString Switch(const char* format, const char* kind) {
 }
 
 // Downsampling: on with its method and resolution, or off.
-void AddDownsampleArgs(CAPI& api, const ImageOptions& image) {
+void AddDownsampleArgs(DistillerArgs& args, const ImageOptions& image) {
   if (!image.resample) {
-    api.AddArgW(Switch("-dDownsample%1Images=false", image.kind));
+    args.AddArgW(Switch("-dDownsample%1Images=false", image.kind));
     return;
   }
-  api.AddArgW(Switch("-dDownsample%1Images=true", image.kind));
+  args.AddArgW(Switch("-dDownsample%1Images=true", image.kind));
   if (image.method == 0 || image.method == 1)
-    api.AddArgW(Switch("-d%1ImageDownsampleType=", image.kind) +
+    args.AddArgW(Switch("-d%1ImageDownsampleType=", image.kind) +
                 QLatin1String(image.method == 0 ? "/Subsample" : "/Average"));
   if (image.resolution >= 0 && static_cast<size_t>(image.resolution) < ImageResolutions.size())
-    api.AddArgW(Switch("-d%1ImageResolution=", image.kind) +
+    args.AddArgW(Switch("-d%1ImageResolution=", image.kind) +
                 QString::number(ImageResolutions[image.resolution]));
 }
 
@@ -48,51 +48,48 @@ QString JpegCode(const char* kind, int32_t compressType) {
       .arg(QLatin1String(kind), QLatin1String(kQFactors[compressType - 1]), QLatin1String(sampling));
 }
 
-void AddColorOrGrayArgs(CAPI& api, const ImageOptions& image) {
+void AddColorOrGrayArgs(DistillerArgs& args, const ImageOptions& image) {
   if (!image.compress) {
-    api.AddArgW(Switch("-dEncode%1Images=false", image.kind));
+    args.AddArgW(Switch("-dEncode%1Images=false", image.kind));
     return;
   }
-  api.AddArgW(Switch("-dEncode%1Images=true", image.kind));
+  args.AddArgW(Switch("-dEncode%1Images=true", image.kind));
   if (image.compressType == kAutomatic) {
-    api.AddArgW(Switch("-dAutoFilter%1Images=true", image.kind));
+    args.AddArgW(Switch("-dAutoFilter%1Images=true", image.kind));
     return;
   }
-  api.AddArgW(Switch("-dAutoFilter%1Images=false", image.kind));
-  AddDownsampleArgs(api, image);
+  args.AddArgW(Switch("-dAutoFilter%1Images=false", image.kind));
+  AddDownsampleArgs(args, image);
   if (image.compressType >= 1 && image.compressType <= kJpegMinimum) {
-    api.AddArgW(Switch("-d%1ImageFilter=/DCTEncode", image.kind));
-    api.AddCodeW(JpegCode(image.kind, image.compressType));
+    args.AddArgW(Switch("-d%1ImageFilter=/DCTEncode", image.kind));
+    args.AddCodeW(JpegCode(image.kind, image.compressType));
   } else if (image.compressType == kZip) {
-    api.AddArgW(Switch("-d%1ImageFilter=/LZWEncode", image.kind));
+    args.AddArgW(Switch("-d%1ImageFilter=/LZWEncode", image.kind));
   }
 }
 
 }  // namespace
 
-void AddColorImageArgs(CAPI& api) {
-  const OptionParams& o = g_optionParams;
-  AddColorOrGrayArgs(api, {"Color", o.bColorImageCompress, o.nColorImageCompressType,
+void AddColorImageArgs(DistillerArgs& args, const OptionParams& o) {
+  AddColorOrGrayArgs(args, {"Color", o.bColorImageCompress, o.nColorImageCompressType,
                            o.bColorImageResample, o.nColorImageResample, o.nColorImageResution});
 }
 
-void AddGrayImageArgs(CAPI& api) {
-  const OptionParams& o = g_optionParams;
-  AddColorOrGrayArgs(api, {"Gray", o.bGreyImageCompress, o.nGreyImageCompressType,
+void AddGrayImageArgs(DistillerArgs& args, const OptionParams& o) {
+  AddColorOrGrayArgs(args, {"Gray", o.bGreyImageCompress, o.nGreyImageCompressType,
                            o.bGreyImageResample, o.nGreyImageResample, o.nGreyImageResution});
 }
 
 // Monochrome images have no automatic filter and no JPEG, and name their filter first.
-void AddMonoImageArgs(CAPI& api) {
-  const OptionParams& o = g_optionParams;
+void AddMonoImageArgs(DistillerArgs& args, const OptionParams& o) {
   if (!o.bMonoImageCompress) {
-    api.AddArg("-dEncodeMonoImages=false");
+    args.AddArg("-dEncodeMonoImages=false");
     return;
   }
-  api.AddArg("-dEncodeMonoImages=true");
+  args.AddArg("-dEncodeMonoImages=true");
   static const char* const kFilters[] = {"/CCITTFaxEncode", "/LZWEncode", "/RunLengthEncode"};
   if (o.nMonoImageCompressType >= 0 && o.nMonoImageCompressType <= 2)
-    api.AddArgW(QStringLiteral("-dMonoImageFilter=") + QLatin1String(kFilters[o.nMonoImageCompressType]));
-  AddDownsampleArgs(api, {"Mono", o.bMonoImageCompress, o.nMonoImageCompressType, o.bMonoImageResample,
+    args.AddArgW(QStringLiteral("-dMonoImageFilter=") + QLatin1String(kFilters[o.nMonoImageCompressType]));
+  AddDownsampleArgs(args, {"Mono", o.bMonoImageCompress, o.nMonoImageCompressType, o.bMonoImageResample,
                           o.nMonoImageResample, o.nMonoImageResution});
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-class CAPI;
+class DistillerArgs;
+struct OptionParams;
 
-// The switches that decide how the engine encodes, filters and downsamples images,
-// from the image options of g_optionParams. Colour and grey JPEG settings are
-// PostScript code (distiller parameters) for api's code list.
-void AddColorImageArgs(CAPI& api);
-void AddGrayImageArgs(CAPI& api);
-void AddMonoImageArgs(CAPI& api);
+// The switches that decide how the engine encodes, filters and downsamples images, from
+// the image options. Colour and grey JPEG settings are PostScript code (distiller
+// parameters) for the code list.
+void AddColorImageArgs(DistillerArgs& args, const OptionParams& options);
+void AddGrayImageArgs(DistillerArgs& args, const OptionParams& options);
+void AddMonoImageArgs(DistillerArgs& args, const OptionParams& options);

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/engine_notify.h"
 #include "platform/dynamic_library.h"
 
 #include <QString>
@@ -11,12 +12,19 @@ class CModule {
   CModule(const CModule&) = delete;
   CModule& operator=(const CModule&) = delete;
 
-  // Finds and loads the engine library unless one is loaded already. The outcome is
-  // m_hModule. When no engine is found the user is told "LoadModule failed."; a
-  // library that does not load leaves m_hModule null without a message.
-  void LoadModule();
+  // Finds and loads the engine library unless one is loaded already. When no engine is
+  // found, notify hears "LoadModule failed."; a library that does not load leaves the
+  // module unloaded without a notice.
+  void LoadModule(const EngineNotify& notify);
 
+  bool IsLoaded() const { return m_hModule != nullptr; }
+  const QString& DllPath() const { return m_strDllPath; }  // the engine library file
+  const QString& LibPath() const { return m_strLibPath; }  // its search path; may be empty
+
+ protected:
   platform::LibraryHandle m_hModule = nullptr;
-  QString m_strDllPath;  // the engine library file
-  QString m_strLibPath;  // the engine's search path; may be empty
+
+ private:
+  QString m_strDllPath;
+  QString m_strLibPath;
 };

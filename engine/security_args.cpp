@@ -1,30 +1,27 @@
 #include "engine/security_args.h"
 
-#include "engine/engine_api.h"
-#include "platform/message_box.h"
+#include "engine/distiller_args.h"
 #include "settings/option_params.h"
 
-void AddSecurityArgs(CAPI& api) {
-  const OptionParams& o = g_optionParams;
+void AddSecurityArgs(DistillerArgs& args, const OptionParams& o, const EngineNotify& notify) {
   if (!o.bUseSecurity) return;
   if (o.strOwnerPassword.isEmpty()) {
-    platform::ShowMessage(nullptr, QStringLiteral("Gridscribe Pro"),
-                          QStringLiteral("The owner password can not be empty, pleaset set it in the option dialog."),
-                          platform::MessageButtons::Ok, platform::MessageIcon::Information);
+    Notify(notify, {QStringLiteral("Gridscribe Pro"),
+                    QStringLiteral("The owner password can not be empty, pleaset set it in the option dialog."),
+                    platform::MessageButtons::Ok, platform::MessageIcon::Information});
     return;
   }
-  if (!o.strUserPassword.isEmpty()) api.AddArgW(QStringLiteral("-sUserPassword=") + o.strUserPassword);
-  api.AddArgW(QStringLiteral("-sOwnerPassword=") + o.strOwnerPassword);
-  api.AddArgW(QStringLiteral("-dPermissions=%1").arg(ComputePermissions()));
-  api.AddArg(o.nCompatiblity == 2 ? "-dEncryptionR=3" : "-dEncryptionR=2");
-  api.AddArg(o.nLevel == 0 ? "-dKeyLength=40" : "-dKeyLength=128");
+  if (!o.strUserPassword.isEmpty()) args.AddArgW(QStringLiteral("-sUserPassword=") + o.strUserPassword);
+  args.AddArgW(QStringLiteral("-sOwnerPassword=") + o.strOwnerPassword);
+  args.AddArgW(QStringLiteral("-dPermissions=%1").arg(ComputePermissions(o)));
+  args.AddArg(o.nCompatiblity == 2 ? "-dEncryptionR=3" : "-dEncryptionR=2");
+  args.AddArg(o.nLevel == 0 ? "-dKeyLength=40" : "-dKeyLength=128");
 }
 
 // Bits 1 and 2 are always clear, 7 and 8 and 13 to 32 always set. Unlike their
 // neighbours, bit 6 follows bDisallowModifyComment directly and bit 11 follows
 // bAllowAssembly inverted; PDFs made so far carry exactly these values.
-int32_t ComputePermissions() {
-  const OptionParams& o = g_optionParams;
+int32_t ComputePermissions(const OptionParams& o) {
   int32_t permissions = 192;
   if (!o.bDisallowPrint) permissions += 4;
   if (!o.bDisallowModifyDoc) permissions += 8;

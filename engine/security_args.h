@@ -1,12 +1,15 @@
 #pragma once
+#include "engine/engine_notify.h"
+
 #include <cstdint>
 
-class CAPI;
+class DistillerArgs;
+struct OptionParams;
 
-// The switches that make the engine encrypt the PDF: passwords, permissions,
-// revision and key length, from the security options of g_optionParams. Without
-// an owner password the user is told and the PDF is written unencrypted.
-void AddSecurityArgs(CAPI& api);
+// The switches that make the engine encrypt the PDF: passwords, permissions, revision and
+// key length, from the security options. Without an owner password notify is told and
+// the PDF is written unencrypted.
+void AddSecurityArgs(DistillerArgs& args, const OptionParams& options, const EngineNotify& notify);
 
 // The PDF standard security handler's permission value (always negative).
-int32_t ComputePermissions();
+int32_t ComputePermissions(const OptionParams& options);

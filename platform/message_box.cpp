@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QMutex>
 #include <QThread>
 
@@ -15,10 +14,6 @@ QMutex g_scriptLock;
 MessageScript& Script() {
   static MessageScript script;
   return script;
-}
-
-MessageAnswer SafeAnswer(MessageButtons buttons) {
-  return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
 }
 
 MessageAnswer WriteToStandardError(const MessageRequest& request) {
@@ -49,14 +44,13 @@ MessageAnswer RunBox(QWidget* owner, const MessageRequest& request) {
   return MessageAnswer::Ok;
 }
 
-// A worker thread asks the window thread and waits for the answer.
+// Boxes belong to the window thread. Another thread never blocks on it (the window
+// thread may be waiting for that thread): it gets the safe answer, and the text goes to
+// standard error. Worker threads ask through the windows' feedback instead.
 MessageAnswer RunBoxOnWindowThread(QWidget* owner, const MessageRequest& request) {
   auto* app = QCoreApplication::instance();
   if (!app || QThread::currentThread() == app->thread()) return RunBox(owner, request);
-  MessageAnswer answer = SafeAnswer(request.buttons);
-  QMetaObject::invokeMethod(app, [&] { answer = RunBox(owner, request); },
-                            Qt::BlockingQueuedConnection);
-  return answer;
+  return WriteToStandardError(request);
 }
 
 }  // namespace

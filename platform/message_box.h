@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/message_request.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,17 +11,6 @@ class QWidget;
 // (the offscreen platform) the text goes to standard error and the safe answer is
 // taken, so a converter on a server never waits for a click. Tests script answers.
 namespace platform {
-
-enum class MessageButtons { Ok, YesNo };
-enum class MessageIcon { None, Information, Exclamation, Question };
-enum class MessageAnswer { Ok, Yes, No };
-
-struct MessageRequest {
-  QString caption;
-  QString text;
-  MessageButtons buttons = MessageButtons::Ok;
-  MessageIcon icon = MessageIcon::None;
-};
 
 using MessageScript = std::function<MessageAnswer(const MessageRequest&)>;
 

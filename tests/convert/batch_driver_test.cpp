@@ -2,6 +2,7 @@
 // run on a worker thread like the progress window runs it.
 #include "batch/progress_work_data.h"
 #include "batch/toolbar_list_dlg.h"
+#include "batch/window_feedback.h"
 #include "platform/message_box.h"
 #include "platform/office/office_application.h"
 #include "process_env.h"
@@ -28,22 +29,25 @@ namespace {
 
 const QString kFixtures = QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/");
 
-// Stands in for the progress window: records what the driver sends.
+// Stands in for the progress window: records what the driver reports.
 class ProgressRecorder : public QWidget {
   Q_OBJECT
 
  public:
+  explicit ProgressRecorder(CWindowFeedback& feedback) {
+    connect(&feedback, &CWindowFeedback::progressChanged, this, &ProgressRecorder::OnSetProgress);
+    connect(&feedback, &CWindowFeedback::statusChanged, this, &ProgressRecorder::OnSetStatus);
+  }
+
   QList<int> positions;
   QStringList statuses;
   std::atomic<bool>* stopAfterFirstStatus = nullptr;
-  std::function<void()> onFirstStatus;
 
  public slots:
   void OnSetProgress(int position) { positions << position; }
   void OnSetStatus(const QString& text) {
     statuses << text;
     if (stopAfterFirstStatus) *stopAfterFirstStatus = true;
-    if (onFirstStatus) std::exchange(onFirstStatus, nullptr)();
   }
 };
 
@@ -79,6 +83,7 @@ class BatchDriver : public testing::Test {
 
   // Runs the driver on a worker thread while this thread handles the sent messages.
   bool RunOnWorker(ProgressWorkData& work) {
+    m_dialog->BeginBatch();  // the settings are fixed on this thread, as the Convert command does
     std::atomic<bool> done{false};
     bool result = false;
     std::thread worker([&] {
@@ -87,6 +92,7 @@ class BatchDriver : public testing::Test {
     });
     while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     worker.join();
+    QCoreApplication::processEvents();  // what the worker queued last
     return result;
   }
 
@@ -114,9 +120,8 @@ TEST_F(BatchDriver, ConvertsEveryEntryNotYetCompleted) {
   entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
              Entry(Workbook(QStringLiteral("b.xlsx")), FS_COMPLETED),
              Entry(Workbook(QStringLiteral("c.xlsx")), FS_FAILED)};
-  ProgressRecorder recorder;
+  ProgressRecorder recorder(m_dialog->Feedback());
   ProgressWorkData work;
-  work.hProgressWnd = &recorder;
 
   EXPECT_TRUE(RunOnWorker(work));
 
@@ -134,7 +139,7 @@ TEST_F(BatchDriver, ConvertsEveryEntryNotYetCompleted) {
   EXPECT_TRUE(log.contains(Workbook(QStringLiteral("a.xlsx")) + QStringLiteral(" was converted into ") +
                            Pdf(QStringLiteral("a.pdf")) + QStringLiteral(" successfully")));
   EXPECT_FALSE(log.contains(Workbook(QStringLiteral("b.xlsx"))));
-  EXPECT_EQ(m_dialog->m_excelApp, nullptr);
+  EXPECT_EQ(m_dialog->Excel().m_excelApp, nullptr);
 }
 
 TEST_F(BatchDriver, DeclinedReplaceKeepsStatusAndWritesNoLogLine) {
@@ -167,19 +172,19 @@ TEST_F(BatchDriver, DeclinedReplaceKeepsStatusAndWritesNoLogLine) {
                            Pdf(QStringLiteral("bad.pdf")) + QStringLiteral(", failed")));
 }
 
-TEST_F(BatchDriver, StopRequestEndsTheRunBetweenEntries) {
+TEST_F(BatchDriver, StopRequestEndsTheWorkbookInProgress) {
   auto& entries = ListTwoReadyWorkbooks();
-  ProgressRecorder recorder;
+  ProgressRecorder recorder(m_dialog->Feedback());
   ProgressWorkData work;
-  work.hProgressWnd = &recorder;
   recorder.stopAfterFirstStatus = &work.bStopRequested;
 
   EXPECT_FALSE(RunOnWorker(work));
 
-  EXPECT_EQ(entries[0].nStatus, FS_COMPLETED);
+  // The stop reached the first workbook while it was converting: it keeps its status.
+  EXPECT_EQ(entries[0].nStatus, FS_READY);
   EXPECT_EQ(entries[1].nStatus, FS_READY);
-  EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
-  EXPECT_EQ(m_dialog->m_excelApp, nullptr);
+  EXPECT_EQ(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+  EXPECT_EQ(m_dialog->Excel().m_excelApp, nullptr);
 }
 
 // An office that died between entries is replaced: the run goes on with a fresh one.
@@ -187,19 +192,22 @@ TEST_F(BatchDriver, StopRequestEndsTheRunBetweenEntries) {
 // cover that.)
 TEST_F(BatchDriver, OfficeThatDiedIsReplacedBeforeTheNextEntry) {
   auto& entries = ListTwoReadyWorkbooks();
-  ProgressRecorder recorder;
+  QFile existing(Pdf(QStringLiteral("a.pdf")));
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.close();
   ProgressWorkData work;
-  work.hProgressWnd = &recorder;
   long killedGroup = 0;
   bool diedInTime = false;
-  // Runs while the worker waits for this thread, before the first entry is printed.
-  recorder.onFirstStatus = [&] {
-    killedGroup = m_dialog->m_excelApp->ProcessGroupId();
+  // The replace question of the first entry comes while the worker waits for the answer,
+  // before anything is printed: the office is killed then, and the answer is Yes.
+  platform::SetMessageScript([&](const platform::MessageRequest&) {
+    killedGroup = m_dialog->Excel().m_excelApp->ProcessGroupId();
     ::kill(-static_cast<pid_t>(killedGroup), SIGKILL);
     QDeadlineTimer deadline(10000);
-    while (m_dialog->m_excelApp->IsRunning() && !deadline.hasExpired()) QThread::msleep(20);
-    diedInTime = !m_dialog->m_excelApp->IsRunning();
-  };
+    while (m_dialog->Excel().m_excelApp->IsRunning() && !deadline.hasExpired()) QThread::msleep(20);
+    diedInTime = !m_dialog->Excel().m_excelApp->IsRunning();
+    return platform::MessageAnswer::Yes;
+  });
 
   EXPECT_TRUE(RunOnWorker(work));
 
@@ -210,7 +218,7 @@ TEST_F(BatchDriver, OfficeThatDiedIsReplacedBeforeTheNextEntry) {
   EXPECT_EQ(entries[1].nStatus, FS_COMPLETED);
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("a.pdf"))));
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
-  EXPECT_EQ(m_dialog->m_excelApp, nullptr);
+  EXPECT_EQ(m_dialog->Excel().m_excelApp, nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "convert/output_naming.h"
 
 #include "app/command_line_args.h"
+#include "app/command_line_feedback.h"
+#include "app/current_settings.h"
 #include "app/run_mode.h"
 #include "platform/message_box.h"
 #include "settings/option_params.h"
@@ -29,6 +31,13 @@ using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
 using platform::MessageRequest;
+
+// Clears the path with the settings of the process-wide records; questions go through
+// the message function, which the tests script.
+bool Prepare(QString& pdfPath, const QString& workbookPath) {
+  CommandLineFeedback feedback;
+  return PrepareOutputPath(pdfPath, workbookPath, CurrentConversionSettings(), feedback);
+}
 
 TEST(MakeOutputPathTest, Table) {
   struct Case {
@@ -100,7 +109,7 @@ TEST_F(PrepareOutputPathTest, FreePathIsDerivedOrTakenAsGiven) {
     g_optionParams.nFolder = c.nFolder;
     g_optionParams.strFolder = c.strFolder;
     QString pdf = c.given;
-    EXPECT_TRUE(PrepareOutputPath(pdf, Scratch("data.xls/Book1.xlsx"), nullptr));
+    EXPECT_TRUE(Prepare(pdf, Scratch("data.xls/Book1.xlsx")));
     EXPECT_EQ(pdf, c.result);
   }
   EXPECT_TRUE(asked_.empty());
@@ -129,8 +138,8 @@ TEST_F(PrepareOutputPathTest, ExistingFileIsReplacedOnlyWhenAllowed) {
     asked_.clear();
     QString pdf = Existing("Book1.pdf");
 
-    EXPECT_EQ(PrepareOutputPath(pdf, "/data/Book1.xls", nullptr), c.result);
-    EXPECT_EQ(QFile::exists(pdf), !c.result);
+    EXPECT_EQ(Prepare(pdf, "/data/Book1.xls"), c.result);
+    EXPECT_TRUE(QFile::exists(pdf));  // replaced only by a complete new PDF
     ASSERT_EQ(asked_.size(), c.asked ? 1u : 0u);
     if (!c.asked) continue;
     EXPECT_EQ(asked_[0].caption, "Gridscribe Pro");
@@ -145,7 +154,7 @@ TEST_F(PrepareOutputPathTest, FolderOrMissingFolderIsRefusedSilently) {
   QDir(scratch_.path()).mkdir("Book1.pdf");
   for (const QString& path : {Scratch("Book1.pdf"), Scratch("missing/Book1.pdf")}) {
     QString pdf = path;
-    EXPECT_FALSE(PrepareOutputPath(pdf, "/data/Book1.xls", nullptr)) << path.toStdString();
+    EXPECT_FALSE(Prepare(pdf, "/data/Book1.xls")) << path.toStdString();
   }
   EXPECT_TRUE(QDir(Scratch("Book1.pdf")).exists());
   EXPECT_TRUE(asked_.empty());
@@ -201,7 +210,7 @@ TEST_P(NotWritableTest, InUseMessageInWindowModeOnly) {
     g_bCommandLine = commandLine;
     asked_.clear();
     QString pdf = path;
-    EXPECT_FALSE(PrepareOutputPath(pdf, "/data/Book1.xls", nullptr));
+    EXPECT_FALSE(Prepare(pdf, "/data/Book1.xls"));
     EXPECT_TRUE(QFileInfo::exists(path));
     ASSERT_EQ(asked_.size(), commandLine ? 0u : 1u);
     if (commandLine) continue;

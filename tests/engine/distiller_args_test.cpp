@@ -1,7 +1,8 @@
 #include "engine/distiller.h"
+#include "engine/distiller_args.h"
 #include "engine/engine_api.h"
 #include "engine/security_args.h"
-#include "platform/message_box.h"
+#include "platform/message_request.h"
 #include "settings/options_store.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/settings/qstring_printer.h"
@@ -30,19 +31,21 @@ std::unique_ptr<CAPI> BareApi() {
   return api;
 }
 
+Args ArgsFor(const QString& output, const QString& searchPath, const EngineNotify& notify) {
+  DistillerArgs args;
+  BuildDistillerArgs(kInput, output, searchPath, g_optionParams, args, notify);
+  EXPECT_TRUE(args.Code().empty());
+  EXPECT_EQ(args.Argv().size(), args.Args().size() + 1);
+  return args.Args();
+}
+
 class DistillerArgsTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetOptions(); }
 
   // The list for the current options.
   Args Build(const QString& searchPath = QString()) {
-    const std::unique_ptr<CAPI> api = BareApi();
-    api->m_strLibPath = searchPath;
-    BuildDistillerArgs(kInput, *api, kOutput);
-    EXPECT_EQ(api->m_argc, static_cast<int>(api->m_args.size()));
-    EXPECT_EQ(api->m_argv.size(), api->m_args.size() + 1);
-    EXPECT_TRUE(api->m_code.empty());
-    return api->m_args;
+    return ArgsFor(kOutput, searchPath, m_recorder.Notify());
   }
 
   // The elements from the first after `first` up to, not including, `last`.
@@ -310,23 +313,21 @@ TEST_F(DistillerArgsTest, PermissionValues) {
   for (const auto& c : cases) {
     ResetOptions();
     c.set(g_optionParams);
-    EXPECT_EQ(ComputePermissions(), c.expected) << c.name;
+    EXPECT_EQ(ComputePermissions(g_optionParams), c.expected) << c.name;
   }
 }
 
 TEST_F(DistillerArgsTest, EmptyPathsAddNothingAndRunNothing) {
   const std::unique_ptr<CAPI> api = BareApi();
-  EXPECT_FALSE(ConvertPsToPdf(QString(), *api, kOutput));
-  EXPECT_FALSE(ConvertPsToPdf(kInput, *api, QString()));
-  EXPECT_TRUE(api->m_args.empty());
-  EXPECT_EQ(api->m_argc, 0);
+  EXPECT_FALSE(ConvertPsToPdf(QString(), *api, kOutput, g_optionParams, m_recorder.Notify()));
+  EXPECT_FALSE(ConvertPsToPdf(kInput, *api, QString(), g_optionParams, m_recorder.Notify()));
+  EXPECT_TRUE(m_recorder.messages.empty());
 }
 
 // The engine reads '%' in the output name as a page number: it is doubled.
 TEST_F(DistillerArgsTest, PercentInTheOutputPathIsEscaped) {
-  const std::unique_ptr<CAPI> api = BareApi();
-  BuildDistillerArgs(kInput, *api, QStringLiteral("/out/100% d.pdf"));
-  EXPECT_NE(std::find(api->m_args.begin(), api->m_args.end(), "-sOutputFile=/out/100%% d.pdf"), api->m_args.end());
+  const Args args = ArgsFor(QStringLiteral("/out/100% d.pdf"), QString(), {});
+  EXPECT_NE(std::find(args.begin(), args.end(), "-sOutputFile=/out/100%% d.pdf"), args.end());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "engine/distiller.h"
 #include "engine/engine_api.h"
-#include "platform/message_box.h"
+#include "platform/message_request.h"
 #include "settings/options_store.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/settings/qstring_printer.h"
@@ -49,11 +49,11 @@ class FakeEngine {
 TEST_F(EngineBindingTest, NoEngineFoundIsReportedOnceAndNothingRuns) {
   g_optionParams.bUseSecurity = 1;
   {
-    CAPI api;
-    EXPECT_EQ(api.m_hModule, nullptr);
-    EXPECT_EQ(api.m_pInstance, nullptr);
+    CAPI api(m_recorder.Notify());
+    EXPECT_FALSE(api.IsLoaded());
+    EXPECT_FALSE(api.HasInstance());
     EXPECT_FALSE(g_bEngineInstance);
-    EXPECT_FALSE(ConvertPsToPdf(m_input, api, m_output));
+    EXPECT_FALSE(ConvertPsToPdf(m_input, api, m_output, g_optionParams, m_recorder.Notify()));
   }
   EXPECT_FALSE(QFileInfo::exists(m_output));
   ASSERT_EQ(m_recorder.messages.size(), 2u);
@@ -68,13 +68,13 @@ TEST_F(EngineBindingTest, LibraryWithoutTheWholeApiMakesNoInstanceAndNoCall) {
   FakeEngine fake(FAKE_ENGINE_INCOMPLETE);
   InstallEngine(m_home, QStringLiteral(FAKE_ENGINE_INCOMPLETE));
   {
-    CAPI api;
-    EXPECT_NE(api.m_hModule, nullptr);
-    EXPECT_NE(api.m_pfnRunString, nullptr);  // resolved in order up to the missing name
-    EXPECT_EQ(api.m_pfnRunFile, nullptr);
-    EXPECT_EQ(api.m_pfnExit, nullptr);
-    EXPECT_EQ(api.m_pInstance, nullptr);
-    EXPECT_FALSE(ConvertPsToPdf(m_input, api, m_output));
+    CAPI api(m_recorder.Notify());
+    EXPECT_TRUE(api.IsLoaded());
+    EXPECT_NE(api.EntryPoints().m_pfnRunString, nullptr);  // resolved in order up to the missing name
+    EXPECT_EQ(api.EntryPoints().m_pfnRunFile, nullptr);
+    EXPECT_EQ(api.EntryPoints().m_pfnExit, nullptr);
+    EXPECT_FALSE(api.HasInstance());
+    EXPECT_FALSE(ConvertPsToPdf(m_input, api, m_output, g_optionParams, m_recorder.Notify()));
   }
   EXPECT_EQ(fake.Log(), "");
   EXPECT_FALSE(QFileInfo::exists(m_output));
@@ -87,9 +87,9 @@ TEST_F(EngineBindingTest, RefusedCallbacksMeanNoExitCallAtDestruction) {
   FakeEngine fake(FAKE_ENGINE_STDIO_REFUSED);
   InstallEngine(m_home, QStringLiteral(FAKE_ENGINE_STDIO_REFUSED));
   {
-    CAPI api;
-    EXPECT_NE(api.m_pInstance, nullptr);
-    EXPECT_FALSE(api.m_bReady);
+    CAPI api(m_recorder.Notify());
+    EXPECT_TRUE(api.HasInstance());
+    EXPECT_FALSE(api.IsReady());
     EXPECT_TRUE(g_bEngineInstance);
   }
   EXPECT_EQ(fake.Log(), "new_instance set_stdio delete_instance ");
@@ -99,17 +99,17 @@ TEST_F(EngineBindingTest, RefusedCallbacksMeanNoExitCallAtDestruction) {
 TEST_F(EngineBindingTest, OneEngineInstanceAtATime) {
   InstallEngine(m_home, QStringLiteral(TEST_ENGINE_LIBRARY));
   {
-    CAPI first;
-    ASSERT_NE(first.m_pInstance, nullptr);
-    EXPECT_TRUE(first.m_bReady);
-    CAPI second;
-    EXPECT_EQ(second.m_hModule, nullptr);  // refused before anything is loaded
-    EXPECT_EQ(second.m_pInstance, nullptr);
-    EXPECT_FALSE(ConvertPsToPdf(m_input, second, m_output));
+    CAPI first(m_recorder.Notify());
+    ASSERT_TRUE(first.HasInstance());
+    EXPECT_TRUE(first.IsReady());
+    CAPI second(m_recorder.Notify());
+    EXPECT_FALSE(second.IsLoaded());  // refused before anything is loaded
+    EXPECT_FALSE(second.HasInstance());
+    EXPECT_FALSE(ConvertPsToPdf(m_input, second, m_output, g_optionParams, m_recorder.Notify()));
   }
   EXPECT_FALSE(g_bEngineInstance);
-  CAPI third;
-  EXPECT_NE(third.m_pInstance, nullptr);
+  CAPI third(m_recorder.Notify());
+  EXPECT_TRUE(third.HasInstance());
   EXPECT_TRUE(m_recorder.messages.empty());
 }
 
@@ -118,13 +118,11 @@ TEST_F(EngineBindingTest, ConversionsInARowEachLoadBindAndUnload) {
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     {
-      CAPI api;
-      ASSERT_NE(api.m_pInstance, nullptr);
-      EXPECT_EQ(api.m_strDllPath, TEST_ENGINE_LIBRARY);
-      EXPECT_TRUE(api.m_strLibPath.isEmpty());
-      EXPECT_TRUE(ConvertPsToPdf(m_input, api, m_output));
-      EXPECT_TRUE(api.m_args.empty());
-      EXPECT_EQ(api.m_argc, 0);
+      CAPI api(m_recorder.Notify());
+      ASSERT_TRUE(api.HasInstance());
+      EXPECT_EQ(api.DllPath(), TEST_ENGINE_LIBRARY);
+      EXPECT_TRUE(api.LibPath().isEmpty());
+      EXPECT_TRUE(ConvertPsToPdf(m_input, api, m_output, g_optionParams, m_recorder.Notify()));
     }
     EXPECT_FALSE(g_bEngineInstance);
     EXPECT_GT(QFileInfo(m_output).size(), 0);

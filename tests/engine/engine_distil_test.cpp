@@ -2,7 +2,7 @@
 // by ConvertPsToPdf, and the PDFs examined with qpdf and poppler's tools.
 #include "engine/distiller.h"
 #include "engine/engine_api.h"
-#include "platform/message_box.h"
+#include "platform/message_request.h"
 #include "settings/options_store.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/settings/qstring_printer.h"
@@ -104,8 +104,8 @@ class EngineDistilTest : public ::testing::Test {
 
   // One conversion as the conversion job makes it: a fresh CAPI, destroyed after.
   bool Convert(const QString& input, const QString& output) {
-    CAPI api;
-    return ConvertPsToPdf(input, api, output);
+    CAPI api(m_recorder.Notify());
+    return ConvertPsToPdf(input, api, output, g_optionParams, m_recorder.Notify());
   }
   QString Output(const char* name) const { return m_home.Path(QStringLiteral("work/") + QLatin1String(name)); }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/message_box.h"
+#include "engine/engine_notify.h"
 #include "tests/settings/temp_home.h"
 
 #include <QByteArray>
@@ -22,18 +22,12 @@ inline QByteArray OnePagePostScript() {
          "/Courier findfont 12 scalefont setfont 72 690 moveto (0123456789) show\nshowpage\n%%EOF\n";
 }
 
-// Answers every message box with OK and keeps what was asked, while it lives.
+// Keeps the engine's notices: the engine shows nothing itself, it hands them on.
 class MessageRecorder {
  public:
-  MessageRecorder() {
-    platform::SetMessageScript([this](const platform::MessageRequest& request) {
-      messages.push_back(request);
-      return platform::MessageAnswer::Ok;
-    });
+  EngineNotify Notify() {
+    return [this](const platform::MessageRequest& request) { messages.push_back(request); };
   }
-  ~MessageRecorder() { platform::SetMessageScript({}); }
-  MessageRecorder(const MessageRecorder&) = delete;
-  MessageRecorder& operator=(const MessageRecorder&) = delete;
 
   std::vector<platform::MessageRequest> messages;
 };

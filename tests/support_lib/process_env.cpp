@@ -25,6 +25,7 @@ QProcessEnvironment IsolatedEnvironment(const QString& root) {
     QDir().mkpath(value);
     environment.insert(QString::fromLatin1(name), value);
   }
+  environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));  // the private folder then lies in TMPDIR
   environment.remove(QStringLiteral("DISPLAY"));
   environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
   environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -32,6 +33,7 @@ QProcessEnvironment IsolatedEnvironment(const QString& root) {
 }
 
 void UseIsolatedEnvironment(const QString& root) {
+  unsetenv("XDG_RUNTIME_DIR");  // the private folder then lies in TMPDIR
   for (const char* name : kIsolatedVariables) {
     const QString value = IsolatedValue(root, name);
     QDir().mkpath(value);

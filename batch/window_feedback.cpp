@@ -1,0 +1,79 @@
+#include "batch/window_feedback.h"
+
+#include "platform/desktop_open.h"
+#include "platform/message_box.h"
+
+#include <QMetaObject>
+#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+// An answer handed from the GUI thread to a waiting worker. Shared, so that a question
+// still on screen after the worker gave up answers into nothing.
+class PendingAnswer {
+ public:
+  void Give(platform::MessageAnswer answer) {
+    {
+      std::lock_guard<std::mutex> guard(m_lock);
+      m_answer = answer;
+    }
+    m_ready.notify_all();
+  }
+
+  // Waits for the answer; gives up with nothing once stop is set.
+  std::optional<platform::MessageAnswer> Wait(const std::atomic<bool>* stop) {
+    std::unique_lock<std::mutex> guard(m_lock);
+    while (!m_answer) {
+      if (stop && stop->load()) return std::nullopt;
+      m_ready.wait_for(guard, std::chrono::milliseconds(50));
+    }
+    return m_answer;
+  }
+
+ private:
+  std::mutex m_lock;
+  std::condition_variable m_ready;
+  std::optional<platform::MessageAnswer> m_answer;
+};
+
+}  // namespace
+
+CWindowFeedback::CWindowFeedback(QWidget* owner) : QObject(owner), m_owner(owner) {}
+
+platform::MessageAnswer CWindowFeedback::AskOnGuiThread(const platform::MessageRequest& request) {
+  return platform::ShowMessage(m_owner.data(), request.caption, request.text, request.buttons, request.icon);
+}
+
+platform::MessageAnswer CWindowFeedback::Ask(const platform::MessageRequest& request) {
+  if (QThread::currentThread() == thread()) return AskOnGuiThread(request);
+  const std::atomic<bool>* stop = m_stop.load();
+  if (stop && stop->load()) return platform::SafeAnswer(request.buttons);
+  auto pending = std::make_shared<PendingAnswer>();
+  QMetaObject::invokeMethod(
+      this, [this, request, pending] { pending->Give(AskOnGuiThread(request)); }, Qt::QueuedConnection);
+  return pending->Wait(stop).value_or(platform::SafeAnswer(request.buttons));
+}
+
+void CWindowFeedback::ReportFailure(const QString& workbookPath, const QString& reason) {
+  emit failureReported(workbookPath, reason);
+}
+
+void CWindowFeedback::SetProgress(int percent) {
+  emit progressChanged(percent);
+}
+
+void CWindowFeedback::SetStatus(const QString& text) {
+  emit statusChanged(text);
+}
+
+void CWindowFeedback::OpenInDesktop(const QString& pathOrUrl) {
+  // The desktop services belong to the GUI thread.
+  QMetaObject::invokeMethod(
+      this, [pathOrUrl] { platform::OpenWithDesktop(pathOrUrl); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include "platform/message_request.h"
+
+#include <QString>
+
+#include <atomic>
+
+// What the conversion core has to tell or ask the user, and the progress of a batch.
+// The command line answers on standard error with the safe answer; the windows show
+// it on the GUI thread. Every call may come from a worker thread and never blocks on a
+// window that might be waiting for that worker.
+class ConversionFeedback {
+ public:
+  virtual ~ConversionFeedback() = default;
+
+  // Shows a message and gives the user's answer (the safe answer when nobody can give one,
+  // or when the run was asked to stop meanwhile).
+  virtual platform::MessageAnswer Ask(const platform::MessageRequest& request) = 0;
+  // One workbook failed, and why (the command line prints it; the window shows "Failed").
+  virtual void ReportFailure(const QString& workbookPath, const QString& reason) = 0;
+
+  // A batch's progress in percent and its status text.
+  virtual void SetProgress(int percent) { (void)percent; }
+  virtual void SetStatus(const QString& text) { (void)text; }
+  // Opens a folder or a web page with the desktop (the output folder after a batch, the
+  // driver download page), on the thread that may do so.
+  virtual void OpenInDesktop(const QString& pathOrUrl) { (void)pathOrUrl; }
+
+  // Set when the user asked the run to stop; the office and the engine watch it. Null
+  // when nothing can ask for a stop.
+  virtual const std::atomic<bool>* StopFlag() const { return nullptr; }
+  bool StopRequested() const {
+    const std::atomic<bool>* stop = StopFlag();
+    return stop && stop->load();
+  }
+
+  // Convenience for a message with only an OK button.
+  void Inform(const QString& caption, const QString& text, platform::MessageIcon icon) {
+    Ask({caption, text, platform::MessageButtons::Ok, icon});
+  }
+};

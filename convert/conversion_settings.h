@@ -1,0 +1,18 @@
+#pragma once
+#include "settings/option_params.h"
+
+#include <cstdint>
+
+// Everything that shapes one run of conversions, read once at the edge (start-up or the
+// start of a batch) from the process-wide records and passed down. A copy: the options
+// dialog may change the records while a worker converts.
+struct ConversionSettings {
+  OptionParams options;
+  int32_t nFirstPage = 0;       // -f; 0 with nLastPage 100000 means every page
+  int32_t nLastPage = 100000;   // -l
+  bool bOverwrite = false;      // -r: replace an existing PDF without asking
+  bool bCommandLine = false;    // no questions: existing PDFs are kept without -r
+  // Set when the stored passwords could not be read: a conversion with security then fails
+  // with this reason rather than writing an unprotected PDF.
+  QString strSecurityProblem;
+};

@@ -1,0 +1,23 @@
+#pragma once
+#include <memory>
+
+namespace platform {
+class OfficeApplication;
+class OfficeWorkbooks;
+class OfficeWorkbook;
+}  // namespace platform
+
+// The spreadsheet application as conversions drive it: the application, its document
+// loader and the workbook being converted. The main window owns one; the command line and
+// the benchmarks make their own. StartExcel fills it, QuitExcel empties it.
+struct ExcelAutomation {
+  ExcelAutomation();
+  ~ExcelAutomation();  // releases the workbook, then the workbooks, then the application
+  ExcelAutomation(const ExcelAutomation&) = delete;
+  ExcelAutomation& operator=(const ExcelAutomation&) = delete;
+
+  // Declared so that destruction releases the workbook first.
+  std::unique_ptr<platform::OfficeApplication> m_excelApp;
+  std::unique_ptr<platform::OfficeWorkbooks> m_workbooks;
+  std::unique_ptr<platform::OfficeWorkbook> m_workbook;
+};
