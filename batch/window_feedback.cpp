@@ -2,9 +2,11 @@
 
 #include "platform/desktop_open.h"
 #include "platform/message_box.h"
+#include "support/web_links.h"
 
 #include <QMetaObject>
 #include <QThread>
+#include <QUrl>
 
 #include <chrono>
 #include <condition_variable>
@@ -73,7 +75,16 @@ void CWindowFeedback::SetStatus(const QString& text) {
 }
 
 void CWindowFeedback::OpenInDesktop(const QString& pathOrUrl) {
-  // The desktop services belong to the GUI thread.
+  // The desktop services belong to the GUI thread. A web page gets the browser fallbacks
+  // and the message when nothing can open it; a folder goes to the file manager.
+  const bool webPage = QUrl(pathOrUrl).scheme().startsWith(QStringLiteral("http"));
   QMetaObject::invokeMethod(
-      this, [pathOrUrl] { platform::OpenWithDesktop(pathOrUrl); }, Qt::QueuedConnection);
+      this,
+      [pathOrUrl, webPage] {
+        if (webPage)
+          OpenUrl(pathOrUrl);
+        else
+          platform::OpenWithDesktop(pathOrUrl);
+      },
+      Qt::QueuedConnection);
 }

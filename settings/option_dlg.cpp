@@ -1,7 +1,7 @@
 #include "settings/option_dlg.h"
 
 #include "platform/message_box.h"
-#include "settings/dialog_units.h"
+#include "platform/dialog_units.h"
 #include "settings/of_colors.h"
 #include "settings/of_compress.h"
 #include "settings/of_fonts.h"
@@ -42,25 +42,25 @@ COptionDlg::COptionDlg(OptionParams& options, QWidget* parent) : QDialog(parent)
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   const QFontMetrics font(this->font());
-  setFixedSize(DialogUnits(font, 0, 0, 344, 234).size());
+  setFixedSize(platform::DialogUnitsToPixels(font, 0, 0, 344, 234).size());
 
   auto* treeFrame = new QGroupBox(QStringLiteral("Options"), this);
-  treeFrame->setGeometry(DialogUnits(font, 5, 0, 91, 210));
+  treeFrame->setGeometry(platform::DialogUnitsToPixels(font, 5, 0, 91, 210));
   m_pageArea = new QGroupBox(this);
   m_pageArea->setObjectName(QStringLiteral("1002"));
-  m_pageArea->setGeometry(DialogUnits(font, 100, 0, 241, 210));
+  m_pageArea->setGeometry(platform::DialogUnitsToPixels(font, 100, 0, 241, 210));
   // Created first, so that it is the first control to take the focus.
   m_tree = new QTreeWidget(this);
   m_tree->setObjectName(QStringLiteral("1000"));
-  m_tree->setGeometry(DialogUnits(font, 10, 10, 83, 194));
+  m_tree->setGeometry(platform::DialogUnitsToPixels(font, 10, 10, 83, 194));
   m_tree->setHeaderHidden(true);
   m_tree->setRootIsDecorated(true);
   m_tree->setDragDropMode(QAbstractItemView::NoDragDrop);
 
-  QPushButton* ok = AddButton(this, 1, QStringLiteral("OK"), DialogUnits(font, 234, 214, 50, 14));
+  QPushButton* ok = AddButton(this, 1, QStringLiteral("OK"), platform::DialogUnitsToPixels(font, 234, 214, 50, 14));
   ok->setDefault(true);
-  QPushButton* cancel = AddButton(this, 2, QStringLiteral("Cancel"), DialogUnits(font, 289, 214, 50, 14));
-  QPushButton* setDefault = AddButton(this, 201, QStringLiteral("Set Default"), DialogUnits(font, 10, 214, 50, 14));
+  QPushButton* cancel = AddButton(this, 2, QStringLiteral("Cancel"), platform::DialogUnitsToPixels(font, 289, 214, 50, 14));
+  QPushButton* setDefault = AddButton(this, 201, QStringLiteral("Set Default"), platform::DialogUnitsToPixels(font, 10, 214, 50, 14));
   connect(ok, &QPushButton::clicked, this, &COptionDlg::OnOK);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(setDefault, &QPushButton::clicked, this, &COptionDlg::OnSetDefault);

@@ -1,7 +1,7 @@
 #include "settings/option_page.h"
 
 #include "platform/message_box.h"
-#include "settings/dialog_units.h"
+#include "platform/dialog_units.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +28,7 @@ COptionPage::COptionPage(const QString& templateId, QWidget* parent) : QWidget(p
 }
 
 QRect COptionPage::Units(int x, int y, int width, int height) const {
-  return DialogUnits(fontMetrics(), x, y, width, height);
+  return platform::DialogUnitsToPixels(fontMetrics(), x, y, width, height);
 }
 
 template <typename Control>
