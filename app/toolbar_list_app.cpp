@@ -2,6 +2,7 @@
 
 #include "app/exit_codes.h"
 #include "batch/toolbar_list_dlg.h"
+#include "convert/conversion_job.h"
 #include "platform/instance_lock.h"
 #include "settings/options_store.h"
 
@@ -20,6 +21,7 @@ bool CToolbarListApp::InitInstance() {
     }
     return false;
   }
+  RemoveStaleJob();  // only one instance runs: a job file now is left from a killed run
   LoadOptions();
 
   CToolbarListDlg dialog(m_arguments);

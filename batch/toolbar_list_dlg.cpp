@@ -10,6 +10,7 @@
 #include "batch/window_feedback.h"
 #include "convert/job_drivers.h"
 #include "platform/message_box.h"
+#include "platform/stop_signals.h"
 #include "settings/option_dlg.h"
 #include "settings/option_params.h"
 
@@ -49,8 +50,13 @@ int CToolbarListDlg::RunCommandLine() {
     ShowCommandUsage(QStringLiteral("The source file doesn't exist.\r\n"), UsageChannel::Error);
     return kExitSourceMissing;
   }
-  CommandLineFeedback feedback;
-  const bool converted =
-      ConvertFromCommandLine(g_szInput, g_szOutput, m_excel, CurrentConversionSettings(), feedback, Log());
+  platform::CatchStopSignals();
+  bool converted = false;
+  {
+    CommandLineFeedback feedback;
+    converted = ConvertFromCommandLine(g_szInput, g_szOutput, m_excel, CurrentConversionSettings(), feedback, Log());
+  }
+  // Interrupted: the office and the engine were ended and nothing half-written is left.
+  if (const int signal = platform::CaughtStopSignal()) return 128 + signal;
   return converted ? kExitSuccess : kExitConversionFailed;
 }

@@ -19,6 +19,11 @@ class ConversionFeedback {
   // One workbook failed, and why (the command line prints it; the window shows "Failed").
   virtual void ReportFailure(const QString& workbookPath, const QString& reason) = 0;
 
+  // What the conversion of one workbook is doing now ("Opening", "Printing", "Distilling").
+  virtual void SetPhase(const QString& workbookPath, const QString& phase) {
+    (void)workbookPath;
+    (void)phase;
+  }
   // A batch's progress in percent and its status text.
   virtual void SetProgress(int percent) { (void)percent; }
   virtual void SetStatus(const QString& text) { (void)text; }

@@ -31,8 +31,9 @@ const QString kTempFileName = QStringLiteral("temp0001.ps");
 // Printing waits for the job (Wait=true), so the file is complete when the call
 // returns; the wait below only guards against a file still being written.
 constexpr std::chrono::seconds kPrintFileWait{30};
-// The engine's time for one workbook; a stop request ends it at once.
-constexpr std::chrono::minutes kEngineLimit{30};
+// The engine may work for as long as it keeps writing pages; this long without a new page
+// counts as a hang. A stop request ends it at once.
+constexpr std::chrono::minutes kEngineIdleLimit{10};
 
 QString SystemReason() {
   return QString::fromLocal8Bit(std::strerror(errno));
@@ -83,6 +84,7 @@ bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAuto
                    const ConversionSettings& settings, ConversionFeedback& feedback) {
   if (!excel.m_workbooks) return false;
   try {
+    feedback.SetPhase(workbookPath, QStringLiteral("Opening"));
     excel.m_workbook = excel.m_workbooks->Open(workbookPath);
     if (!IsWorkbookFilter(excel.m_workbook->FilterName())) {
       excel.m_workbook->Close();
@@ -95,6 +97,7 @@ bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAuto
       feedback.ReportFailure(workbookPath, rangeProblem);
       return false;
     }
+    feedback.SetPhase(workbookPath, QStringLiteral("Printing"));
     excel.m_workbook->PrintOut(QString::fromUtf16(kVirtualPrinterName), psPath,
                                PageRangeText(settings.nFirstPage, settings.nLastPage));
     excel.m_workbook->SetSaved();
@@ -111,14 +114,15 @@ bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAuto
 bool Distil(const QString& psPath, const QString& pdfPath, const ConversionSettings& settings,
             ConversionFeedback& feedback, QString& reason) {
   const EngineNotify notify = [&feedback](const platform::MessageRequest& request) { feedback.Ask(request); };
-  const EngineRunBounds bounds{QDeadlineTimer(kEngineLimit), feedback.StopFlag()};
+  const EngineRunBounds bounds{QDeadlineTimer(kEngineIdleLimit), feedback.StopFlag(),
+                               std::chrono::milliseconds(kEngineIdleLimit).count()};
   CAPI api(notify);
   if (ConvertPsToPdf(psPath, api, pdfPath, settings.options, notify, bounds)) return true;
   reason = QStringLiteral("the PDF engine could not convert the printed pages");
   if (feedback.StopRequested()) {
     reason = QStringLiteral("the conversion was stopped");
   } else if (api.WasInterrupted()) {
-    reason += QStringLiteral(" within %1 minutes").arg(kEngineLimit.count());
+    reason += QStringLiteral(": it wrote nothing for %1 minutes").arg(kEngineIdleLimit.count());
   } else if (const QString error = api.FirstErrorLine(); !error.isEmpty()) {
     reason += QStringLiteral(" (") + error + u')';
   }
@@ -167,6 +171,11 @@ bool WaitForFileReady(const QString& path, std::chrono::milliseconds limit) {
   }
 }
 
+void RemoveStaleJob() {
+  const QString tempFolder = GetTempFolder();
+  if (!tempFolder.isEmpty()) QFile::remove(tempFolder + kTempFileName);
+}
+
 bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
                      const ConversionSettings& settings, ConversionFeedback& feedback) {
   QString reason;
@@ -203,6 +212,7 @@ bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelA
     QFile::remove(psPath);
     return false;
   }
+  feedback.SetPhase(workbookPath, QStringLiteral("Distilling"));
   const bool distilled = Distil(psPath, pending.Path(), settings, feedback, reason);
   QFile::remove(psPath);
   if (!distilled) {

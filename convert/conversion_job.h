@@ -12,6 +12,9 @@ struct ExcelAutomation;
 bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
                      const ConversionSettings& settings, ConversionFeedback& feedback);
 
+// Removes a print job that a run killed outright left in the private temporary folder.
+void RemoveStaleJob();
+
 // True once the file exists, has stopped growing and can be opened for writing;
 // false when the time runs out. The calling thread's events keep being handled.
 bool WaitForFileReady(const QString& path, std::chrono::milliseconds limit);

@@ -72,9 +72,11 @@ bool HasContent(const QString& psPath) {
   return info.isFile() && info.size() > 0;
 }
 
+// An old PDF is removed first; an empty file (one the caller made to write into, never
+// through a link) stays, so the engine writes into that very file.
 bool Distil(CAPI& api, DistillerArgs& args, const QString& pdfPath, const EngineRunBounds& bounds) {
-  QFile::remove(pdfPath);
-  const int code = api.RunEngine(args, bounds);
+  if (QFileInfo(pdfPath).size() > 0 || QFileInfo(pdfPath).isSymLink()) QFile::remove(pdfPath);
+  const int code = api.RunEngine(args, bounds, pdfPath);
   const QFileInfo output(pdfPath);
   if ((code == 0 || code == gs_error_Quit) && output.isFile() && output.size() > 0) return true;
   QFile::remove(pdfPath);  // the engine leaves a page behind even after an error

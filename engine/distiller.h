@@ -29,7 +29,8 @@ void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QSt
                         const OptionParams& options, DistillerArgs& args, const EngineNotify& notify = {});
 
 // Converts psPath into pdfPath (full paths) with api's engine instance, and gives true
-// only when the engine succeeded and the PDF exists. Any old file at pdfPath is removed
+// only when the engine succeeded and the PDF exists. Any old PDF at pdfPath (not an empty
+// file the caller made for the engine to write into) is removed
 // before the run, a partial one after a failure. An empty print job (a failed print) is
 // refused without running the engine; so is a missing instance. The argument list is
 // built in every case (it may give a notice about the security options).

@@ -82,7 +82,7 @@ int GSDLLCALL CAPI::KeepOutput(void* caller, const char* text, int length) {
 // The library cannot be interrupted (it never calls its poll function here), so the run
 // happens in a child process that a deadline or a stop request can end at any moment.
 // This process's instance is never initialised: the child works on its own copy.
-int CAPI::RunEngine(DistillerArgs& args, const EngineRunBounds& bounds) {
+int CAPI::RunEngine(DistillerArgs& args, const EngineRunBounds& bounds, const QString& outputFile) {
   if (!m_pInstance) return gs_error_Fatal;
   std::vector<char*> argv = args.Argv();
   const auto work = [this, &argv](int outputFd) {
@@ -92,7 +92,9 @@ int CAPI::RunEngine(DistillerArgs& args, const EngineRunBounds& bounds) {
     if (code == 0 || code == gs_error_Quit) code = exitCode;
     return code;
   };
-  const platform::ChildRun run = platform::RunInChild(work, bounds.deadline, bounds.stop, kOutputLimit);
+  const platform::ChildBounds childBounds{bounds.deadline, bounds.stop, bounds.idleMs > 0 ? outputFile : QString(),
+                                          bounds.idleMs};
+  const platform::ChildRun run = platform::RunInChild(work, childBounds, kOutputLimit);
   m_bReady = false;  // nothing is left to end in this process's instance
   m_output = run.output;
   m_bInterrupted = run.interrupted;

@@ -31,10 +31,12 @@ struct EngineEntryPoints {
 };
 
 // When a run must end although the engine is still working: at a deadline, or as soon
-// as the stop flag is set.
+// as the stop flag is set. The deadline counts from the last growth of the output file when
+// idleMs is set: a big job runs for as long as it keeps writing pages.
 struct EngineRunBounds {
   QDeadlineTimer deadline{QDeadlineTimer::Forever};
   const std::atomic<bool>* stop = nullptr;
+  qint64 idleMs = 0;
 };
 
 // The engine's published API, bound at run time in the library CModule loads, with one
@@ -58,7 +60,7 @@ class CAPI : public CModule {
   // completes its file only then. Gives the engine's result (0 or the quit code -101 for
   // success); gs_error_Fatal when there is no instance. The bounds end a run early with
   // an error result; WasInterrupted() then tells so.
-  int RunEngine(DistillerArgs& args, const EngineRunBounds& bounds = {});
+  int RunEngine(DistillerArgs& args, const EngineRunBounds& bounds = {}, const QString& outputFile = QString());
   bool WasInterrupted() const { return m_bInterrupted; }
 
   // The first line of what the engine reported as an error during the last run, or "".

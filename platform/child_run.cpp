@@ -1,9 +1,12 @@
 #include "platform/child_run.h"
 
+#include <QFile>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,9 +73,34 @@ void Drain(int fd, QByteArray& into, qsizetype limit) {
   }
 }
 
-bool ShouldEnd(const QDeadlineTimer& deadline, const std::atomic<bool>* stop) {
-  return (stop && stop->load()) || deadline.hasExpired();
-}
+// The deadline of a run, moved on while its progress file grows.
+class RunDeadline {
+ public:
+  explicit RunDeadline(const ChildBounds& bounds)
+      : m_bounds(bounds), m_deadline(bounds.deadline), m_path(QFile::encodeName(bounds.progressFile)) {}
+
+  bool ShouldEnd() {
+    if (m_bounds.stop && m_bounds.stop->load()) return true;
+    NoteProgress();
+    return m_deadline.hasExpired();
+  }
+
+ private:
+  void NoteProgress() {
+    if (m_path.isEmpty()) return;
+    struct stat info {};
+    const long long size = stat(m_path.constData(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+    if (size == m_size) return;
+    m_size = size;
+    const QDeadlineTimer extended(m_bounds.idleMs);
+    if (size > 0 && extended > m_deadline) m_deadline = extended;
+  }
+
+  const ChildBounds& m_bounds;
+  QDeadlineTimer m_deadline;
+  QByteArray m_path;
+  long long m_size = -1;
+};
 
 void KillAndReap(pid_t pid) {
   kill(-pid, SIGKILL);
@@ -93,8 +121,8 @@ void WriteAll(int fd, const char* data, qsizetype size) {
   }
 }
 
-ChildRun RunInChild(const std::function<int(int outputFd)>& work, const QDeadlineTimer& deadline,
-                    const std::atomic<bool>* stop, qsizetype outputLimit) {
+ChildRun RunInChild(const std::function<int(int outputFd)>& work, const ChildBounds& bounds,
+                    qsizetype outputLimit) {
   ChildRun run;
   Pipe output;
   Pipe result;
@@ -109,12 +137,13 @@ ChildRun RunInChild(const std::function<int(int outputFd)>& work, const QDeadlin
   fcntl(output.read, F_SETFL, O_NONBLOCK);
   // The process descriptor wakes the wait the moment the child ends.
   const int processFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  RunDeadline deadline(bounds);
   while (true) {
     pollfd waiting[2] = {{output.read, POLLIN, 0}, {processFd, POLLIN, 0}};
     poll(waiting, processFd >= 0 ? 2 : 1, kPollMilliseconds);
     Drain(output.read, run.output, outputLimit);
     if (waitpid(pid, nullptr, WNOHANG) == pid) break;
-    if (ShouldEnd(deadline, stop)) {
+    if (deadline.ShouldEnd()) {
       KillAndReap(pid);
       run.interrupted = true;
       break;

@@ -30,11 +30,12 @@ class OfficeError : public std::runtime_error {
 };
 
 // How long the office may take: to start and answer, for one call, for printing one
-// document, and to end after being asked to.
+// document (counted from the last growth of the job file, so a big workbook may print for
+// as long as it keeps writing), and to end after being asked to.
 struct OfficeLimits {
   std::chrono::milliseconds start{60000};
-  std::chrono::milliseconds call{120000};
-  std::chrono::milliseconds print{900000};
+  std::chrono::milliseconds call{300000};
+  std::chrono::milliseconds print{600000};
   std::chrono::milliseconds quit{15000};
 };
 

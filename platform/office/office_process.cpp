@@ -20,8 +20,9 @@ constexpr std::chrono::milliseconds kTermGrace{3000};
 constexpr std::chrono::milliseconds kKillWait{10000};
 constexpr std::chrono::milliseconds kGroupWait{3000};
 constexpr std::chrono::milliseconds kPollStep{20};
-// How often an armed watchdog looks at the stop flag.
+// How often an armed watchdog looks at the stop flag, and at a file that shows progress.
 constexpr std::chrono::milliseconds kStopPoll{50};
+constexpr std::chrono::milliseconds kProgressPoll{1000};
 
 std::vector<char*> CStrings(const std::vector<std::string>& strings) {
   std::vector<char*> pointers;
@@ -93,6 +94,7 @@ void OfficeProcess::Watch() {
       wake_.notify_all();
       continue;
     }
+    if (deadline_) NoteProgress();
     const bool stopRequested = deadline_ && stop_ && stop_->load();
     if (deadline_ && (stopRequested || Clock::now() >= *deadline_)) {
       if (pid_ > 0) kill(-pid_, SIGKILL);
@@ -101,12 +103,14 @@ void OfficeProcess::Watch() {
       deadline_.reset();
       continue;
     }
-    if (deadline_ && stop_)
-      wake_.wait_until(lock, std::min(*deadline_, Clock::now() + kStopPoll));
-    else if (deadline_)
-      wake_.wait_until(lock, *deadline_);
-    else
+    if (!deadline_) {
       wake_.wait(lock);
+      continue;
+    }
+    auto until = *deadline_;
+    if (stop_) until = std::min(until, Clock::now() + kStopPoll);
+    if (!progressPath_.empty()) until = std::min(until, Clock::now() + kProgressPoll);
+    wake_.wait_until(lock, until);
   }
 }
 
@@ -144,6 +148,25 @@ bool OfficeProcess::Disarm() {
   const bool expired = expired_;
   expired_ = false;
   return expired;
+}
+
+void OfficeProcess::WatchProgress(const std::string& path, std::chrono::milliseconds idle) {
+  {
+    std::lock_guard lock(mutex_);
+    progressPath_ = path;
+    progressIdle_ = idle;
+    progressSize_ = -1;
+  }
+  wake_.notify_all();
+}
+
+void OfficeProcess::NoteProgress() {
+  if (progressPath_.empty()) return;
+  struct stat info {};
+  const long long size = stat(progressPath_.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+  if (size == progressSize_) return;
+  progressSize_ = size;
+  if (size > 0) deadline_ = std::max(*deadline_, Clock::now() + progressIdle_);
 }
 
 void OfficeProcess::SetStopFlag(const std::atomic<bool>* stop) {

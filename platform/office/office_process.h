@@ -35,6 +35,9 @@ class OfficeProcess {
   void Arm(std::chrono::milliseconds limit);
   // Returns true when the deadline had passed (or a stop was requested) and the group was killed.
   bool Disarm();
+  // While armed, a file that keeps growing counts as progress: each growth moves the
+  // deadline to `idle` from then. An empty path stops watching.
+  void WatchProgress(const std::string& path, std::chrono::milliseconds idle);
   // While armed, the group is also killed as soon as *stop is set. Null: no stop flag.
   void SetStopFlag(const std::atomic<bool>* stop);
   // Whether the last kill came from the stop flag rather than the deadline.
@@ -51,6 +54,7 @@ class OfficeProcess {
  private:
   using Clock = std::chrono::steady_clock;
   void Watch();
+  void NoteProgress();  // with mutex_ held
   pid_t Spawn();
   bool WaitForExit(std::chrono::milliseconds limit) const;
   static void WaitForGroupToVanish(pid_t group);
@@ -66,6 +70,9 @@ class OfficeProcess {
   std::optional<Clock::time_point> deadline_;
   bool expired_ = false;
   const std::atomic<bool>* stop_ = nullptr;
+  std::string progressPath_;
+  std::chrono::milliseconds progressIdle_{0};
+  long long progressSize_ = -1;
   bool stopped_ = false;
   pid_t pid_ = 0;
   std::vector<std::string> sockets_;

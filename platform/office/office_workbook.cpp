@@ -68,7 +68,16 @@ void OfficeWorkbook::PrintOut(const QString& printerName, const QString& psPath,
   };
   if (!pages.isEmpty()) options.push_back(Property("Pages", uno::Any(ToOUString(pages))));
   const uno::Sequence<PropertyValue> arguments(options.data(), static_cast<sal_Int32>(options.size()));
-  d.session->Run(d.session->Limits().print, [&] { printable->print(arguments); });
+  // A big workbook prints for a long time: only a job file that stops growing for the
+  // whole print limit counts as a hang.
+  d.session->WatchProgress(psPath);
+  try {
+    d.session->Run(d.session->Limits().print, [&] { printable->print(arguments); });
+  } catch (...) {
+    d.session->WatchProgress(QString());
+    throw;
+  }
+  d.session->WatchProgress(QString());
 }
 
 int OfficeWorkbook::PageCount() const {

@@ -1,0 +1,120 @@
+// A workbook of hundreds of pages, made on demand, converted by the real program; and
+// interrupted or killed runs leaving nothing behind.
+#include "pdf_tools.h"
+#include "process_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kProgram = QStringLiteral(GRIDSCRIBE_EXE);
+const QString kGenerator = QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/make_large_workbook.py");
+// The generator prints 54 rows to a page with the fonts the setup installs.
+constexpr int kRowsPerPage = 54;
+
+class LargeWorkbook : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_root.isValid());
+    m_environment = IsolatedEnvironment(m_root.path());
+    const QString system = m_root.filePath(QStringLiteral("system"));
+    m_environment.insert(QStringLiteral("GRIDSCRIBE_SYSTEM_FOLDER"), system);
+    Shell(QStringLiteral("'%1/scripts/write-driver-config' '%2' '%3'")
+              .arg(QStringLiteral(TEST_SOURCE_DIR), system, QStringLiteral(JOBCATCH_EXE)));
+    m_private = m_environment.value(QStringLiteral("TMPDIR")) + QStringLiteral("/gridscribe-") +
+                QString::number(geteuid());
+  }
+  void TearDown() override { EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList()); }
+
+  QString MakeWorkbook(int pages) {
+    const QString path = m_root.filePath(QStringLiteral("large.xlsx"));
+    Shell(QStringLiteral("python3 '%1' %2 '%3'").arg(kGenerator).arg(pages * kRowsPerPage).arg(path));
+    return path;
+  }
+  // The private folder may hold the log; a print job or anything else is a leftover.
+  QStringList PrivateLeftovers() const {
+    QStringList left = FolderEntries(m_private);
+    left.removeAll(QStringLiteral("gridscribepro"));
+    return left;
+  }
+  bool Distilling() const {
+    const QDir out(m_root.filePath(QStringLiteral("out")));
+    for (const QFileInfo& file : out.entryInfoList(QDir::Hidden | QDir::Files))
+      if (file.fileName().endsWith(QStringLiteral(".part")) && file.size() > 0) return true;
+    return false;
+  }
+  QStringList OutputLeftovers() const { return FolderEntries(m_root.filePath(QStringLiteral("out"))); }
+
+  QTemporaryDir m_root;
+  QProcessEnvironment m_environment;
+  QString m_private;
+};
+
+TEST_F(LargeWorkbook, ConvertsEveryPageAndLeavesNoTemporaryFile) {
+  const QString workbook = MakeWorkbook(300);
+  QDir().mkpath(m_root.filePath(QStringLiteral("out")));
+  const QString pdf = m_root.filePath(QStringLiteral("out/large.pdf"));
+  const ProcessResult result = RunProgram(kProgram, {QStringLiteral("-i"), workbook, QStringLiteral("-o"), pdf},
+                                          m_environment, 600000);
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+  EXPECT_EQ(PageCount(pdf), 300);
+  EXPECT_TRUE(Shell(QStringLiteral("pdftotext -f 300 -l 300 '%1' -").arg(pdf)).contains(QStringLiteral("Line 16200")));
+  EXPECT_EQ(PrivateLeftovers(), QStringList());
+  EXPECT_EQ(OutputLeftovers(), QStringList{QStringLiteral("large.pdf")});
+}
+
+// A termination request while the office prints, and an interrupt while the engine
+// distils: the office and the engine end, and no job, partial PDF or old PDF loss remains.
+TEST_F(LargeWorkbook, InterruptedRunsLeaveNothingBehind) {
+  const QString workbook = MakeWorkbook(400);
+  QDir().mkpath(m_root.filePath(QStringLiteral("out")));
+  const QString pdf = m_root.filePath(QStringLiteral("out/large.pdf"));
+  struct Case {
+    int signal;
+    const char* phase;  // what the program is doing when the signal comes
+  };
+  for (const Case c : {Case{SIGTERM, "Printing"}, Case{SIGINT, "Distilling"}}) {
+    SCOPED_TRACE(c.phase);
+    QFile::remove(pdf);
+    QProcess run;
+    run.setProcessEnvironment(m_environment);
+    run.start(kProgram, {QStringLiteral("-i"), workbook, QStringLiteral("-o"), pdf});
+    ASSERT_TRUE(run.waitForStarted());
+    // The job file appears when the office prints; the new PDF grows while the engine distils.
+    const QString job = m_private + QStringLiteral("/temp0001.ps");
+    for (int i = 0; i < 1200; ++i) {
+      const bool reached = c.signal == SIGTERM ? QFileInfo(job).size() > 0 : Distilling();
+      if (reached) break;
+      QThread::msleep(100);
+    }
+    ::kill(static_cast<pid_t>(run.processId()), c.signal);
+    ASSERT_TRUE(run.waitForFinished(10000));
+    EXPECT_EQ(run.exitCode(), 128 + c.signal) << run.readAllStandardError().toStdString();
+    EXPECT_EQ(PrivateLeftovers(), QStringList());
+    EXPECT_EQ(OutputLeftovers(), QStringList());
+    EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList());
+  }
+}
+
+TEST_F(LargeWorkbook, StaleJobOfAKilledRunIsRemovedAtStart) {
+  QDir().mkpath(m_private);
+  QFile::setPermissions(m_private, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QFile stale(m_private + QStringLiteral("/temp0001.ps"));
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.write("%!PS left by a killed run");
+  stale.close();
+  RunProgram(kProgram, {QStringLiteral("-h")}, m_environment, 60000);
+  EXPECT_FALSE(QFile::exists(stale.fileName()));
+}
+
+}  // namespace
