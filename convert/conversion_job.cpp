@@ -23,6 +23,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -213,7 +214,10 @@ bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelA
     return false;
   }
   feedback.SetPhase(workbookPath, QStringLiteral("Distilling"));
+  std::thread quitter;
+  if (settings.bQuitExcelAfterPrint) quitter = std::thread([&excel] { QuitExcel(excel); });
   const bool distilled = Distil(psPath, pending.Path(), settings, feedback, reason);
+  if (quitter.joinable()) quitter.join();
   QFile::remove(psPath);
   if (!distilled) {
     feedback.ReportFailure(workbookPath, reason);

@@ -106,7 +106,9 @@ bool ConvertFromCommandLine(const QString& workbookPath, const QString& pdfPath,
     QuitExcel(excel);
     return false;
   }
-  const bool converted = ConvertWorkbook(workbookPath, outputPath, excel, settings, feedback);
+  ConversionSettings single = settings;
+  single.bQuitExcelAfterPrint = true;  // the only workbook: end the office while the engine works
+  const bool converted = ConvertWorkbook(workbookPath, outputPath, excel, single, feedback);
   log.Write(ConversionLogMessage(workbookPath, outputPath, converted));
   QuitExcel(excel);
   return converted;

@@ -19,7 +19,7 @@ namespace {
 constexpr std::chrono::milliseconds kTermGrace{3000};
 constexpr std::chrono::milliseconds kKillWait{10000};
 constexpr std::chrono::milliseconds kGroupWait{3000};
-constexpr std::chrono::milliseconds kPollStep{20};
+constexpr std::chrono::milliseconds kPollStep{5};
 // How often an armed watchdog looks at the stop flag, and at a file that shows progress.
 constexpr std::chrono::milliseconds kStopPoll{50};
 constexpr std::chrono::milliseconds kProgressPoll{1000};
@@ -57,6 +57,9 @@ std::vector<char*> CStrings(const std::vector<std::string>& strings) {
 }  // namespace
 
 OfficeProcess::OfficeProcess() {
+  // Orphans of the office come to us rather than to init, so that ending the office can
+  // reap them at once (see WaitForGroupToVanish).
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
   watcher_ = std::thread([this] { Watch(); });
 }
 
@@ -218,11 +221,18 @@ void OfficeProcess::End(std::chrono::milliseconds wait) {
   for (const std::string& socketPath : sockets_) RemoveIfStale(socketPath);
 }
 
-// Helpers the office started in the background were handed to init, which reaps them in
-// its own time; while any of them is left, the group id stays taken, so killing it is safe.
+// Helpers the office started in the background are handed to this process (a child
+// subreaper, see the constructor) when the office ends: reaping them here empties the
+// group at once instead of whenever init gets round to it. While any member is left, the
+// group id stays taken, so killing it is safe.
 void OfficeProcess::WaitForGroupToVanish(pid_t group) {
+  constexpr std::chrono::milliseconds kReapStep{2};
   const auto until = Clock::now() + kGroupWait;
-  while (kill(-group, SIGKILL) == 0 && Clock::now() < until) std::this_thread::sleep_for(kPollStep);
+  while (kill(-group, SIGKILL) == 0 && Clock::now() < until) {
+    while (waitpid(-group, nullptr, WNOHANG) > 0) {
+    }
+    std::this_thread::sleep_for(kReapStep);
+  }
 }
 
 void OfficeProcess::RemoveIfStale(const std::string& socketPath) {

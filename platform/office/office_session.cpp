@@ -39,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 // The office asks to be started again after it set up a new profile.
 constexpr int kRestartExitCode = 81;
 constexpr int kMaxRestarts = 3;
-constexpr std::chrono::milliseconds kConnectRetry{100};
+constexpr std::chrono::milliseconds kConnectRetry{25};
 // How long an office whose connection broke may take to be seen gone.
 constexpr std::chrono::milliseconds kDeathNotice{1000};
 

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -94,8 +95,13 @@ TEST(OfficeLifecycle, OfficeDoesNotOutliveAKilledProgram) {
   const QString output = QString::fromLocal8Bit(helper.readAllStandardOutput());
   const long group = output.section("office group ", 1).section('\n', 0, 0).toLong();
   ASSERT_GT(group, 0) << output.toStdString();
-  // The office gets its end signal at once; init reaps it in its own time.
-  for (int i = 0; i < 150 && office_test::ProcessGroupExists(group); ++i) QThread::msleep(100);
+  // The office gets its end signal at once. Its orphans come to the nearest child subreaper:
+  // this process, which has run offices of its own, so it reaps them here.
+  for (int i = 0; i < 150 && office_test::ProcessGroupExists(group); ++i) {
+    while (waitpid(-static_cast<pid_t>(group), nullptr, WNOHANG) > 0) {
+    }
+    QThread::msleep(100);
+  }
   EXPECT_FALSE(office_test::ProcessGroupExists(group));
   // Nobody ended the office in order, so its pipe's socket is left over.
   QFile::remove(QStringLiteral("/tmp/OSL_PIPE_%1_gridscribe-%2-1").arg(getuid()).arg(helperId));
