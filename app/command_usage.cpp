@@ -1,5 +1,6 @@
 #include "app/command_usage.h"
 
+#include "platform/dialog_units.h"
 #include "platform/message_box.h"
 
 #include <QFontMetrics>
@@ -8,23 +9,12 @@
 
 #include <cstdio>
 
-namespace {
-
-// Dialog units to pixels through the dialog font, as the original layout is given.
-QRect DialogUnits(const QFontMetrics& font, int x, int y, int width, int height) {
-  const int cx = font.averageCharWidth();
-  const int cy = font.height();
-  return QRect(x * cx / 4, y * cy / 8, width * cx / 4, height * cy / 8);
-}
-
-}  // namespace
-
 CCommandUsage::CCommandUsage(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Command line usage"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   const QFontMetrics font(this->font());
-  const QRect frame = DialogUnits(font, 0, 0, 311, 188);
+  const QRect frame = platform::DialogUnitsToPixels(font, 0, 0, 311, 188);
   setFixedSize(frame.size());
 
   m_text = new QPlainTextEdit(this);
@@ -32,12 +22,12 @@ CCommandUsage::CCommandUsage(QWidget* parent) : QDialog(parent) {
   m_text->setReadOnly(true);
   m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
-  m_text->setGeometry(DialogUnits(font, 7, 7, 297, 153));
+  m_text->setGeometry(platform::DialogUnitsToPixels(font, 7, 7, 297, 153));
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("1"));
   ok->setDefault(true);
-  ok->setGeometry(DialogUnits(font, 136, 168, 39, 13));
+  ok->setGeometry(platform::DialogUnitsToPixels(font, 136, 168, 39, 13));
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 

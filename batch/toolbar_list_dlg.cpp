@@ -7,6 +7,8 @@
 #include "app/exit_codes.h"
 #include "app/paths.h"
 #include "app/run_mode.h"
+#include "batch/linked_windows.h"
+#include "batch/up_dialog.h"
 #include "batch/window_feedback.h"
 #include "convert/job_drivers.h"
 #include "platform/message_box.h"
@@ -40,4 +42,14 @@ int CToolbarListDlg::RunCommandLine() {
   const bool converted =
       ConvertFromCommandLine(g_szInput, g_szOutput, m_excel, CurrentConversionSettings(), feedback, Log());
   return converted ? kExitSuccess : kExitConversionFailed;
+}
+
+void CToolbarListDlg::ShowOptions() {
+  ShowOptionsDialog(this);
+}
+
+void CToolbarListDlg::PrepareBatch(CUPDialog& progress) {
+  BeginBatch();
+  connect(m_feedback, &CWindowFeedback::progressChanged, &progress, &CUPDialog::SetProgress);
+  connect(m_feedback, &CWindowFeedback::statusChanged, &progress, &CUPDialog::SetStatus);
 }

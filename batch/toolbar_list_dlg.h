@@ -19,6 +19,8 @@ class CToolbarListDlg : public CTBListGuiBaseDlg {
 
   bool OnInitDialog() override;
   bool ConvertAll(ProgressWorkData* work) override;
+  // The options dialog, modal.
+  void ShowOptions() override;
   // Fixes the settings of the next batch run; called on the GUI thread before the worker
   // starts (ConvertAll called on the GUI thread does it itself).
   void BeginBatch();
@@ -30,6 +32,10 @@ class CToolbarListDlg : public CTBListGuiBaseDlg {
   ExcelAutomation& Excel() { return m_excel; }
   // Where the batch's questions, progress and failures go.
   CWindowFeedback& Feedback() { return *m_feedback; }
+
+ protected:
+  // Fixes the run's settings and sends the driver's progress to the progress window.
+  void PrepareBatch(CUPDialog& progress) override;
 
  private:
   int RunCommandLine();
