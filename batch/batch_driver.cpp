@@ -48,8 +48,9 @@ bool CToolbarListDlg::ConvertEntries(ProgressWorkData* work) {
     feedback.SetStatus(QStringLiteral("Current Converting ..%1").arg(entry.strFileName));
     if (entry.nStatus == FS_COMPLETED) continue;
     const BatchOutcome outcome = ConvertBatchEntry(entry.strFilePath, m_excel, settings, feedback, Log());
-    // A conversion cut short by a stop says nothing about the workbook: it keeps its status.
-    if (!StopRequested(work)) ApplyOutcome(entry, outcome);
+    // A failure after a stop is the stop's doing, not the workbook's: the entry keeps its
+    // status. A conversion that finished all the same counts.
+    if (outcome == BatchOutcome::Completed || !StopRequested(work)) ApplyOutcome(entry, outcome);
   }
   if (StopRequested(work)) {
     // The office may have been stopped in the middle of a workbook: the next run starts afresh.

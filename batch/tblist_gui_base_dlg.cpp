@@ -38,7 +38,11 @@
 // linker from dropping them.
 static void InitToolbarResources() {
   // Outside any namespace: the initialiser's declaration must name the global function.
-  Q_INIT_RESOURCE(toolbar);
+  static const bool registered = [] {
+    Q_INIT_RESOURCE(toolbar);
+    return true;
+  }();
+  Q_UNUSED(registered);
 }
 
 namespace {

@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -37,14 +36,8 @@ class BatchRun : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_root.isValid());
-    UseIsolatedEnvironment(m_root.path());
-    const QString system = m_root.filePath(QStringLiteral("system"));
-    qputenv("GRIDSCRIBE_SYSTEM_FOLDER", system.toLocal8Bit());
-    QProcess::execute(QStringLiteral(TEST_SOURCE_DIR "/scripts/write-driver-config"),
-                      {system, QStringLiteral(JOBCATCH_EXE)});
+    m_out = UseConversionEnvironment(m_root.path(), QStringLiteral(JOBCATCH_EXE));
     ResetOptions();
-    m_out = m_root.filePath(QStringLiteral("out"));
-    QDir().mkpath(m_out);
     g_optionParams.nFolder = 1;
     g_optionParams.strFolder = m_out + u'/';
     m_window = std::make_unique<CToolbarListDlg>(QStringList{QStringLiteral("gridscribe")});

@@ -332,6 +332,16 @@ TEST_F(BatchWindow, FileDialogTakesTypedPaths) {
   EXPECT_EQ(filter, QStringLiteral("Excel Files (*.xls *.xlt *.xla *.xlsx *.xlsb *.xltx)"));
   EXPECT_EQ(ListedPaths(), (QStringList{a, b}));
   EXPECT_EQ(Pane(103), QStringLiteral("Files: 2"));
+
+  // One path typed as it is, through the context menu's command.
+  const QString c = File(QStringLiteral("sub/three.XLSB"));
+  WhenModalShows([&](QWidget* shown) {
+    auto* name = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    name->setText(c);
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  window.OnCommand(32795);
+  EXPECT_EQ(ListedPaths(), (QStringList{a, b, c}));
 }
 
 TEST_F(BatchWindow, CancelledDialogsAddNothing) {
