@@ -77,7 +77,8 @@ void Inform(QWidget* owner, const QString& text) {
 
 CTBListGuiBaseDlg::CTBListGuiBaseDlg(QWidget* parent) : QDialog(parent) {
   InitToolbarResources();
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+  // A window of its own (a task-bar entry), fixed in size, with a close box only.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(platform::DialogUnitsToPixels(QFontMetrics(font()), 0, 0, 414, 262).size());
   if (QFile::exists(QStringLiteral(":/gridscribe.svg"))) setWindowIcon(QIcon(QStringLiteral(":/gridscribe.svg")));

@@ -79,7 +79,7 @@ void CUPDialog::Cleanup() {
 
 void CUPDialog::WaitForWorker() {
   if (!m_worker.joinable()) return;
-  if (!m_workerEnded) {
+  if (!m_workerEnded && QCoreApplication::instance()) {
     // The worker stops at its next check of bStopRequested; meanwhile the windows repaint,
     // but take no input.
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -115,7 +115,7 @@ TEST_F(BatchRun, CancelStopsTheWorkbookInProgress) {
   Convert([&](QWidget* progress) {
     while (StatusLine(progress) != QStringLiteral("Current Converting ..long.xlsx"))
       QApplication::processEvents(QEventLoop::AllEvents, 10);
-    QTest::qWait(3000);  // the office is busy with the long workbook now
+    QTest::qWait(1500);  // the office is busy with the long workbook now
     sinceCancel.start();
     QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
   });
