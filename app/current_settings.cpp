@@ -2,6 +2,7 @@
 
 #include "app/command_line_args.h"
 #include "app/run_mode.h"
+#include "settings/options_store.h"
 
 ConversionSettings CurrentConversionSettings() {
   ConversionSettings settings;
@@ -10,5 +11,6 @@ ConversionSettings CurrentConversionSettings() {
   settings.nLastPage = g_nLastPage;
   settings.bOverwrite = g_bOverwrite;
   settings.bCommandLine = g_bCommandLine;
+  settings.strSecurityProblem = UnreadablePasswordProblem();
   return settings;
 }

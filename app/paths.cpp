@@ -25,6 +25,10 @@ QString GetTempFolder() {
   return platform::TempFolder();
 }
 
+QString PrivateFolderProblem() {
+  return platform::TempFolderProblem();
+}
+
 QString GetDocumentsFolder() {
   return platform::DocumentsFolder();
 }
@@ -34,9 +38,10 @@ QString GetSystemFolder() {
 }
 
 bool FileExists(const QString& path) {
-  if (path.isEmpty() || QFileInfo(path).isDir()) return false;  // a folder opens for reading here
+  // A folder opens for reading here, and a pipe would block the open: regular files only.
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
   QFile file(path);
-  return file.open(QIODevice::ReadOnly);
+  return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 bool IsFolderWritable(const QString& folder) {

@@ -8,6 +8,7 @@ QString FolderOfPath(const QString& path);  // text before the last '/' ("/" for
 QString GetProgramFolder();                    // folder of the running executable, no trailing '/'
 QString GetModuleFolder();                     // the same folder, for the help and link openers
 QString GetTempFolder();                       // private per-user temporary folder with trailing '/', or ""
+QString PrivateFolderProblem();                // why GetTempFolder() gives "", naming the folder
 QString GetDocumentsFolder();                  // the user's documents folder, or ""
 QString GetSystemFolder();                     // the printer driver package's folder, no trailing '/'
 bool FileExists(const QString& path);          // true when the file can be opened for reading

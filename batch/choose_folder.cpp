@@ -1,14 +1,10 @@
 #include "batch/choose_folder.h"
 
-#include <QFileDialog>
+#include "batch/folder_dialog.h"
 
 bool ChooseFolder(QWidget* parent, QString& folder) {
-  QFileDialog dialog(parent, QStringLiteral("Current Selected:"));
-  // Qt's own dialog: the same on every desktop, and usable offscreen.
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setOption(QFileDialog::ShowDirsOnly);
-  dialog.setFileMode(QFileDialog::Directory);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  folder = dialog.selectedFiles().constFirst();
+  CFolderDialog dialog(parent);
+  if (dialog.DoModal() != CFolderDialog::kOk) return false;
+  folder = dialog.GetFolderPath();
   return true;
 }

@@ -10,6 +10,7 @@
 #include "batch/workbook_files.h"
 #include "platform/dialog_units.h"
 #include "platform/message_box.h"
+#include "support/program_icon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,7 +82,7 @@ CTBListGuiBaseDlg::CTBListGuiBaseDlg(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(platform::DialogUnitsToPixels(QFontMetrics(font()), 0, 0, 414, 262).size());
-  if (QFile::exists(QStringLiteral(":/gridscribe.svg"))) setWindowIcon(QIcon(QStringLiteral(":/gridscribe.svg")));
+  setWindowIcon(ProgramIcon());
   setAcceptDrops(true);
 
   m_list = new QTableWidget(this);
@@ -230,7 +231,7 @@ void CTBListGuiBaseDlg::OnCommand(int id) {
     case kCmdConvert: OnConvert(); break;
     case kCmdOptions: ShowOptions(); break;
     case kCmdLogFolder: m_log.OpenFolder(); break;
-    case kCmdHelp: OpenHelpTopic(this); break;
+    case kCmdHelp: OpenHelpTopic(); break;
     case kCmdAbout:
     case kCmdAboutBox: ShowAboutBox(this); break;
     case kCmdExit: OnExit(); break;

@@ -7,11 +7,14 @@
 #include "app/exit_codes.h"
 #include "app/paths.h"
 #include "app/run_mode.h"
-#include "batch/linked_windows.h"
 #include "batch/up_dialog.h"
 #include "batch/window_feedback.h"
 #include "convert/job_drivers.h"
 #include "platform/message_box.h"
+#include "settings/option_dlg.h"
+#include "settings/option_params.h"
+
+#include <QFileInfo>
 
 CToolbarListDlg::CToolbarListDlg(QStringList arguments, QWidget* parent)
     : CTBListGuiBaseDlg(parent), m_arguments(std::move(arguments)), m_feedback(new CWindowFeedback(this)) {}
@@ -25,6 +28,11 @@ bool CToolbarListDlg::OnInitDialog() {
   return true;
 }
 
+void CToolbarListDlg::ShowOptions() {
+  COptionDlg dialog(g_optionParams, this);
+  dialog.exec();
+}
+
 int CToolbarListDlg::RunCommandLine() {
   g_bCommandLine = true;
   QStringList argv = m_arguments;
@@ -34,6 +42,10 @@ int CToolbarListDlg::RunCommandLine() {
   }
   if (platform::HasDisplay()) showMinimized();
   if (g_szInput.isEmpty()) return kExitSuccess;
+  if (QFileInfo::exists(g_szInput) && !QFileInfo(g_szInput).isFile()) {
+    CommandLineFeedback().ReportFailure(g_szInput, QStringLiteral("not a regular file"));
+    return kExitSourceMissing;
+  }
   if (!FileExists(g_szInput)) {
     ShowCommandUsage(QStringLiteral("The source file doesn't exist.\r\n"), UsageChannel::Error);
     return kExitSourceMissing;
@@ -42,10 +54,6 @@ int CToolbarListDlg::RunCommandLine() {
   const bool converted =
       ConvertFromCommandLine(g_szInput, g_szOutput, m_excel, CurrentConversionSettings(), feedback, Log());
   return converted ? kExitSuccess : kExitConversionFailed;
-}
-
-void CToolbarListDlg::ShowOptions() {
-  ShowOptionsDialog(this);
 }
 
 void CToolbarListDlg::PrepareBatch(CUPDialog& progress) {

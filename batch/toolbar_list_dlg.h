@@ -19,7 +19,7 @@ class CToolbarListDlg : public CTBListGuiBaseDlg {
 
   bool OnInitDialog() override;
   bool ConvertAll(ProgressWorkData* work) override;
-  // The options dialog, modal.
+  // Edits the options record in the options dialog; OK keeps the changes.
   void ShowOptions() override;
   // Fixes the settings of the next batch run; called on the GUI thread before the worker
   // starts (ConvertAll called on the GUI thread does it itself).

@@ -5,6 +5,7 @@
 #include "convert/conversion_settings.h"
 #include "convert/excel_automation.h"
 #include "convert/job_drivers.h"
+#include "convert/pending_pdf.h"
 #include "engine/distiller.h"
 #include "engine/engine_api.h"
 #include "platform/office/office_application.h"
@@ -13,7 +14,15 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QThread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -22,6 +31,52 @@ const QString kTempFileName = QStringLiteral("temp0001.ps");
 // Printing waits for the job (Wait=true), so the file is complete when the call
 // returns; the wait below only guards against a file still being written.
 constexpr std::chrono::seconds kPrintFileWait{30};
+// The engine's time for one workbook; a stop request ends it at once.
+constexpr std::chrono::minutes kEngineLimit{30};
+
+QString SystemReason() {
+  return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// A workbook must be a regular file that can be read; a pipe or a device would block the
+// office (or us) for ever. O_NONBLOCK keeps even the check from blocking.
+bool CheckWorkbookFile(const QString& workbookPath, QString& reason) {
+  const QByteArray name = QFile::encodeName(workbookPath);
+  struct stat info {};
+  if (stat(name.constData(), &info) != 0) {
+    reason = QStringLiteral("cannot be read: ") + SystemReason();
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    reason = QStringLiteral("not a regular file");
+    return false;
+  }
+  const int fd = open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    reason = QStringLiteral("cannot be read: ") + SystemReason();
+    return false;
+  }
+  close(fd);
+  return true;
+}
+
+// A range that starts past the last page would give a blank page: refused instead.
+bool CheckPageRange(platform::OfficeWorkbook& workbook, const ConversionSettings& settings, QString& reason) {
+  if (PageRangeText(settings.nFirstPage, settings.nLastPage).isEmpty()) return true;
+  const int pages = workbook.PageCount();
+  if (settings.nFirstPage <= pages) return true;
+  reason = QStringLiteral("pages %1 to %2 do not exist: the workbook has %3 page(s)")
+               .arg(settings.nFirstPage)
+               .arg(settings.nLastPage)
+               .arg(pages);
+  return false;
+}
+
+QString DiskFullReason(const QString& path) {
+  const QStorageInfo storage(QFileInfo(path).absolutePath());
+  if (storage.isValid() && storage.bytesAvailable() == 0) return QStringLiteral(": the disk is full");
+  return {};
+}
 
 // Open, print, mark saved and close, as one guarded block.
 bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAutomation& excel,
@@ -32,6 +87,12 @@ bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAuto
     if (!IsWorkbookFilter(excel.m_workbook->FilterName())) {
       excel.m_workbook->Close();
       feedback.ReportFailure(workbookPath, QStringLiteral("not a workbook"));
+      return false;
+    }
+    QString rangeProblem;
+    if (!CheckPageRange(*excel.m_workbook, settings, rangeProblem)) {
+      excel.m_workbook->Close();
+      feedback.ReportFailure(workbookPath, rangeProblem);
       return false;
     }
     excel.m_workbook->PrintOut(QString::fromUtf16(kVirtualPrinterName), psPath,
@@ -46,12 +107,23 @@ bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAuto
 }
 
 // Distils with a binding of its own, unloaded again before the job ends. The engine's
-// notices reach the user through the feedback.
+// notices reach the user through the feedback; a stop request ends the run at once.
 bool Distil(const QString& psPath, const QString& pdfPath, const ConversionSettings& settings,
-            ConversionFeedback& feedback) {
+            ConversionFeedback& feedback, QString& reason) {
   const EngineNotify notify = [&feedback](const platform::MessageRequest& request) { feedback.Ask(request); };
+  const EngineRunBounds bounds{QDeadlineTimer(kEngineLimit), feedback.StopFlag()};
   CAPI api(notify);
-  return ConvertPsToPdf(psPath, api, pdfPath, settings.options, notify);
+  if (ConvertPsToPdf(psPath, api, pdfPath, settings.options, notify, bounds)) return true;
+  reason = QStringLiteral("the PDF engine could not convert the printed pages");
+  if (feedback.StopRequested()) {
+    reason = QStringLiteral("the conversion was stopped");
+  } else if (api.WasInterrupted()) {
+    reason += QStringLiteral(" within %1 minutes").arg(kEngineLimit.count());
+  } else if (const QString error = api.FirstErrorLine(); !error.isEmpty()) {
+    reason += QStringLiteral(" (") + error + u')';
+  }
+  reason += DiskFullReason(pdfPath);
+  return false;
 }
 
 }  // namespace
@@ -97,15 +169,32 @@ bool WaitForFileReady(const QString& path, std::chrono::milliseconds limit) {
 
 bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
                      const ConversionSettings& settings, ConversionFeedback& feedback) {
+  QString reason;
+  if (!CheckWorkbookFile(workbookPath, reason)) {
+    feedback.ReportFailure(workbookPath, reason);
+    return false;
+  }
+  if (settings.options.bUseSecurity && !settings.strSecurityProblem.isEmpty()) {
+    feedback.ReportFailure(workbookPath, settings.strSecurityProblem);
+    return false;
+  }
   const QString tempFolder = GetTempFolder();
   if (tempFolder.isEmpty()) {
-    feedback.ReportFailure(workbookPath, QStringLiteral("the private temporary folder cannot be used"));
+    feedback.ReportFailure(workbookPath, PrivateFolderProblem());
+    return false;
+  }
+  PendingPdf pending(pdfPath);
+  if (!pending.IsCreated()) {
+    feedback.ReportFailure(workbookPath, QStringLiteral("cannot create a file beside %1: %2").arg(pdfPath, pending.Error()));
     return false;
   }
   const QString psPath = tempFolder + kTempFileName;
   QFile::remove(psPath);  // an old print job must never pass for this one
 
-  if (!PrintWorkbook(workbookPath, psPath, excel, settings, feedback)) {
+  if (excel.m_excelApp) excel.m_excelApp->SetStopFlag(feedback.StopFlag());
+  const bool printed = PrintWorkbook(workbookPath, psPath, excel, settings, feedback);
+  if (excel.m_excelApp) excel.m_excelApp->SetStopFlag(nullptr);
+  if (!printed) {
     QFile::remove(psPath);
     return false;
   }
@@ -114,8 +203,15 @@ bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelA
     QFile::remove(psPath);
     return false;
   }
-  const bool distilled = Distil(psPath, pdfPath, settings, feedback);
+  const bool distilled = Distil(psPath, pending.Path(), settings, feedback, reason);
   QFile::remove(psPath);
-  if (!distilled) feedback.ReportFailure(workbookPath, QStringLiteral("the PDF engine could not convert the printed pages"));
-  return distilled;
+  if (!distilled) {
+    feedback.ReportFailure(workbookPath, reason);
+    return false;
+  }
+  if (!pending.Commit()) {
+    feedback.ReportFailure(workbookPath, QStringLiteral("cannot replace %1: %2").arg(pdfPath, pending.Error()));
+    return false;
+  }
+  return true;
 }

@@ -12,4 +12,7 @@ struct ConversionSettings {
   int32_t nLastPage = 100000;   // -l
   bool bOverwrite = false;      // -r: replace an existing PDF without asking
   bool bCommandLine = false;    // no questions: existing PDFs are kept without -r
+  // Set when the stored passwords could not be read: a conversion with security then fails
+  // with this reason rather than writing an unprotected PDF.
+  QString strSecurityProblem;
 };

@@ -100,8 +100,9 @@ bool ConvertFromCommandLine(const QString& workbookPath, const QString& pdfPath,
     return false;
   }
   QString outputPath = pdfPath;
-  if (!PrepareOutputPath(outputPath, workbookPath, settings, feedback)) {
-    feedback.ReportFailure(QString(), outputPath + QStringLiteral(" exists or cannot be written; use -r to replace it."));
+  QString reason;
+  if (!PrepareOutputPath(outputPath, workbookPath, settings, feedback, &reason)) {
+    feedback.ReportFailure(workbookPath, reason);
     QuitExcel(excel);
     return false;
   }
@@ -117,6 +118,7 @@ BatchOutcome ConvertBatchEntry(const QString& workbookPath, ExcelAutomation& exc
   if (!PrepareOutputPath(pdfPath, workbookPath, settings, feedback)) return BatchOutcome::Declined;
   const bool converted = EnsureExcelRunning(excel, settings, feedback) &&
                          ConvertWorkbook(workbookPath, pdfPath, excel, settings, feedback);
+  if (!converted && feedback.StopRequested()) return BatchOutcome::Stopped;
   log.Write(ConversionLogMessage(workbookPath, pdfPath, converted));
   return converted ? BatchOutcome::Completed : BatchOutcome::Failed;
 }

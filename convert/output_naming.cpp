@@ -12,27 +12,50 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
 namespace {
 
-enum class PdfState { Absent, Writable, NotWritable, Unusable };
+QString SystemReason() {
+  return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+std::optional<struct stat> StatOf(const QString& path) {
+  struct stat info {};
+  if (stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+  return info;
+}
 
 // Only regular files are ever replaced: a device or a pipe of that name counts as not
 // writable. O_NONBLOCK keeps a pipe without a reader from blocking the open.
 bool CanAppendTo(const QString& path) {
-  struct stat info {};
-  const QByteArray name = QFile::encodeName(path);
-  if (stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  const int fd = open(name.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+  const std::optional<struct stat> info = StatOf(path);
+  if (!info || !S_ISREG(info->st_mode)) return false;
+  const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;  // read-only, or a running program (ETXTBSY)
   close(fd);
   return true;
 }
 
-PdfState StateOf(const QString& pdfPath) {
-  const QFileInfo info(pdfPath);
-  if (info.isDir() || !info.absoluteDir().exists()) return PdfState::Unusable;
-  if (!info.exists()) return PdfState::Absent;
-  return CanAppendTo(pdfPath) ? PdfState::Writable : PdfState::NotWritable;
+bool IsSameFile(const QString& a, const QString& b) {
+  const std::optional<struct stat> first = StatOf(a);
+  const std::optional<struct stat> second = StatOf(b);
+  return first && second && first->st_dev == second->st_dev && first->st_ino == second->st_ino;
+}
+
+// The new PDF is first written beside the old one: the folder must take a new file.
+bool FolderTakesNewFiles(const QString& folder, QString& reason) {
+  if (!QFileInfo(folder).isDir()) {
+    reason = QStringLiteral("the folder %1 does not exist").arg(folder);
+    return false;
+  }
+  if (access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
+    reason = QStringLiteral("the folder %1 cannot be written: %2").arg(folder, SystemReason());
+    return false;
+  }
+  return true;
 }
 
 QString DerivedPdfPath(const QString& workbookPath, const OptionParams& options) {
@@ -53,22 +76,32 @@ void ShowInUse(ConversionFeedback& feedback) {
                   platform::MessageIcon::Information);
 }
 
+bool Refuse(QString* reasonOut, const QString& reason) {
+  if (reasonOut) *reasonOut = reason;
+  return false;
+}
+
 }  // namespace
 
 bool PrepareOutputPath(QString& pdfPath, const QString& workbookPath, const ConversionSettings& settings,
-                       ConversionFeedback& feedback) {
+                       ConversionFeedback& feedback, QString* reason) {
   if (pdfPath.isEmpty()) pdfPath = DerivedPdfPath(workbookPath, settings.options);
+  const QFileInfo info(pdfPath);
+  if (info.isDir()) return Refuse(reason, QStringLiteral("%1 is a folder").arg(pdfPath));
+  QString folderReason;
+  if (!FolderTakesNewFiles(info.absolutePath(), folderReason)) return Refuse(reason, folderReason);
+  if (!info.exists() && !info.isSymLink()) return true;
 
-  switch (StateOf(pdfPath)) {
-    case PdfState::Absent: return true;
-    case PdfState::Unusable: return false;
-    case PdfState::NotWritable:
-      if (!settings.bCommandLine) ShowInUse(feedback);
-      return false;
-    case PdfState::Writable: break;
+  if (IsSameFile(pdfPath, workbookPath))
+    return Refuse(reason, QStringLiteral("%1 is the workbook itself").arg(pdfPath));
+  if (!CanAppendTo(pdfPath)) {
+    if (!settings.bCommandLine) ShowInUse(feedback);
+    return Refuse(reason, QStringLiteral("%1 is in use, read-only or not a regular file").arg(pdfPath));
   }
-  if (!settings.bOverwrite && (settings.bCommandLine || !UserAgreesToReplace(pdfPath, feedback))) return false;
-  return QFile::remove(pdfPath);  // true only when the old file is really gone
+  if (settings.bOverwrite) return true;
+  if (settings.bCommandLine || !UserAgreesToReplace(pdfPath, feedback))
+    return Refuse(reason, QStringLiteral("%1 exists; use -r to replace it").arg(pdfPath));
+  return true;
 }
 
 QString MakeOutputPath(const QString& workbookPath, const QString& folder,

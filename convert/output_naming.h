@@ -4,14 +4,15 @@
 class ConversionFeedback;
 struct ConversionSettings;
 
-// Decides a workbook's PDF path and clears it for writing. An empty pdfPath is derived
+// Decides a workbook's PDF path and whether it may be written. An empty pdfPath is derived
 // from the workbook's path and the output folder options; a path the caller supplied is
-// used unchanged. An existing PDF is deleted with -r, after a question in window mode,
-// and left alone (false) in command-line mode without -r. A PDF that cannot be written
-// to, a path that is a folder and a missing folder also give false. Questions and
-// messages go to feedback. True only when the path is free.
+// used unchanged. An existing PDF may be replaced with -r, after a question in window mode,
+// and is kept (false) in command-line mode without -r. A PDF that cannot be written to (the
+// in-use message in window mode), the workbook itself, a folder, and a folder that is
+// missing or takes no new file also give false, with the reason. Nothing is deleted here:
+// the new PDF replaces the old one only once it is complete. True when the path may be used.
 bool PrepareOutputPath(QString& pdfPath, const QString& workbookPath, const ConversionSettings& settings,
-                       ConversionFeedback& feedback);
+                       ConversionFeedback& feedback, QString* reason = nullptr);
 
 // folder (or, when folder is empty, the workbook's own folder) + the workbook's file
 // name without its last extension + extension. A bare workbook name gives a bare name.

@@ -1,6 +1,7 @@
 #include "engine/engine_api.h"
 
 #include "engine/distiller_args.h"
+#include "platform/child_run.h"
 
 #include <ghostscript/gserrors.h>
 
@@ -43,7 +44,6 @@ void CAPI::CreateInstance() {
   m_api.m_pfnNewInstance(&m_pInstance, this);
   if (!m_pInstance) return;
   m_bReady = m_api.m_pfnSetStdio(m_pInstance, EmptyInput, KeepOutput, KeepOutput) == 0;
-  if (m_bReady) m_api.m_pfnSetPoll(m_pInstance, Poll);
 }
 
 // Stops at the first missing name: an engine without its whole API is not used.
@@ -72,36 +72,31 @@ CAPI::~CAPI() {
   if (m_bHoldsEngineFlag) g_bEngineInstance = false;
 }
 
-int GSDLLCALL CAPI::Poll(void* caller) {
-  auto* api = static_cast<CAPI*>(caller);
-  const EngineRunBounds* bounds = api ? api->m_pBounds : nullptr;
-  if (!bounds) return 0;
-  const bool stop = (bounds->stop && bounds->stop->load()) || bounds->deadline.hasExpired();
-  if (!stop) return 0;
-  api->m_bInterrupted = true;
-  return gs_error_Fatal;  // a negative answer makes the engine end the run
-}
-
+// Runs in the child process of a run: the engine's messages go down the run's pipe.
 int GSDLLCALL CAPI::KeepOutput(void* caller, const char* text, int length) {
-  auto* api = static_cast<CAPI*>(caller);
-  if (api && length > 0 && api->m_output.size() < kOutputLimit)
-    api->m_output.append(text, std::min<qsizetype>(length, kOutputLimit - api->m_output.size()));
+  const auto* api = static_cast<const CAPI*>(caller);
+  if (api && api->m_outputFd >= 0 && length > 0) platform::WriteAll(api->m_outputFd, text, length);
   return length;
 }
 
+// The library cannot be interrupted (it never calls its poll function here), so the run
+// happens in a child process that a deadline or a stop request can end at any moment.
+// This process's instance is never initialised: the child works on its own copy.
 int CAPI::RunEngine(DistillerArgs& args, const EngineRunBounds& bounds) {
   if (!m_pInstance) return gs_error_Fatal;
-  m_output.clear();
-  m_bInterrupted = false;
-  m_pBounds = &bounds;
   std::vector<char*> argv = args.Argv();
-  int code = m_api.m_pfnInitWithArgs(m_pInstance, static_cast<int>(argv.size()) - 1, argv.data());
-  const int exitCode = m_api.m_pfnExit(m_pInstance);
-  m_bReady = false;  // the exit call is done
-  m_pBounds = nullptr;
-  if (code == 0 || code == gs_error_Quit) code = exitCode;
-  if (m_bInterrupted && (code == 0 || code == gs_error_Quit)) code = gs_error_Fatal;
-  return code;
+  const auto work = [this, &argv](int outputFd) {
+    m_outputFd = outputFd;
+    int code = m_api.m_pfnInitWithArgs(m_pInstance, static_cast<int>(argv.size()) - 1, argv.data());
+    const int exitCode = m_api.m_pfnExit(m_pInstance);
+    if (code == 0 || code == gs_error_Quit) code = exitCode;
+    return code;
+  };
+  const platform::ChildRun run = platform::RunInChild(work, bounds.deadline, bounds.stop, kOutputLimit);
+  m_bReady = false;  // nothing is left to end in this process's instance
+  m_output = run.output;
+  m_bInterrupted = run.interrupted;
+  return run.finished ? run.code : gs_error_Fatal;
 }
 
 QString CAPI::FirstErrorLine() const {

@@ -39,7 +39,8 @@ struct EngineRunBounds {
 
 // The engine's published API, bound at run time in the library CModule loads, with one
 // engine instance. Its standard input is empty; what it writes is kept (bounded) so that
-// a failure can name the engine's own error. One CAPI serves one conversion; destroying it
+// a failure can name the engine's own error. A run happens in a child process, so that it
+// can be ended at a deadline or on a stop request. One CAPI serves one conversion; destroying it
 // ends the instance and unloads the library, so no engine state outlives a conversion.
 class CAPI : public CModule {
  public:
@@ -66,14 +67,13 @@ class CAPI : public CModule {
  private:
   bool ResolveEntryPoints();
   void CreateInstance();
-  static int GSDLLCALL Poll(void* caller);
   static int GSDLLCALL KeepOutput(void* caller, const char* text, int length);
 
   void* m_pInstance = nullptr;
   bool m_bReady = false;
   bool m_bHoldsEngineFlag = false;
   EngineEntryPoints m_api;
-  const EngineRunBounds* m_pBounds = nullptr;  // while a run is in progress
+  int m_outputFd = -1;  // in the child process of a run
   bool m_bInterrupted = false;
   QByteArray m_output;
 };

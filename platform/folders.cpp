@@ -12,6 +12,10 @@ QString TempFolder() {
   return QString::fromStdString(PrivateTempFolder());
 }
 
+QString TempFolderProblem() {
+  return QString::fromStdString(PrivateTempFolderProblem());
+}
+
 QString ExecutablePath() {
   return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
 }

@@ -5,6 +5,7 @@
 namespace platform {
 
 QString TempFolder();            // private per-user temporary folder, ends with '/'; "" when refused
+QString TempFolderProblem();     // why TempFolder() is refused, naming the folder; "" when usable
 QString ExecutablePath();        // full path of the running executable
 QString DocumentsFolder();       // the user's documents folder, or ""
 QString SystemFolder();          // the printer driver package's system-wide folder

@@ -1,6 +1,8 @@
 #include "platform/instance_lock.h"
 
-#include "platform/private_temp_folder.h"
+#include "platform/folders.h"
+
+#include <QFile>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,10 +11,9 @@
 namespace platform {
 
 bool AcquireInstanceLock(const QString& name) {
-  const std::string folder = PrivateTempFolder();
-  if (folder.empty()) return false;
-  const std::string path = folder + name.toStdString() + ".lock";
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // Beside the private office profile: two runs that would share the profile share the lock.
+  const QByteArray path = QFile::encodeName(UserCacheFolder() + u'/' + name + QStringLiteral(".lock"));
+  const int fd = open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);

@@ -6,7 +6,7 @@
 namespace platform {
 
 enum class MessageButtons { Ok, YesNo };
-enum class MessageIcon { None, Information, Exclamation };
+enum class MessageIcon { None, Information, Exclamation, Question };
 enum class MessageAnswer { Ok, Yes, No };
 
 struct MessageRequest {

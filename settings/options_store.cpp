@@ -6,8 +6,16 @@
 #include "settings/option_fields.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
+
+// The protected values found in the store but not readable with its key file. Kept for
+// the process, like the record itself, so that saving does not destroy them.
+QSet<QString>& UnreadableNames() {
+  static QSet<QString> names;
+  return names;
+}
 
 platform::SettingsStore OpenOptionKey() {
   return platform::SettingsStore(platform::SettingsStore::Scope::User, QStringLiteral("Tarnwick"),
@@ -29,12 +37,18 @@ void ReadProtected(const platform::SettingsStore& key, const QString& name, QStr
   if (key.ReadText(name)) return ReadText(key, name, field);
   const std::optional<QByteArray> sealed = key.ReadBinary(name);
   if (!sealed) return;
-  if (const std::optional<QString> text = platform::UnprotectText(KeyFilePath(key), *sealed))
+  if (const std::optional<QString> text = platform::UnprotectText(KeyFilePath(key), *sealed)) {
     field = *text;
+    return;
+  }
+  UnreadableNames().insert(name);  // the field keeps what it held
 }
 
-// A password is never written in the clear: without a key its old value goes.
+// A password is never written in the clear: without a key its old value goes. One that
+// could not be read stays as it is until the user types a new one.
 void WriteProtected(platform::SettingsStore& key, const QString& name, const QString& text) {
+  if (text.isEmpty() && UnreadableNames().contains(name)) return;
+  UnreadableNames().remove(name);
   if (const std::optional<QByteArray> sealed = platform::ProtectText(KeyFilePath(key), text))
     key.WriteBinary(name, *sealed);
   else
@@ -88,6 +102,7 @@ bool WriteRegBool(platform::SettingsStore& key, const QString& name, int32_t val
 }
 
 void LoadOptions() {
+  UnreadableNames().clear();
   {
     platform::SettingsStore key = OpenOptionKey();
     if (ReadRegBool(key, QStringLiteral("bNotFirstRun"))) {
@@ -106,11 +121,21 @@ void SaveOptions() {
   key.Sync();
 }
 
-void ResetOptions() {
+QString UnreadablePasswordProblem() {
+  if (UnreadableNames().isEmpty()) return {};
+  const QString keyFile = KeyFilePath(OpenOptionKey());
+  return QStringLiteral("the stored document passwords cannot be read: their key file %1 is missing or not "
+                        "private to you; set the passwords again in the options")
+      .arg(keyFile);
+}
+
+void ResetOptions() { ResetOptions(g_optionParams); }
+
+void ResetOptions(OptionParams& options) {
   for (const OptionField& field : OptionFields()) {
-    if (field.number) g_optionParams.*field.number = field.defaultValue;
-    if (field.text) (g_optionParams.*field.text).clear();
+    if (field.number) options.*field.number = field.defaultValue;
+    if (field.text) (options.*field.text).clear();
   }
   const QString documents = GetDocumentsFolder();
-  if (!documents.isEmpty()) g_optionParams.strFolder = AddTrailingBackslash(documents);
+  if (!documents.isEmpty()) options.strFolder = AddTrailingBackslash(documents);
 }

@@ -23,6 +23,13 @@ void SaveOptions();
 
 // Sets every field to its default; the store is not touched.
 void ResetOptions();
+// The same for another record (the options dialog shows the defaults before OK).
+void ResetOptions(OptionParams& options);
+
+// Why stored passwords could not be read back at the last LoadOptions (their key file is
+// missing or refused), or "" when all could. Such a password stays in the store, and
+// SaveOptions leaves it there, until the user sets a new one.
+QString UnreadablePasswordProblem();
 
 // A flag value: 1 when its text, trimmed of blanks, is exactly "TRUE"; else 0.
 int32_t ReadRegBool(const platform::SettingsStore& key, const QString& name);

@@ -31,6 +31,10 @@ bool OfficeApplication::IsRunning() const {
   return session_->IsRunning();
 }
 
+void OfficeApplication::SetStopFlag(const std::atomic<bool>* stop) {
+  session_->SetStopFlag(stop);
+}
+
 long OfficeApplication::ProcessGroupId() const {
   return session_->ProcessGroupId();
 }

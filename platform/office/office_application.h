@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -15,7 +16,8 @@ class OfficeSession;
 // An error raised by the office (its exception's type name and message) or by this layer:
 // "start" (the office did not start or answer), "load" (nothing loaded), "printer" (the
 // office does not know the printer), "closed" (the workbook is closed), "timeout" (a call
-// ran out of time; the office was ended), "terminated" (the office is gone).
+// ran out of time; the office was ended), "stopped" (a stop was requested during a call;
+// the office was ended), "terminated" (the office is gone).
 class OfficeError : public std::runtime_error {
  public:
   OfficeError(QString typeName, QString message);
@@ -48,6 +50,8 @@ class OfficeWorkbook {
   // Prints to the named printer, redirected into psPath. pages: "" for all, else "From-To".
   // Returns once the office has written the file.
   void PrintOut(const QString& printerName, const QString& psPath, const QString& pages);
+  // The number of pages printing the whole document gives.
+  int PageCount() const;
   // Marks the document unmodified, so closing it cannot ask to save.
   void SetSaved();
   // Closes the document without saving; nothing happens when it is already closed.
@@ -94,6 +98,9 @@ class OfficeApplication {
   // Never throws; a second call does nothing.
   void Quit();
   bool IsRunning() const;
+  // From now on a call in progress ends at once, the office being ended, when *stop is set
+  // (OfficeError "stopped"). Null removes the flag.
+  void SetStopFlag(const std::atomic<bool>* stop);
   // The office's process group (its leader's process id); 0 before it started.
   long ProcessGroupId() const;
 

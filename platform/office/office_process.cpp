@@ -20,6 +20,8 @@ constexpr std::chrono::milliseconds kTermGrace{3000};
 constexpr std::chrono::milliseconds kKillWait{10000};
 constexpr std::chrono::milliseconds kGroupWait{3000};
 constexpr std::chrono::milliseconds kPollStep{20};
+// How often an armed watchdog looks at the stop flag.
+constexpr std::chrono::milliseconds kStopPoll{50};
 
 std::vector<char*> CStrings(const std::vector<std::string>& strings) {
   std::vector<char*> pointers;
@@ -91,13 +93,17 @@ void OfficeProcess::Watch() {
       wake_.notify_all();
       continue;
     }
-    if (deadline_ && Clock::now() >= *deadline_) {
+    const bool stopRequested = deadline_ && stop_ && stop_->load();
+    if (deadline_ && (stopRequested || Clock::now() >= *deadline_)) {
       if (pid_ > 0) kill(-pid_, SIGKILL);
       expired_ = true;
+      stopped_ = stopRequested;
       deadline_.reset();
       continue;
     }
-    if (deadline_)
+    if (deadline_ && stop_)
+      wake_.wait_until(lock, std::min(*deadline_, Clock::now() + kStopPoll));
+    else if (deadline_)
       wake_.wait_until(lock, *deadline_);
     else
       wake_.wait(lock);
@@ -127,6 +133,7 @@ void OfficeProcess::Arm(std::chrono::milliseconds limit) {
     std::lock_guard lock(mutex_);
     deadline_ = Clock::now() + limit;
     expired_ = false;
+    stopped_ = false;
   }
   wake_.notify_all();
 }
@@ -137,6 +144,19 @@ bool OfficeProcess::Disarm() {
   const bool expired = expired_;
   expired_ = false;
   return expired;
+}
+
+void OfficeProcess::SetStopFlag(const std::atomic<bool>* stop) {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = stop;
+  }
+  wake_.notify_all();
+}
+
+bool OfficeProcess::WasStopped() const {
+  std::lock_guard lock(mutex_);
+  return stopped_;
 }
 
 bool OfficeProcess::WaitForExit(std::chrono::milliseconds limit) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -32,8 +33,12 @@ class OfficeProcess {
 
   // From Arm to Disarm, the process group is killed when the deadline passes.
   void Arm(std::chrono::milliseconds limit);
-  // Returns true when the deadline had passed and the group was killed.
+  // Returns true when the deadline had passed (or a stop was requested) and the group was killed.
   bool Disarm();
+  // While armed, the group is also killed as soon as *stop is set. Null: no stop flag.
+  void SetStopFlag(const std::atomic<bool>* stop);
+  // Whether the last kill came from the stop flag rather than the deadline.
+  bool WasStopped() const;
 
   // Unix sockets the process listens on. A killed process leaves them behind, so End removes
   // them unless something still listens on them.
@@ -60,6 +65,8 @@ class OfficeProcess {
   std::optional<pid_t> spawned_;
   std::optional<Clock::time_point> deadline_;
   bool expired_ = false;
+  const std::atomic<bool>* stop_ = nullptr;
+  bool stopped_ = false;
   pid_t pid_ = 0;
   std::vector<std::string> sockets_;
   std::thread watcher_;  // last: it starts once everything it reads is set

@@ -18,7 +18,9 @@
 
 #include <QCryptographicHash>
 #include <QUrl>
+#include <QUuid>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -52,9 +54,9 @@ uno::Reference<uno::XComponentContext> LocalContext() {
   return *context;
 }
 
+// Random, so that nobody can guess the name and listen on it before the office does.
 QString NewPipeName() {
-  static std::atomic<int> counter{0};
-  return QStringLiteral("gridscribe-%1-%2").arg(getpid()).arg(++counter);
+  return QStringLiteral("gridscribe-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
 }
 
 QString ProfileFolder() {
@@ -142,6 +144,9 @@ void Commit(const uno::Reference<css::beans::XPropertySet>& settings) {
 }  // namespace
 
 OfficeSession::OfficeSession(const OfficeLimits& limits) : limits_(limits) {
+  // A call into an office that was just ended writes to a closed connection: that must be
+  // an error of the call, not a signal that ends this process.
+  signal(SIGPIPE, SIG_IGN);
   Connect();
   Run(limits_.call, [this] { ConfigureProfile(); });
 }
@@ -229,6 +234,8 @@ void OfficeSession::AfterCall(std::chrono::milliseconds limit) {
 
 void OfficeSession::ThrowTimeout(std::chrono::milliseconds limit) {
   process_.End(std::chrono::milliseconds(0));
+  if (process_.WasStopped())
+    throw OfficeError(QStringLiteral("stopped"), QStringLiteral("The conversion was stopped; the office was ended"));
   throw OfficeError(QStringLiteral("timeout"),
                     QStringLiteral("The office did not answer within %1 s and was ended").arg(Seconds(limit)));
 }

@@ -47,6 +47,8 @@ class OfficeSession {
   }
 
   void Quit();
+  // A call in progress ends (as "stopped", with the office ended) as soon as *stop is set.
+  void SetStopFlag(const std::atomic<bool>* stop) { process_.SetStopFlag(stop); }
 
  private:
   void Connect();

@@ -8,6 +8,7 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/view/XPrintable.hpp>
+#include <com/sun/star/view/XRenderable.hpp>
 
 #include <vector>
 
@@ -68,6 +69,16 @@ void OfficeWorkbook::PrintOut(const QString& printerName, const QString& psPath,
   if (!pages.isEmpty()) options.push_back(Property("Pages", uno::Any(ToOUString(pages))));
   const uno::Sequence<PropertyValue> arguments(options.data(), static_cast<sal_Int32>(options.size()));
   d.session->Run(d.session->Limits().print, [&] { printable->print(arguments); });
+}
+
+int OfficeWorkbook::PageCount() const {
+  const Impl& d = *impl_;
+  return d.session->Run(d.session->Limits().print, [&] {
+    uno::Reference<css::view::XRenderable> renderable(d.Document(), uno::UNO_QUERY_THROW);
+    const PropertyValue options[] = {Property("IsPrinter", uno::Any(true))};
+    return static_cast<int>(renderable->getRendererCount(
+        uno::Any(d.Document()), uno::Sequence<PropertyValue>(options, std::size(options))));
+  });
 }
 
 void OfficeWorkbook::SetSaved() {

@@ -71,12 +71,11 @@ TEST_F(GridscribeProcess, WindowModeWithoutDisplayExplainsAndFails) {
 // A second start while another process holds the instance lock: the command line
 // says so and fails; the holder's settings file is not touched.
 TEST_F(GridscribeProcess, SecondCommandLineStartIsRefused) {
-  const QString tempFolder = m_environment.value(QStringLiteral("TMPDIR")) +
-                             QStringLiteral("/gridscribe-") + QString::number(getuid());
-  ASSERT_TRUE(QDir().mkpath(tempFolder));
-  QFile::setPermissions(tempFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  // The lock lives beside the private office profile.
+  const QString profileFolder = m_environment.value(QStringLiteral("XDG_CACHE_HOME")) + QStringLiteral("/gridscribepro");
+  ASSERT_TRUE(QDir().mkpath(profileFolder));
   QProcess holder;
-  holder.start(QStringLiteral("flock"), {QStringLiteral("-x"), tempFolder + QStringLiteral("/gridscribepro.lock"),
+  holder.start(QStringLiteral("flock"), {QStringLiteral("-x"), profileFolder + QStringLiteral("/gridscribepro.lock"),
                                          QStringLiteral("sleep"), QStringLiteral("60")});
   ASSERT_TRUE(holder.waitForStarted());
   QThread::msleep(500);  // let flock take the lock

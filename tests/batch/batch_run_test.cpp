@@ -1,5 +1,6 @@
 // Batch runs from the window's Convert command, with the real office and engine.
 #include "batch/toolbar_list_dlg.h"
+#include "pdf_tools.h"
 #include "process_env.h"
 #include "settings/options_store.h"
 #include "window_test_support.h"
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -19,18 +21,6 @@
 namespace {
 
 const QString kFixtures = QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/");
-
-// Processes whose command line names the folder: the office runs with its profile there.
-QStringList ProcessesUsing(const QString& folder) {
-  QStringList found;
-  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    if (!cmdline.open(QIODevice::ReadOnly)) continue;
-    const QByteArray text = cmdline.readAll().replace('\0', ' ');
-    if (text.contains(folder.toLocal8Bit())) found << pid + u' ' + QString::fromLocal8Bit(text);
-  }
-  return found;
-}
 
 class BatchRun : public testing::Test {
  protected:
@@ -44,7 +34,7 @@ class BatchRun : public testing::Test {
     m_window->OnInitDialog();
     m_window->show();
   }
-  void TearDown() override { EXPECT_EQ(ProcessesUsing(m_root.path()), QStringList()); }
+  void TearDown() override { EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList()); }
 
   QString Workbook(const QString& fixture, const QString& name) {
     const QString path = m_root.filePath(name);
@@ -104,7 +94,12 @@ TEST_F(BatchRun, ConvertsTheListAndReports) {
 }
 
 TEST_F(BatchRun, CancelStopsTheWorkbookInProgress) {
-  const QString longBook = Workbook(QStringLiteral("long.xlsx"), QStringLiteral("long.xlsx"));
+  // Some 900 printed pages: many seconds of work for the office.
+  const QString longBook = m_root.filePath(QStringLiteral("long.xlsx"));
+  ASSERT_EQ(QProcess::execute(QStringLiteral("python3"),
+                              {QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/make_large_workbook.py"),
+                               QStringLiteral("40000"), longBook}),
+            0);
   const QString shortBook = Workbook(QStringLiteral("multipage.xlsx"), QStringLiteral("short.xlsx"));
   m_window->AddFileToList(longBook);
   m_window->AddFileToList(shortBook);
@@ -131,7 +126,7 @@ TEST_F(BatchRun, CancelStopsTheWorkbookInProgress) {
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("long.pdf"))));
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("short.pdf"))));
   EXPECT_EQ(m_window->Excel().m_excelApp, nullptr);
-  EXPECT_EQ(ProcessesUsing(m_root.path()), QStringList());
+  EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList());
   EXPECT_EQ(Statuses(), (QStringList{QStringLiteral("Ready"), QStringLiteral("Ready")}));
 
   // The next run starts a fresh office.

@@ -4,11 +4,13 @@
 #include "process_env.h"
 #include "window_test_support.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -359,12 +362,11 @@ TEST_F(BatchWindow, CancelledDialogsAddNothing) {
 TEST_F(BatchWindow, FolderCommandScansTheChosenFolder) {
   CToolbarListDlg& window = Window();
   const QString nested = File(QStringLiteral("in/nested.xlsx"));
-  WhenModalShows([&](QWidget* shown) {
-    auto* dialog = qobject_cast<QFileDialog*>(shown);
-    ASSERT_NE(dialog, nullptr);
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    name->setText(m_files);
-    QTest::keyClick(name, Qt::Key_Return);
+  WhenModalShows([&](QWidget* browser) {
+    auto* tree = browser->findChild<QTreeView*>(QStringLiteral("14145"));
+    ASSERT_NE(tree, nullptr);
+    tree->setCurrentIndex(qobject_cast<QFileSystemModel*>(tree->model())->index(m_files));
+    browser->findChild<QAbstractButton*>(QStringLiteral("1"))->click();
   });
   window.OnCommand(113);
   EXPECT_EQ(ListedPaths(), QStringList{nested});

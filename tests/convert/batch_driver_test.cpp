@@ -165,7 +165,7 @@ TEST_F(BatchDriver, DeclinedReplaceKeepsStatusAndWritesNoLogLine) {
                            Pdf(QStringLiteral("bad.pdf")) + QStringLiteral(", failed")));
 }
 
-TEST_F(BatchDriver, StopRequestEndsTheRunBetweenEntries) {
+TEST_F(BatchDriver, StopRequestEndsTheWorkbookInProgress) {
   auto& entries = ListTwoReadyWorkbooks();
   ProgressRecorder recorder(m_dialog->Feedback());
   ProgressWorkData work;
@@ -173,9 +173,10 @@ TEST_F(BatchDriver, StopRequestEndsTheRunBetweenEntries) {
 
   EXPECT_FALSE(RunOnWorker(work));
 
-  EXPECT_EQ(entries[0].nStatus, FS_COMPLETED);
+  // The stop reached the first workbook while it was converting: it keeps its status.
+  EXPECT_EQ(entries[0].nStatus, FS_READY);
   EXPECT_EQ(entries[1].nStatus, FS_READY);
-  EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
+  EXPECT_EQ(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
   EXPECT_EQ(m_dialog->Excel().m_excelApp, nullptr);
 }
 

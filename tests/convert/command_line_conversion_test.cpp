@@ -1,6 +1,7 @@
 // gridscribe converting real workbooks from the command line, with the real office
 // and the real engine, in a private world (settings, caches, temporary folder, driver
 // package folder).
+#include "pdf_tools.h"
 #include "process_env.h"
 
 #include <QDir>
@@ -18,31 +19,6 @@ namespace {
 const QString kProgram = QStringLiteral(GRIDSCRIBE_EXE);
 const QString kFixtures = QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/");
 constexpr int kMultipagePages = MULTIPAGE_PAGES;
-
-QString Shell(const QString& command) {
-  QProcess process;
-  process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
-  process.waitForFinished(60000);
-  return QString::fromUtf8(process.readAllStandardOutput()) + QString::fromUtf8(process.readAllStandardError());
-}
-
-int PageCount(const QString& pdf) {
-  const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
-  const auto match = pages.match(Shell(QStringLiteral("pdfinfo '%1'").arg(pdf)));
-  return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
-// Office processes started under this world's cache folder that are still alive.
-QStringList LeftoverOffices(const QString& root) {
-  QStringList found;
-  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    if (!cmdline.open(QIODevice::ReadOnly)) continue;
-    const QByteArray text = cmdline.readAll();
-    if (text.contains("soffice") && text.contains(root.toUtf8())) found << pid;
-  }
-  return found;
-}
 
 class CommandLineConversion : public testing::Test {
  protected:

@@ -139,7 +139,7 @@ TEST_F(PrepareOutputPathTest, ExistingFileIsReplacedOnlyWhenAllowed) {
     QString pdf = Existing("Book1.pdf");
 
     EXPECT_EQ(Prepare(pdf, "/data/Book1.xls"), c.result);
-    EXPECT_EQ(QFile::exists(pdf), !c.result);
+    EXPECT_TRUE(QFile::exists(pdf));  // replaced only by a complete new PDF
     ASSERT_EQ(asked_.size(), c.asked ? 1u : 0u);
     if (!c.asked) continue;
     EXPECT_EQ(asked_[0].caption, "Gridscribe Pro");

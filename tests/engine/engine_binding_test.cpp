@@ -5,11 +5,16 @@
 #include "tests/engine/engine_fixture.h"
 #include "tests/settings/qstring_printer.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -131,6 +136,38 @@ TEST_F(EngineBindingTest, ConversionsInARowEachLoadBindAndUnload) {
     if (stillLoaded) dlclose(stillLoaded);
   }
   EXPECT_TRUE(m_recorder.messages.empty());
+}
+
+// A job that never ends (an endless loop) is ended by a stop request or by its deadline;
+// the engine's own error text is kept for a job that fails.
+TEST_F(EngineBindingTest, RunsEndOnStopOrDeadlineAndKeepTheEngineError) {
+  InstallEngine(m_home, QStringLiteral(TEST_ENGINE_LIBRARY));
+  const QString endless = m_home.WriteFile(QStringLiteral("work/endless.ps"), "%!PS\n{ 1 pop } loop\n");
+  {
+    std::atomic<bool> stop{false};
+    std::thread stopper([&stop] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      stop = true;
+    });
+    CAPI api;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(ConvertPsToPdf(endless, api, m_output, g_optionParams, {}, {QDeadlineTimer::Forever, &stop}));
+    stopper.join();
+    EXPECT_TRUE(api.WasInterrupted());
+    EXPECT_LT(timer.elapsed(), 5000);  // it ended at all: the job alone never would
+  }
+  {
+    CAPI api;
+    EXPECT_FALSE(ConvertPsToPdf(endless, api, m_output, g_optionParams, {}, {QDeadlineTimer(300), nullptr}));
+    EXPECT_TRUE(api.WasInterrupted());
+  }
+  EXPECT_FALSE(QFileInfo::exists(m_output));
+  const QString broken = m_home.WriteFile(QStringLiteral("work/broken.ps"), "%!PS\nnosuchoperator\n");
+  CAPI api;
+  EXPECT_FALSE(ConvertPsToPdf(broken, api, m_output, g_optionParams));
+  EXPECT_FALSE(api.WasInterrupted());
+  EXPECT_TRUE(api.FirstErrorLine().contains(QStringLiteral("undefined"))) << api.FirstErrorLine().toStdString();
 }
 
 }  // namespace

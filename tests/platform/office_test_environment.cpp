@@ -27,6 +27,7 @@ void Prepare(const QString& root) {
   setenv("XDG_CONFIG_HOME", qPrintable(root + "/config"), 1);
   setenv("XDG_CACHE_HOME", qPrintable(root + "/cache"), 1);
   setenv("TMPDIR", qPrintable(root + "/tmp"), 1);
+  unsetenv("XDG_RUNTIME_DIR");
   setenv("GRIDSCRIBE_SYSTEM_FOLDER", qPrintable(root + "/system"), 1);
   WriteFile(root + "/system/psprint/psprint.conf",
             "[TarnwickPS]\nPrinter=SGENPRT/TarnwickPS\nDefaultPrinter=1\nCommand=/bin/true\n"

@@ -1,6 +1,7 @@
 #include "process_env.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cstdlib>
 
@@ -25,6 +26,7 @@ QProcessEnvironment IsolatedEnvironment(const QString& root) {
     QDir().mkpath(value);
     environment.insert(QString::fromLatin1(name), value);
   }
+  environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));  // the private folder then lies in TMPDIR
   environment.remove(QStringLiteral("DISPLAY"));
   environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
   environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -32,6 +34,7 @@ QProcessEnvironment IsolatedEnvironment(const QString& root) {
 }
 
 void UseIsolatedEnvironment(const QString& root) {
+  unsetenv("XDG_RUNTIME_DIR");  // the private folder then lies in TMPDIR
   for (const char* name : kIsolatedVariables) {
     const QString value = IsolatedValue(root, name);
     QDir().mkpath(value);
@@ -50,9 +53,11 @@ QString UseConversionEnvironment(const QString& root, const QString& jobcatch) {
 }
 
 ProcessResult RunProgram(const QString& program, const QStringList& arguments,
-                         const QProcessEnvironment& environment, int timeoutMs) {
+                         const QProcessEnvironment& environment, int timeoutMs,
+                         const QString& workingDirectory) {
   QProcess process;
   process.setProcessEnvironment(environment);
+  if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
   process.start(program, arguments);
   ProcessResult result;
   if (!process.waitForStarted()) return result;

@@ -24,4 +24,5 @@ struct ProcessResult {
 };
 
 ProcessResult RunProgram(const QString& program, const QStringList& arguments,
-                         const QProcessEnvironment& environment, int timeoutMs = 300000);
+                         const QProcessEnvironment& environment, int timeoutMs = 300000,
+                         const QString& workingDirectory = QString());

@@ -1,0 +1,130 @@
+#include "platform/child_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+namespace {
+
+constexpr int kPollMilliseconds = 20;
+
+struct Pipe {
+  int read = -1;
+  int write = -1;
+  bool Open() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    read = fds[0];
+    write = fds[1];
+    return true;
+  }
+  void CloseRead() {
+    if (read >= 0) close(read);
+    read = -1;
+  }
+  void CloseWrite() {
+    if (write >= 0) close(write);
+    write = -1;
+  }
+  ~Pipe() {
+    CloseRead();
+    CloseWrite();
+  }
+};
+
+[[noreturn]] void RunChild(pid_t parent, Pipe& output, Pipe& result, const std::function<int(int)>& work) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);
+  setpgid(0, 0);
+  const int devNull = open("/dev/null", O_RDWR);
+  if (devNull >= 0) {
+    dup2(devNull, 0);
+    dup2(devNull, 1);
+    dup2(devNull, 2);
+  }
+  signal(SIGPIPE, SIG_IGN);
+  output.CloseRead();
+  result.CloseRead();
+  const int code = work(output.write);
+  [[maybe_unused]] const ssize_t written = write(result.write, &code, sizeof code);
+  _exit(0);
+}
+
+void Drain(int fd, QByteArray& into, qsizetype limit) {
+  char buffer[4096];
+  while (true) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      if (into.size() < limit) into.append(buffer, std::min<qsizetype>(got, limit - into.size()));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    return;  // nothing more now (EAGAIN) or the end
+  }
+}
+
+bool ShouldEnd(const QDeadlineTimer& deadline, const std::atomic<bool>* stop) {
+  return (stop && stop->load()) || deadline.hasExpired();
+}
+
+void KillAndReap(pid_t pid) {
+  kill(-pid, SIGKILL);
+  kill(pid, SIGKILL);
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+void WriteAll(int fd, const char* data, qsizetype size) {
+  while (size > 0) {
+    const ssize_t written = write(fd, data, static_cast<size_t>(size));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    data += written;
+    size -= written;
+  }
+}
+
+ChildRun RunInChild(const std::function<int(int outputFd)>& work, const QDeadlineTimer& deadline,
+                    const std::atomic<bool>* stop, qsizetype outputLimit) {
+  ChildRun run;
+  Pipe output;
+  Pipe result;
+  if (!output.Open() || !result.Open()) return run;
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid < 0) return run;
+  if (pid == 0) RunChild(parent, output, result, work);
+
+  output.CloseWrite();
+  result.CloseWrite();
+  fcntl(output.read, F_SETFL, O_NONBLOCK);
+  // The process descriptor wakes the wait the moment the child ends.
+  const int processFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  while (true) {
+    pollfd waiting[2] = {{output.read, POLLIN, 0}, {processFd, POLLIN, 0}};
+    poll(waiting, processFd >= 0 ? 2 : 1, kPollMilliseconds);
+    Drain(output.read, run.output, outputLimit);
+    if (waitpid(pid, nullptr, WNOHANG) == pid) break;
+    if (ShouldEnd(deadline, stop)) {
+      KillAndReap(pid);
+      run.interrupted = true;
+      break;
+    }
+  }
+  if (processFd >= 0) close(processFd);
+  if (run.interrupted) return run;
+  Drain(output.read, run.output, outputLimit);
+  run.finished = read(result.read, &run.code, sizeof run.code) == sizeof run.code;
+  return run;
+}
+
+}  // namespace platform

@@ -1,0 +1,7 @@
+#include "settings/dialog_units.h"
+
+QRect DialogUnits(const QFontMetrics& font, int x, int y, int width, int height) {
+  const int cx = font.averageCharWidth();
+  const int cy = font.height();
+  return QRect(x * cx / 4, y * cy / 8, width * cx / 4, height * cy / 8);
+}

@@ -1,0 +1,198 @@
+// The command line against hostile names, paths and situations, with the real office and
+// engine: nothing runs a command, loses a workbook or an old PDF, hangs, or fails silently.
+#include "pdf_tools.h"
+#include "process_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kProgram = QStringLiteral(GRIDSCRIBE_EXE);
+const QString kWorkbook = QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/multipage.xlsx");
+const QString kCorrupt = QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/corrupt.xlsx");
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& data) {
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(data);
+}
+
+// One row's world: its own working folder, temporary folder and settings; the office
+// profile (slow to make) is shared by all rows.
+struct Row {
+  QString dir;                      // working folder of the run
+  QProcessEnvironment environment;
+  QString Path(const QString& name) const { return dir + u'/' + name; }
+};
+
+struct Case {
+  const char* name;
+  // Prepares the row and gives the arguments.
+  std::function<QStringList(Row&)> arrange;
+  int exitCode;
+  const char* message;  // a part of standard error
+  // Checks what was left behind.
+  std::function<void(const Row&)> check;
+};
+
+class HostileInput : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_root.isValid());
+    m_shared = IsolatedEnvironment(m_root.path());
+    const QString system = m_root.filePath(QStringLiteral("system"));
+    m_shared.insert(QStringLiteral("GRIDSCRIBE_SYSTEM_FOLDER"), system);
+    Shell(QStringLiteral("'%1/scripts/write-driver-config' '%2' '%3'")
+              .arg(QStringLiteral(TEST_SOURCE_DIR), system, QStringLiteral(JOBCATCH_EXE)));
+  }
+
+  Row NewRow(const char* name) {
+    Row row;
+    row.dir = m_root.filePath(QString::fromLatin1(name).replace(u' ', u'_'));
+    QDir().mkpath(row.dir + QStringLiteral("/tmp"));
+    QDir().mkpath(row.dir + QStringLiteral("/config"));
+    row.environment = m_shared;
+    row.environment.insert(QStringLiteral("TMPDIR"), row.dir + QStringLiteral("/tmp"));
+    row.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), row.dir + QStringLiteral("/config"));
+    QFile::copy(kWorkbook, row.Path(QStringLiteral("book.xlsx")));
+    return row;
+  }
+
+  QTemporaryDir m_root;
+  QProcessEnvironment m_shared;
+};
+
+// A first run writes the default settings; then security is turned on with a stored
+// owner password whose key file is lost.
+void LoseTheKeyOfAStoredPassword(Row& row) {
+  RunProgram(kProgram, {QStringLiteral("nothing")}, row.environment, 60000);
+  const QString folder = row.dir + QStringLiteral("/config/Tarnwick");
+  {
+    QSettings settings(folder + QStringLiteral("/gridscribepro.conf"), QSettings::NativeFormat);
+    settings.setValue(QStringLiteral("Option/bUseSecurity"), QStringLiteral("TRUE"));
+    settings.setValue(QStringLiteral("Option/strOwnerPassword"), QByteArray(48, '\x07'));  // sealed bytes
+  }
+  QFile::remove(folder + QStringLiteral("/gridscribepro.key"));
+}
+
+TEST_F(HostileInput, EveryCaseFailsSafelyAndSaysWhy) {
+  const Case cases[] = {
+      {"pipe in a derived name",
+       [](Row& row) {
+         QFile::copy(kWorkbook, row.Path(QStringLiteral("|touch x;.xlsx")));
+         return QStringList{QStringLiteral("-i"), QStringLiteral("|touch x;.xlsx")};
+       },
+       0, "",
+       [](const Row& row) {
+         EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("x"))));
+         EXPECT_GT(PageCount(row.Path(QStringLiteral("|touch x;.pdf"))), 0);
+       }},
+      {"pipe as the output",
+       [](Row&) {
+         return QStringList{QStringLiteral("-i"), QStringLiteral("book.xlsx"), QStringLiteral("-o"),
+                            QStringLiteral("|touch y")};
+       },
+       0, "",
+       [](const Row& row) {
+         EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("y"))));
+         EXPECT_GT(PageCount(row.Path(QStringLiteral("|touch y"))), 0);
+       }},
+      {"output is the workbook",
+       [](Row&) {
+         return QStringList{QStringLiteral("-r"), QStringLiteral("-i"), QStringLiteral("book.xlsx"),
+                            QStringLiteral("-o"), QStringLiteral("./book.xlsx")};
+       },
+       254, "is the workbook itself",
+       [](const Row& row) { EXPECT_EQ(ReadAll(row.Path(QStringLiteral("book.xlsx"))), ReadAll(kWorkbook)); }},
+      {"workbook is a pipe",
+       [](Row& row) {
+         mkfifo(QFile::encodeName(row.Path(QStringLiteral("f.xlsx"))).constData(), 0600);
+         return QStringList{QStringLiteral("-i"), QStringLiteral("f.xlsx")};
+       },
+       255, "not a regular file", [](const Row&) {}},
+      {"range past the end",
+       [](Row&) {
+         return QStringList{QStringLiteral("-f"), QStringLiteral("50"), QStringLiteral("-l"), QStringLiteral("60"),
+                            QStringLiteral("-i"), QStringLiteral("book.xlsx")};
+       },
+       254, "pages 50 to 60 do not exist",
+       [](const Row& row) { EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("book.pdf")))); }},
+      {"failed replace keeps the old PDF",
+       [](Row& row) {
+         QFile::copy(kCorrupt, row.Path(QStringLiteral("bad.xlsx")));
+         WriteAll(row.Path(QStringLiteral("bad.pdf")), "old pdf");
+         return QStringList{QStringLiteral("-r"), QStringLiteral("-i"), QStringLiteral("bad.xlsx")};
+       },
+       254, "bad.xlsx",
+       [](const Row& row) { EXPECT_EQ(ReadAll(row.Path(QStringLiteral("bad.pdf"))), QByteArray("old pdf")); }},
+      {"missing output folder",
+       [](Row&) {
+         return QStringList{QStringLiteral("-i"), QStringLiteral("book.xlsx"), QStringLiteral("-o"),
+                            QStringLiteral("missing/book.pdf")};
+       },
+       254, "does not exist", [](const Row&) {}},
+      {"unreadable stored password",
+       [](Row& row) {
+         LoseTheKeyOfAStoredPassword(row);
+         return QStringList{QStringLiteral("-i"), QStringLiteral("book.xlsx")};
+       },
+       254, "stored document passwords cannot be read",
+       [](const Row& row) {
+         EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("book.pdf"))));
+         const QSettings settings(row.dir + QStringLiteral("/config/Tarnwick/gridscribepro.conf"),
+                                  QSettings::NativeFormat);
+         EXPECT_EQ(settings.value(QStringLiteral("Option/strOwnerPassword")).toByteArray(), QByteArray(48, '\x07'));
+       }},
+      {"squatted private folder",
+       [](Row& row) {
+         const QString folder = row.dir + QStringLiteral("/tmp/gridscribe-") + QString::number(geteuid());
+         QDir().mkpath(folder);
+         chmod(QFile::encodeName(folder).constData(), 0777);  // as another user's would be: open to all
+         return QStringList{QStringLiteral("-i"), QStringLiteral("book.xlsx")};
+       },
+       254, "cannot be trusted",
+       [](const Row& row) { EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("book.pdf")))); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Row row = NewRow(c.name);
+    const QStringList arguments = c.arrange(row);
+    const ProcessResult result = RunProgram(kProgram, arguments, row.environment, 300000, row.dir);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.standardError.toStdString();
+    EXPECT_TRUE(result.standardError.contains(QString::fromUtf8(c.message))) << result.standardError.toStdString();
+    EXPECT_FALSE(result.standardError.contains(QStringLiteral("another instance")));
+    c.check(row);
+    for (const QString& entry : FolderEntries(row.dir)) EXPECT_FALSE(entry.endsWith(QStringLiteral(".part"))) << entry.toStdString();
+    EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList());
+  }
+}
+
+// Only a user other than root can be refused a folder by its permissions.
+TEST_F(HostileInput, ReadOnlyOutputFolderIsNamed) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  Row row = NewRow("read only");
+  QDir().mkpath(row.Path(QStringLiteral("locked")));
+  chmod(QFile::encodeName(row.Path(QStringLiteral("locked"))).constData(), 0555);
+  const ProcessResult result = RunProgram(
+      kProgram, {QStringLiteral("-i"), QStringLiteral("book.xlsx"), QStringLiteral("-o"), QStringLiteral("locked/a.pdf")},
+      row.environment, 300000, row.dir);
+  EXPECT_EQ(result.exitCode, 254);
+  EXPECT_TRUE(result.standardError.contains(QStringLiteral("cannot be written"))) << result.standardError.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,481 @@
+// The options dialog and its six pages, driven like a user on real widgets.
+#include "settings/option_dlg.h"
+
+#include "settings/options_store.h"
+#include "tests/settings/option_dialog_helpers.h"
+#include "tests/settings/qstring_printer.h"
+#include "tests/settings/temp_home.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace option_dialog;
+using platform::MessageAnswer;
+
+class OptionDialogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetOptions(m_defaults);
+    m_record = m_defaults;
+  }
+
+  static void Click(QWidget& dialog, const char* page, int id) { Control<QAbstractButton>(dialog, page, id)->click(); }
+  static void ClickDialogButton(QWidget& dialog, int id) { Control<QAbstractButton>(&dialog, id)->click(); }
+
+  TempHome m_home;
+  OptionParams m_defaults;
+  OptionParams m_record;
+};
+
+struct ButtonState {
+  const char* page;
+  int id;
+  bool checked;
+  bool enabled;
+};
+
+struct TextState {
+  const char* page;
+  int id;
+  QString text;
+  bool enabled;
+};
+
+void ExpectButtons(QWidget& dialog, std::initializer_list<ButtonState> states) {
+  for (const ButtonState& s : states) {
+    auto* button = Control<QAbstractButton>(dialog, s.page, s.id);
+    EXPECT_EQ(button->isChecked(), s.checked) << "page " << s.page << " control " << s.id;
+    EXPECT_EQ(button->isEnabled(), s.enabled) << "page " << s.page << " control " << s.id;
+  }
+}
+
+void ExpectTexts(QWidget& dialog, std::initializer_list<TextState> states) {
+  for (const TextState& s : states) {
+    QWidget* control = Control<QWidget>(dialog, s.page, s.id);
+    const auto* combo = qobject_cast<QComboBox*>(control);
+    const QString text = combo ? combo->currentText() : qobject_cast<QLineEdit*>(control)->text();
+    EXPECT_EQ(text, s.text) << "page " << s.page << " control " << s.id;
+    EXPECT_EQ(control->isEnabled(), s.enabled) << "page " << s.page << " control " << s.id;
+  }
+}
+
+TEST_F(OptionDialogTest, SetDefaultShowsTheDefaultsAndOnlyOkStoresThem) {
+  m_record.nFolder = 1;
+  m_record.strFolder = QStringLiteral("/srv/reports/");
+  m_record.nCompatiblity = 0;
+  m_record.nAutoRotatePage = 2;
+  m_record.nSolution = 5;
+  m_record.nPreserveOverprintSettings = 0;
+  m_record.bColorImageCompress = 0;
+  m_record.bGreyImageResample = 1;
+  m_record.nMonoImageCompressType = 2;
+  m_record.bEmbedPercentFont = 0;
+  m_record.nPercentFont = 42;
+  m_record.nColorModel = 2;
+  m_record.bUseSecurity = 1;
+  m_record.nLevel = 0;
+  m_record.strUserPassword = QStringLiteral("x1");
+  const OptionParams before = m_record;
+  MessageRecorder messages(MessageAnswer::No);
+
+  {
+    COptionDlg dialog(m_record);
+    ClickDialogButton(dialog, 201);
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_EQ(messages.requests[0].caption, QStringLiteral("Gridscribe Pro"));
+    EXPECT_EQ(messages.requests[0].text,
+              QStringLiteral("Are you sure you want to set the options to the dafault values?"));
+    EXPECT_EQ(messages.requests[0].buttons, platform::MessageButtons::YesNo);
+    EXPECT_EQ(messages.requests[0].icon, platform::MessageIcon::None);
+    // Answered No: the pages still show the record.
+    ExpectButtons(dialog, {{kSecurityPage, 1019, true, true}, {kOutputPage, 1010, true, true}});
+
+    messages.Answer(MessageAnswer::Yes);
+    ClickDialogButton(dialog, 201);
+    ExpectButtons(dialog, {
+        {kOutputPage, 1009, true, true},     {kOutputPage, 1010, false, true},
+        {kOutputPage, 1008, false, false},   {kOutputPage, 1006, false, true},
+        {kCompressPage, 1025, true, true},   {kCompressPage, 1026, true, true},
+        {kCompressPage, 1027, false, true},  {kCompressPage, 1015, true, true},
+        {kCompressPage, 1016, false, true},  {kCompressPage, 1020, true, true},
+        {kCompressPage, 1021, false, true},  {kFontsPage, 1010, true, true},
+        {kFontsPage, 1011, true, true},      {kColorsPage, 1011, false, true},
+        {kColorsPage, 1012, false, true},    {kColorsPage, 1013, false, true},
+        {kColorsPage, 1014, false, true},    {kSecurityPage, 1019, false, true},
+        {kSecurityPage, 1002, false, false}, {kSecurityPage, 1003, true, false},
+        {kSecurityPage, 1015, false, false}, {kSecurityPage, 1017, true, false},
+        {kSecurityPage, 1016, false, false}, {kSecurityPage, 1018, false, false},
+        {kSecurityPage, 1020, true, false},  {kSecurityPage, 1022, true, false},
+        {kSecurityPage, 1021, true, false},  {kSecurityPage, 1023, true, false},
+    });
+    ExpectTexts(dialog, {
+        {kOutputPage, 1025, m_defaults.strFolder, false},
+        {kFormatPage, 1008, QStringLiteral("Adobe Acrobat 5.0 (PDF 1.4)"), true},
+        {kFormatPage, 1009, QStringLiteral("All"), true},
+        {kFormatPage, 1010, QStringLiteral("300"), true},
+        {kFormatPage, 1011, QStringLiteral("Full Overprint"), true},
+        {kCompressPage, 1008, QStringLiteral("Automatic"), true},
+        {kCompressPage, 1010, QStringLiteral("Average Downsample"), false},
+        {kCompressPage, 1014, QStringLiteral("300"), true},
+        {kCompressPage, 1017, QStringLiteral("Automatic"), true},
+        {kCompressPage, 1018, QStringLiteral("Average Downsample"), false},
+        {kCompressPage, 1019, QStringLiteral("300"), true},
+        {kCompressPage, 1022, QStringLiteral("CCITT Fax Compression"), true},
+        {kCompressPage, 1023, QStringLiteral("Average Downsample"), false},
+        {kCompressPage, 1024, QStringLiteral("300"), true},
+        {kFontsPage, 1029, QStringLiteral("100"), true},
+        {kColorsPage, 1028, QStringLiteral("Use Color Model Device RGB"), true},
+        {kSecurityPage, 1013, QString(), false},
+        {kSecurityPage, 1014, QString(), false},
+    });
+    ClickDialogButton(dialog, 2);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  }
+  EXPECT_EQ(DifferingFields(m_record, before), QStringList());
+
+  {
+    COptionDlg dialog(m_record);
+    ClickDialogButton(dialog, 201);
+    ClickDialogButton(dialog, 1);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(DifferingFields(m_record, m_defaults), QStringList());
+}
+
+// The record keeps the position of the chosen item, so the lists keep this order.
+TEST_F(OptionDialogTest, ListsKeepTheirOrder) {
+  const QStringList imageCompression{"Automatic", "JPEG-Maximum", "JPEG-High", "JPEG-Medium",
+                                     "JPEG-Low",  "JPEG-Minimum", "ZIP"};
+  const QStringList resample{"Downsample", "Average Downsample"};
+  const QStringList resolution{"150", "300", "600", "1200", "1800", "2400"};
+  struct Case {
+    const char* page;
+    int id;
+    QStringList items;
+  };
+  const Case cases[] = {
+      {kFormatPage, 1008, {"Adobe Acrobat 3.0 (PDF 1.2)", "Adobe Acrobat 4.0 (PDF 1.3)", "Adobe Acrobat 5.0 (PDF 1.4)"}},
+      {kFormatPage, 1009, {"None", "All", "Single Page"}},
+      {kFormatPage, 1010, {"72", "150", "300", "600", "1200", "1800"}},
+      {kFormatPage, 1011, {"Non-Zero Overprint", "Full Overprint"}},
+      {kCompressPage, 1008, imageCompression},
+      {kCompressPage, 1017, imageCompression},
+      {kCompressPage, 1022, {"CCITT Fax Compression", "ZIP", "Run-Length-Encoding"}},
+      {kCompressPage, 1010, resample},
+      {kCompressPage, 1018, resample},
+      {kCompressPage, 1023, resample},
+      {kCompressPage, 1014, resolution},
+      {kCompressPage, 1019, resolution},
+      {kCompressPage, 1024, resolution},
+      {kColorsPage, 1028,
+       {"Use Color Model Device RGB", "Use Color Model Device CMYK", "Use Color Model Device Grayscale"}},
+  };
+  COptionDlg dialog(m_record);
+  for (const Case& c : cases) {
+    auto* combo = Control<QComboBox>(dialog, c.page, c.id);
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    EXPECT_EQ(items, c.items) << "page " << c.page << " control " << c.id;
+  }
+}
+
+// Every field goes onto its control and comes back unchanged, including a disabled
+// resample method, the hidden feedback flag and an out-of-range level.
+TEST_F(OptionDialogTest, OkWithoutChangesKeepsEveryField) {
+  OptionParams& r = m_record;
+  r.nConvertArea = 1;
+  r.nFolder = 1;
+  r.strFolder = QStringLiteral("/srv/out/");
+  r.bExplorer = 1;
+  r.bFeedBack = 1;
+  r.nCompatiblity = 1;
+  r.nAutoRotatePage = 2;
+  r.nSolution = 4;
+  r.nPreserveOverprintSettings = 0;
+  r.nColorModel = 1;
+  r.bColorsCMYKToRGB = 1;
+  r.bColorsPreserveOverprint = 1;
+  r.bCompressText = 0;
+  r.nColorImageCompressType = 3;
+  r.bColorImageResample = 0;
+  r.nColorImageResample = 0;
+  r.nColorImageResution = 4;
+  r.bGreyImageCompress = 0;
+  r.nGreyImageCompressType = 6;
+  r.bGreyImageResample = 1;
+  r.nGreyImageResution = 5;
+  r.nMonoImageCompressType = 1;
+  r.bMonoImageResample = 1;
+  r.nMonoImageResample = 0;
+  r.bEmbedAllFont = 0;
+  r.bEmbedPercentFont = 0;
+  r.nPercentFont = 0;
+  r.strUserPassword = QStringLiteral("u-pw");
+  r.strOwnerPassword = QStringLiteral("o-pw");
+  r.bDisallowPrint = 1;
+  r.bDisallowCopy = 0;
+  r.bDisallowModifyComment = 1;
+  r.bAllowScreen = 0;
+  r.bUseSecurity = 1;
+  r.nLevel = 0;
+  const OptionParams before = r;
+
+  COptionDlg dialog(m_record);
+  ExpectButtons(dialog, {{kOutputPage, 1010, true, true}, {kOutputPage, 1008, false, true},
+                         {kColorsPage, 1012, true, true}, {kSecurityPage, 1002, true, true},
+                         {kSecurityPage, 1020, true, false}, {kSecurityPage, 1021, false, false}});
+  ExpectTexts(dialog, {{kFontsPage, 1029, QStringLiteral("0"), false},
+                       {kCompressPage, 1010, QStringLiteral("Downsample"), false},
+                       {kCompressPage, 1017, QStringLiteral("ZIP"), false}});
+  dialog.show();
+  EXPECT_FALSE(Control<QCheckBox>(dialog, kOutputPage, 1007)->isVisibleTo(&dialog));
+  ClickDialogButton(dialog, 1);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(DifferingFields(m_record, before), QStringList());
+}
+
+TEST_F(OptionDialogTest, PasswordsAreMasked) {
+  m_record.strUserPassword = QStringLiteral("u-pw");
+  COptionDlg dialog(m_record);
+  for (int id : {1013, 1014})
+    EXPECT_EQ(Control<QLineEdit>(dialog, kSecurityPage, id)->echoMode(), QLineEdit::Password) << id;
+}
+
+TEST_F(OptionDialogTest, SecurityControlsFollowUseSecurityAndLevel) {
+  m_record.nLevel = 0;
+  COptionDlg dialog(m_record);
+  const auto expectEnabled = [&](bool governed, bool highOnly, const char* step) {
+    for (int id : {1013, 1014, 1015, 1016, 1017, 1018, 1002, 1003})
+      EXPECT_EQ(Control<QWidget>(dialog, kSecurityPage, id)->isEnabled(), governed) << step << " " << id;
+    for (int id : {1020, 1021, 1022, 1023})
+      EXPECT_EQ(Control<QWidget>(dialog, kSecurityPage, id)->isEnabled(), highOnly) << step << " " << id;
+  };
+  expectEnabled(false, false, "loaded");
+  Click(dialog, kSecurityPage, 1019);
+  expectEnabled(true, false, "use security with 40 bit");
+  Click(dialog, kSecurityPage, 1003);
+  expectEnabled(true, true, "128 bit");
+  Click(dialog, kSecurityPage, 1002);
+  expectEnabled(true, false, "back to 40 bit");
+
+  Click(dialog, kSecurityPage, 1003);
+  Click(dialog, kSecurityPage, 1020);  // clears "Allow print in low resolution"
+  Click(dialog, kSecurityPage, 1015);  // sets "Disallow print the document"
+  QTest::keyClicks(Control<QLineEdit>(dialog, kSecurityPage, 1013), QStringLiteral("pw-1"));
+  Click(dialog, kSecurityPage, 1019);
+  expectEnabled(false, false, "security cleared");
+  ExpectButtons(dialog, {{kSecurityPage, 1003, true, false},
+                         {kSecurityPage, 1020, false, false},
+                         {kSecurityPage, 1015, true, false}});
+
+  ClickDialogButton(dialog, 1);
+  EXPECT_EQ(m_record.bUseSecurity, 0);
+  EXPECT_EQ(m_record.nLevel, 1);
+  EXPECT_EQ(m_record.bAllowPrintLow, 0);
+  EXPECT_EQ(m_record.bDisallowPrint, 1);
+  EXPECT_TRUE(m_record.strUserPassword == QStringLiteral("pw-1"));
+}
+
+TEST_F(OptionDialogTest, SecurityControlsLoadedFromTheRecord) {
+  struct Case {
+    int32_t useSecurity;
+    int32_t level;
+    bool governed;
+    bool highOnly;
+  };
+  const Case cases[] = {{0, 1, false, false}, {1, 0, true, false}, {1, 1, true, true}, {1, 5, true, true}};
+  for (const Case& c : cases) {
+    m_record.bUseSecurity = c.useSecurity;
+    m_record.nLevel = c.level;
+    COptionDlg dialog(m_record);
+    EXPECT_EQ(Control<QWidget>(dialog, kSecurityPage, 1013)->isEnabled(), c.governed) << c.useSecurity << c.level;
+    EXPECT_EQ(Control<QWidget>(dialog, kSecurityPage, 1023)->isEnabled(), c.highOnly) << c.useSecurity << c.level;
+  }
+}
+
+TEST_F(OptionDialogTest, PercentageIsCheckedOnOk) {
+  struct Case {
+    QString typed;
+    bool subset;
+    QString message;  // empty: accepted
+    int focused;      // the control that has the focus after the message
+  };
+  // A disabled field cannot take the focus; the check box that enables it does.
+  const Case cases[] = {
+      {QStringLiteral("150"), true, QStringLiteral("Enter an integer between 0 and 100."), 1029},
+      {QStringLiteral("150"), false, QStringLiteral("Enter an integer between 0 and 100."), 1011},
+      {QString(), true, QStringLiteral("Enter an integer."), 1029},
+      {QStringLiteral("0"), true, QString(), 0},
+      {QStringLiteral("100"), true, QString(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    m_record = m_defaults;
+    m_record.nPercentFont = 55;
+    m_record.bEmbedPercentFont = c.subset;
+    MessageRecorder messages(MessageAnswer::Ok);
+    COptionDlg dialog(m_record);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* percent = Control<QLineEdit>(dialog, kFontsPage, 1029);
+    percent->setText(c.typed);
+    SelectItem(dialog, QStringLiteral("General"), QStringLiteral("Output"));
+    ClickDialogButton(dialog, 1);
+
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(messages.requests.empty());
+      EXPECT_EQ(dialog.result(), QDialog::Accepted);
+      EXPECT_EQ(m_record.nPercentFont, c.typed.toInt());
+      continue;
+    }
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_EQ(messages.requests[0].text, c.message);
+    EXPECT_EQ(messages.requests[0].icon, platform::MessageIcon::Exclamation);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(DifferingFields(m_record, [&] {
+                OptionParams expected = m_defaults;
+                expected.nPercentFont = 55;
+                expected.bEmbedPercentFont = c.subset;
+                return expected;
+              }()),
+              QStringList());
+    EXPECT_TRUE(Page(dialog, kFontsPage)->isVisible());
+    EXPECT_TRUE(Control<QWidget>(dialog, kFontsPage, c.focused)->hasFocus());
+    EXPECT_EQ(percent->text(), c.typed);
+  }
+}
+
+TEST_F(OptionDialogTest, TreeItemsShowTheirPagesAndCaptions) {
+  struct Case {
+    QString parent;
+    QString child;
+    const char* page;
+    QString caption;
+  };
+  const Case cases[] = {
+      {QStringLiteral("PDF format"), QString(), kFormatPage, QStringLiteral("General Options")},
+      {QStringLiteral("General"), QString(), kOutputPage, QStringLiteral("Output Folder")},
+      {QStringLiteral("General"), QStringLiteral("Output"), kOutputPage, QStringLiteral("Output Folder")},
+      {QStringLiteral("PDF format"), QStringLiteral("General"), kFormatPage, QStringLiteral("General Options")},
+      {QStringLiteral("PDF format"), QStringLiteral("Compress"), kCompressPage, QStringLiteral("PDF compression")},
+      {QStringLiteral("PDF format"), QStringLiteral("Colors"), kColorsPage, QStringLiteral("Colors Options")},
+      // The security page writes no caption of its own.
+      {QStringLiteral("PDF format"), QStringLiteral("Security"), kSecurityPage, QStringLiteral("Colors Options")},
+      {QStringLiteral("PDF format"), QStringLiteral("Fonts"), kFontsPage, QStringLiteral("Font Options")},
+  };
+  COptionDlg dialog(m_record);
+  dialog.show();
+  auto* frame = Control<QGroupBox>(&dialog, 1002);
+  EXPECT_EQ(frame->title(), QStringLiteral("Output Folder"));
+  EXPECT_TRUE(Page(dialog, kOutputPage)->isVisible());
+
+  for (const Case& c : cases) {
+    SelectItem(dialog, c.parent, c.child);
+    for (const char* page : {kOutputPage, kFormatPage, kCompressPage, kFontsPage, kColorsPage, kSecurityPage})
+      EXPECT_EQ(Page(dialog, page)->isVisible(), page == c.page) << c.parent.toStdString() << "/" << c.child.toStdString();
+    EXPECT_EQ(frame->title(), c.caption) << c.child.toStdString();
+  }
+}
+
+TEST_F(OptionDialogTest, TypedTextSurvivesAChangeOfPage) {
+  COptionDlg dialog(m_record);
+  dialog.show();
+  Click(dialog, kOutputPage, 1010);
+  auto* folder = Control<QLineEdit>(dialog, kOutputPage, 1025);
+  EXPECT_TRUE(folder->isEnabled());
+  folder->clear();
+  QTest::keyClicks(folder, QStringLiteral("/srv/typed"));
+  SelectItem(dialog, QStringLiteral("PDF format"), QStringLiteral("Fonts"));
+  auto* percent = Control<QLineEdit>(dialog, kFontsPage, 1029);
+  percent->clear();
+  QTest::keyClicks(percent, QStringLiteral("7x5"));  // the letter is refused: digits only
+  SelectItem(dialog, QStringLiteral("PDF format"), QStringLiteral("Colors"));
+  SelectItem(dialog, QStringLiteral("General"), QStringLiteral("Output"));
+  EXPECT_EQ(folder->text(), QStringLiteral("/srv/typed"));
+  SelectItem(dialog, QStringLiteral("PDF format"), QStringLiteral("Fonts"));
+  EXPECT_EQ(percent->text(), QStringLiteral("75"));
+
+  ClickDialogButton(dialog, 1);
+  EXPECT_EQ(m_record.nFolder, 1);
+  EXPECT_EQ(m_record.strFolder, QStringLiteral("/srv/typed"));
+  EXPECT_EQ(m_record.nPercentFont, 75);
+}
+
+// Browse takes the chosen folder into the field; one that cannot be written draws a
+// warning but is taken all the same.
+TEST_F(OptionDialogTest, BrowseTakesTheChosenFolder) {
+  const QString writable = m_home.Path(QStringLiteral("home/Documents"));
+  struct Case {
+    QString folder;  // empty: the browser is cancelled
+    QString expectedText;
+    bool warned;
+  };
+  const Case cases[] = {
+      {writable, writable, false},
+      {QStringLiteral("/proc"), QStringLiteral("/proc"), true},
+      {QString(), QStringLiteral("/proc"), false},
+  };
+  m_record.nFolder = 1;
+  COptionDlg dialog(m_record);
+  dialog.show();
+  auto* folder = Control<QLineEdit>(dialog, kOutputPage, 1025);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder.toStdString());
+    MessageRecorder messages(MessageAnswer::Ok);
+    WhenModalOpens([&c](QWidget* browser) {
+      if (c.folder.isEmpty()) return Control<QAbstractButton>(browser, 2)->click();
+      auto* tree = Control<QTreeView>(browser, 14145);
+      auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+      tree->setCurrentIndex(model->index(c.folder));
+      Control<QAbstractButton>(browser, 1)->click();
+    });
+    Click(dialog, kOutputPage, 1008);
+    EXPECT_EQ(folder->text(), c.expectedText);
+    ASSERT_EQ(messages.requests.size(), c.warned ? 1u : 0u);
+    if (!c.warned) continue;
+    EXPECT_EQ(messages.requests[0].text, QStringLiteral("The output directory is unwritable."));
+    EXPECT_EQ(messages.requests[0].caption, QStringLiteral("gridscribe"));
+    EXPECT_EQ(messages.requests[0].icon, platform::MessageIcon::Information);
+  }
+  EXPECT_TRUE(Control<QRadioButton>(dialog, kOutputPage, 1010)->isChecked());
+}
+
+TEST_F(OptionDialogTest, ScreenshotsOfEveryPage) {
+  m_record.bUseSecurity = 1;
+  m_record.strUserPassword = QStringLiteral("pw-shot");
+  COptionDlg dialog(m_record);
+  dialog.show();
+  struct Shot {
+    QString parent;
+    QString child;
+    QString name;
+  };
+  const Shot shots[] = {
+      {QStringLiteral("General"), QStringLiteral("Output"), QStringLiteral("options_output")},
+      {QStringLiteral("PDF format"), QStringLiteral("General"), QStringLiteral("options_format")},
+      {QStringLiteral("PDF format"), QStringLiteral("Compress"), QStringLiteral("options_compress")},
+      {QStringLiteral("PDF format"), QStringLiteral("Colors"), QStringLiteral("options_colors")},
+      {QStringLiteral("PDF format"), QStringLiteral("Fonts"), QStringLiteral("options_fonts")},
+      {QStringLiteral("PDF format"), QStringLiteral("Security"), QStringLiteral("options_security")},
+  };
+  for (const Shot& shot : shots) {
+    SelectItem(dialog, shot.parent, shot.child);
+    SaveScreenshot(dialog, shot.name);
+  }
+}
+
+}  // namespace

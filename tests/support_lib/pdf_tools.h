@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Looking at what a conversion left behind, with the system's own tools.
+
+// What a shell command printed on standard output and standard error.
+QString Shell(const QString& command);
+
+// The page count pdfinfo gives for a PDF, or -1.
+int PageCount(const QString& pdf);
+
+// Office processes whose command line names root (a test's private world) and that are alive.
+QStringList LeftoverOffices(const QString& root);
+
+// Every entry of a folder, hidden ones included.
+QStringList FolderEntries(const QString& folder);
