@@ -204,6 +204,21 @@ TEST_F(BatchWindow, ExitAndCloseBoxAskFirst) {
   EXPECT_EQ(yes.texts.size(), 2);
 }
 
+TEST_F(BatchWindow, CommandsOpenTheirWindows) {
+  CToolbarListDlg& window = Window();
+  // The toolbar's About, the context menu's About item, the toolbar's Options.
+  const std::pair<int, const char*> commands[] = {{109, "CAboutDlg"}, {16, "CAboutDlg"}, {107, "COptionDlg"}};
+  for (const auto& [command, windowClass] : commands) {
+    QString shown;
+    WhenModalShows([&](QWidget* box) {
+      shown = QString::fromLatin1(box->metaObject()->className());
+      box->close();
+    });
+    window.OnCommand(command);
+    EXPECT_EQ(shown, QString::fromLatin1(windowClass)) << command;
+  }
+}
+
 TEST(WorkbookFiles, ConvertibleExtensions) {
   const struct {
     const char* path;
