@@ -47,10 +47,8 @@ bool CToolbarListDlg::ConvertEntries(ProgressWorkData* work) {
     feedback.SetProgress((index + 1) * 100 / count);
     feedback.SetStatus(QStringLiteral("Current Converting ..%1").arg(entry.strFileName));
     if (entry.nStatus == FS_COMPLETED) continue;
-    const BatchOutcome outcome = ConvertBatchEntry(entry.strFilePath, m_excel, settings, feedback, Log());
-    // A failure after a stop is the stop's doing, not the workbook's: the entry keeps its
-    // status. A conversion that finished all the same counts.
-    if (outcome == BatchOutcome::Completed || !StopRequested(work)) ApplyOutcome(entry, outcome);
+    // A declined or stopped entry keeps its status.
+    ApplyOutcome(entry, ConvertBatchEntry(entry.strFilePath, m_excel, settings, feedback, Log()));
   }
   if (StopRequested(work)) {
     // The office may have been stopped in the middle of a workbook: the next run starts afresh.
