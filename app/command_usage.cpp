@@ -9,7 +9,6 @@
 
 #include <cstdio>
 
-
 CCommandUsage::CCommandUsage(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Command line usage"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |

@@ -42,15 +42,18 @@ bool CToolbarListDlg::ConvertEntries(ProgressWorkData* work) {
   auto& entries = Entries();
   const int count = static_cast<int>(entries.size());
   for (int index = 0; index < count; ++index) {
-    if (StopRequested(work)) {
-      QuitExcel(m_excel);
-      return false;
-    }
+    if (StopRequested(work)) break;
     ListParams& entry = entries[index];
     feedback.SetProgress((index + 1) * 100 / count);
     feedback.SetStatus(QStringLiteral("Current Converting ..%1").arg(entry.strFileName));
     if (entry.nStatus == FS_COMPLETED) continue;
+    // A declined or stopped entry keeps its status.
     ApplyOutcome(entry, ConvertBatchEntry(entry.strFilePath, m_excel, settings, feedback, Log()));
+  }
+  if (StopRequested(work)) {
+    // The office may have been stopped in the middle of a workbook: the next run starts afresh.
+    QuitExcel(m_excel);
+    return false;
   }
   if (settings.options.bExplorer) feedback.OpenInDesktop(settings.options.strFolder);
   QuitExcel(m_excel);

@@ -7,6 +7,7 @@
 #include "app/exit_codes.h"
 #include "app/paths.h"
 #include "app/run_mode.h"
+#include "batch/up_dialog.h"
 #include "batch/window_feedback.h"
 #include "convert/job_drivers.h"
 #include "platform/message_box.h"
@@ -59,4 +60,10 @@ int CToolbarListDlg::RunCommandLine() {
   // Interrupted: the office and the engine were ended and nothing half-written is left.
   if (const int signal = platform::CaughtStopSignal()) return 128 + signal;
   return converted ? kExitSuccess : kExitConversionFailed;
+}
+
+void CToolbarListDlg::PrepareBatch(CUPDialog& progress) {
+  BeginBatch();
+  connect(m_feedback, &CWindowFeedback::progressChanged, &progress, &CUPDialog::SetProgress);
+  connect(m_feedback, &CWindowFeedback::statusChanged, &progress, &CUPDialog::SetStatus);
 }

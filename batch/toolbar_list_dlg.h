@@ -33,6 +33,10 @@ class CToolbarListDlg : public CTBListGuiBaseDlg {
   // Where the batch's questions, progress and failures go.
   CWindowFeedback& Feedback() { return *m_feedback; }
 
+ protected:
+  // Fixes the run's settings and sends the driver's progress to the progress window.
+  void PrepareBatch(CUPDialog& progress) override;
+
  private:
   int RunCommandLine();
   bool ConvertEntries(ProgressWorkData* work);

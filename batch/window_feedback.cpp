@@ -17,9 +17,18 @@
 namespace {
 
 // An answer handed from the GUI thread to a waiting worker. Shared, so that a question
-// still on screen after the worker gave up answers into nothing.
+// still queued after the worker gave up answers into nothing. The stop flag is read only
+// while the worker still waits: it belongs to the run, which ends after the worker.
 class PendingAnswer {
  public:
+  explicit PendingAnswer(const std::atomic<bool>* stop) : m_stop(stop) {}
+
+  // Whether the question is still worth showing: the worker waits and no stop was asked.
+  bool Wanted() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return !m_over && !(m_stop && m_stop->load());
+  }
+
   void Give(platform::MessageAnswer answer) {
     {
       std::lock_guard<std::mutex> guard(m_lock);
@@ -29,18 +38,18 @@ class PendingAnswer {
   }
 
   // Waits for the answer; gives up with nothing once stop is set.
-  std::optional<platform::MessageAnswer> Wait(const std::atomic<bool>* stop) {
+  std::optional<platform::MessageAnswer> Wait() {
     std::unique_lock<std::mutex> guard(m_lock);
-    while (!m_answer) {
-      if (stop && stop->load()) return std::nullopt;
-      m_ready.wait_for(guard, std::chrono::milliseconds(50));
-    }
+    while (!m_answer && !(m_stop && m_stop->load())) m_ready.wait_for(guard, std::chrono::milliseconds(50));
+    m_over = true;
     return m_answer;
   }
 
  private:
   std::mutex m_lock;
   std::condition_variable m_ready;
+  const std::atomic<bool>* m_stop;
+  bool m_over = false;
   std::optional<platform::MessageAnswer> m_answer;
 };
 
@@ -56,10 +65,14 @@ platform::MessageAnswer CWindowFeedback::Ask(const platform::MessageRequest& req
   if (QThread::currentThread() == thread()) return AskOnGuiThread(request);
   const std::atomic<bool>* stop = m_stop.load();
   if (stop && stop->load()) return platform::SafeAnswer(request.buttons);
-  auto pending = std::make_shared<PendingAnswer>();
+  auto pending = std::make_shared<PendingAnswer>(stop);
   QMetaObject::invokeMethod(
-      this, [this, request, pending] { pending->Give(AskOnGuiThread(request)); }, Qt::QueuedConnection);
-  return pending->Wait(stop).value_or(platform::SafeAnswer(request.buttons));
+      this,
+      [this, request, pending] {
+        if (pending->Wanted()) pending->Give(AskOnGuiThread(request));
+      },
+      Qt::QueuedConnection);
+  return pending->Wait().value_or(platform::SafeAnswer(request.buttons));
 }
 
 void CWindowFeedback::ReportFailure(const QString& workbookPath, const QString& reason) {

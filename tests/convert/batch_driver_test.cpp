@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
@@ -63,14 +62,8 @@ class BatchDriver : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_root.isValid());
-    UseIsolatedEnvironment(m_root.path());
-    const QString system = m_root.filePath(QStringLiteral("system"));
-    qputenv("GRIDSCRIBE_SYSTEM_FOLDER", system.toLocal8Bit());
-    QProcess::execute(QStringLiteral(TEST_SOURCE_DIR "/scripts/write-driver-config"),
-                      {system, QStringLiteral(JOBCATCH_EXE)});
+    m_out = UseConversionEnvironment(m_root.path(), QStringLiteral(JOBCATCH_EXE));
     ResetOptions();
-    m_out = m_root.filePath(QStringLiteral("out"));
-    QDir().mkpath(m_out);
     g_optionParams.nFolder = 1;
     g_optionParams.strFolder = m_out + u'/';
     // Copies, so that each run has its own workbooks.

@@ -42,6 +42,16 @@ void UseIsolatedEnvironment(const QString& root) {
   }
 }
 
+QString UseConversionEnvironment(const QString& root, const QString& jobcatch) {
+  UseIsolatedEnvironment(root);
+  const QString system = root + QStringLiteral("/system");
+  qputenv("GRIDSCRIBE_SYSTEM_FOLDER", system.toLocal8Bit());
+  QProcess::execute(QStringLiteral(TEST_SOURCE_DIR "/scripts/write-driver-config"), {system, jobcatch});
+  const QString out = root + QStringLiteral("/out");
+  QDir().mkpath(out);
+  return out;
+}
+
 ProcessResult RunProgram(const QString& program, const QStringList& arguments,
                          const QProcessEnvironment& environment, int timeoutMs,
                          const QString& workingDirectory) {

@@ -11,6 +11,11 @@ QProcessEnvironment IsolatedEnvironment(const QString& root);
 // Points the current process at the same private world (for in-process code).
 void UseIsolatedEnvironment(const QString& root);
 
+// The same, with the printer driver package's configuration (the engine, and the virtual
+// printer whose port is `jobcatch`) in <root>/system. Returns the folder <root>/out, made
+// for the PDFs.
+QString UseConversionEnvironment(const QString& root, const QString& jobcatch);
+
 struct ProcessResult {
   int exitCode = -1;
   bool finished = false;

@@ -1,0 +1,10 @@
+#include "batch/choose_folder.h"
+
+#include "batch/folder_dialog.h"
+
+bool ChooseFolder(QWidget* parent, QString& folder) {
+  CFolderDialog dialog(parent);
+  if (dialog.DoModal() != CFolderDialog::kOk) return false;
+  folder = dialog.GetFolderPath();
+  return true;
+}

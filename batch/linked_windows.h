@@ -1,0 +1,10 @@
+#pragma once
+
+class QWidget;
+
+// The support windows that the main window's commands open.
+
+// The About box, modal.
+void ShowAboutBox(QWidget* owner);
+// The help's overview page.
+void OpenHelpTopic();

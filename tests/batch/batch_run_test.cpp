@@ -1,0 +1,140 @@
+// Batch runs from the window's Convert command, with the real office and engine.
+#include "batch/toolbar_list_dlg.h"
+#include "pdf_tools.h"
+#include "process_env.h"
+#include "settings/options_store.h"
+#include "window_test_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFixtures = QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/");
+
+class BatchRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_root.isValid());
+    m_out = UseConversionEnvironment(m_root.path(), QStringLiteral(JOBCATCH_EXE));
+    ResetOptions();
+    g_optionParams.nFolder = 1;
+    g_optionParams.strFolder = m_out + u'/';
+    m_window = std::make_unique<CToolbarListDlg>(QStringList{QStringLiteral("gridscribe")});
+    m_window->OnInitDialog();
+    m_window->show();
+  }
+  void TearDown() override { EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList()); }
+
+  QString Workbook(const QString& fixture, const QString& name) {
+    const QString path = m_root.filePath(name);
+    QFile::copy(kFixtures + fixture, path);
+    return path;
+  }
+  QString Pdf(const QString& name) const { return m_out + u'/' + name; }
+  QStringList Statuses() {
+    auto* list = m_window->findChild<QTableWidget*>(QStringLiteral("1001"));
+    QStringList texts;
+    for (int row = 0; row < list->rowCount(); ++row) texts << list->item(row, 3)->text();
+    return texts;
+  }
+  QString Pane(int id) { return m_window->findChild<QLabel*>(QString::number(id))->text(); }
+  // Runs the Convert command; `whileUp` runs on the progress window once it shows.
+  void Convert(std::function<void(QWidget*)> whileUp = {}) {
+    if (whileUp) WhenModalShows(whileUp);
+    m_window->OnCommand(106);
+  }
+  static QString StatusLine(QWidget* progress) {
+    return progress->findChild<QLabel*>(QStringLiteral("1015"))->text();
+  }
+
+  QTemporaryDir m_root;
+  QString m_out;
+  std::unique_ptr<CToolbarListDlg> m_window;
+};
+
+TEST_F(BatchRun, ConvertsTheListAndReports) {
+  for (const QString& name : {QStringLiteral("a.xlsx"), QStringLiteral("b.xlsx")})
+    m_window->AddFileToList(Workbook(QStringLiteral("multipage.xlsx"), name));
+  m_window->AddFileToList(Workbook(QStringLiteral("corrupt.xlsx"), QStringLiteral("bad.xlsx")));
+  m_window->RefreshFileList();
+  SaveScreenshot(m_window.get(), QStringLiteral("main_window_before_run"));
+  MessageRecorder messages;
+
+  Convert([&](QWidget* progress) {
+    while (progress->isVisible() && !StatusLine(progress).startsWith(QStringLiteral("Current Converting")))
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (progress->isVisible()) SaveScreenshot(progress, QStringLiteral("progress_dialog_run"));
+  });
+
+  EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Convert operation completed.")});
+  EXPECT_EQ(Statuses(), (QStringList{QStringLiteral("Completed"), QStringLiteral("Completed"), QStringLiteral("Failed")}));
+  EXPECT_EQ(Pane(103), QStringLiteral("Files: 3"));
+  EXPECT_EQ(Pane(104), QStringLiteral("2 files converted successfully."));
+  EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("a.pdf"))));
+  EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
+  EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("bad.pdf"))));
+  EXPECT_EQ(m_window->Excel().m_excelApp, nullptr);
+  SaveScreenshot(m_window.get(), QStringLiteral("main_window_after_run"));
+
+  // Nothing is "Ready" any more.
+  messages.texts.clear();
+  Convert();
+  EXPECT_EQ(messages.texts, QStringList{QStringLiteral("No convert operation needed.")});
+}
+
+TEST_F(BatchRun, CancelStopsTheWorkbookInProgress) {
+  // Some 900 printed pages: many seconds of work for the office.
+  const QString longBook = m_root.filePath(QStringLiteral("long.xlsx"));
+  ASSERT_EQ(QProcess::execute(QStringLiteral("python3"),
+                              {QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/make_large_workbook.py"),
+                               QStringLiteral("40000"), longBook}),
+            0);
+  const QString shortBook = Workbook(QStringLiteral("multipage.xlsx"), QStringLiteral("short.xlsx"));
+  m_window->AddFileToList(longBook);
+  m_window->AddFileToList(shortBook);
+  m_window->RefreshFileList();
+  MessageRecorder messages;
+  QElapsedTimer sinceCancel;
+
+  Convert([&](QWidget* progress) {
+    while (StatusLine(progress) != QStringLiteral("Current Converting ..long.xlsx"))
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qWait(1500);  // the office is busy with the long workbook now
+    sinceCancel.start();
+    QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+  });
+  const qint64 cancelMs = sinceCancel.elapsed();
+  RecordProperty("cancel_to_return_ms", static_cast<int>(cancelMs));
+  std::printf("Convert returned %lld ms after the cancel\n", static_cast<long long>(cancelMs));
+
+  EXPECT_TRUE(messages.texts.isEmpty());
+  // The workbook in progress was not finished, kept its status and left no PDF; the
+  // next entry was never started.
+  EXPECT_EQ(m_window->Entries()[0].nStatus, FS_READY);
+  EXPECT_EQ(m_window->Entries()[1].nStatus, FS_READY);
+  EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("long.pdf"))));
+  EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("short.pdf"))));
+  EXPECT_EQ(m_window->Excel().m_excelApp, nullptr);
+  EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList());
+  EXPECT_EQ(Statuses(), (QStringList{QStringLiteral("Ready"), QStringLiteral("Ready")}));
+
+  // The next run starts a fresh office.
+  m_window->Entries().erase(m_window->Entries().begin());
+  Convert();
+  EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Convert operation completed.")});
+  EXPECT_EQ(Statuses(), QStringList{QStringLiteral("Completed")});
+  EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("short.pdf"))));
+}
+
+}  // namespace

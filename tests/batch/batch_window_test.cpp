@@ -1,0 +1,390 @@
+// The batch window and the ways of filling its list, with real widgets offscreen.
+#include "batch/toolbar_list_dlg.h"
+#include "batch/workbook_files.h"
+#include "process_env.h"
+#include "window_test_support.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::MessageAnswer;
+
+class BatchWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_root.isValid());
+    UseIsolatedEnvironment(m_root.path());
+    m_files = m_root.filePath(QStringLiteral("files"));
+    QDir().mkpath(m_files);
+  }
+
+  // The window as start-up makes it; a size set before the initialisation shapes the layout.
+  CToolbarListDlg& Window(QSize size = {}) {
+    m_window = std::make_unique<CToolbarListDlg>(QStringList{QStringLiteral("gridscribe")});
+    if (size.isValid()) m_window->setFixedSize(size);
+    m_window->OnInitDialog();
+    m_window->show();
+    return *m_window;
+  }
+  QTableWidget* List() { return m_window->findChild<QTableWidget*>(QStringLiteral("1001")); }
+  QString Pane(int id) { return m_window->findChild<QLabel*>(QString::number(id))->text(); }
+  QString File(const QString& name, qint64 size = 10) {
+    const QString path = m_files + u'/' + name;
+    QDir().mkpath(path.left(path.lastIndexOf(u'/')));
+    WriteFile(path, size);
+    return path;
+  }
+  QStringList ListedPaths() {
+    QStringList paths;
+    for (const ListParams& entry : m_window->Entries()) paths << entry.strFilePath;
+    return paths;
+  }
+  QStringList Column(int column) {
+    QStringList texts;
+    for (int row = 0; row < List()->rowCount(); ++row) texts << List()->item(row, column)->text();
+    return texts;
+  }
+
+  QTemporaryDir m_root;
+  QString m_files;
+  std::unique_ptr<CToolbarListDlg> m_window;
+};
+
+TEST_F(BatchWindow, ToolbarListAndStatusBarAsBuilt) {
+  CToolbarListDlg& window = Window(QSize(600, 400));
+  SaveScreenshot(&window, QStringLiteral("main_window_empty_600"));
+
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Gridscribe Pro"));
+  QTableWidget* list = List();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->geometry(), QRect(4, 42, 596, 333));
+  const QStringList titles = {QStringLiteral("File Name"), QStringLiteral("File Path"), QStringLiteral("File Size"),
+                              QStringLiteral("Status")};
+  const int widths[] = {100, 300, 100, 110};
+  for (int column = 0; column < 4; ++column) {
+    EXPECT_EQ(list->horizontalHeaderItem(column)->text(), titles[column]);
+    EXPECT_EQ(list->columnWidth(column), widths[column]);
+  }
+  EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+
+  // Slots in order: a command's text and tooltip, or a separator without either.
+  struct Slot {
+    int id;
+    const char* text;
+    const char* tooltip;
+  };
+  const Slot expected[] = {
+      {105, "+ Files", "Add files to the convert list"},
+      {113, "+ Folder", "Add the whole files in the folder to the convert list"},
+      {106, "Convert", "Convert the files now"},
+      {0, "", ""},
+      {107, "Options", "Settings for converting"},
+      {115, "Log", "Open the log folder"},
+      {0, "", ""},
+      {108, "Help", "Get help"},
+      {109, "About", "Who make this program"},
+      {0, "", ""},
+      {112, "Exit", "Exits application"},
+  };
+  auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("59392"));
+  ASSERT_NE(toolbar, nullptr);
+  const QList<QAction*> actions = toolbar->actions();
+  ASSERT_EQ(actions.size(), 11);
+  for (int slot = 0; slot < 11; ++slot) {
+    SCOPED_TRACE(slot);
+    QAction* action = actions[slot];
+    QWidget* button = toolbar->widgetForAction(action);
+    EXPECT_EQ(action->isSeparator(), expected[slot].id == 0);
+    EXPECT_EQ(button->toolTip(), QString::fromLatin1(expected[slot].tooltip));
+    if (expected[slot].id == 0) continue;
+    EXPECT_EQ(button->objectName(), QString::number(expected[slot].id));
+    EXPECT_EQ(action->text(), QString::fromLatin1(expected[slot].text));
+    EXPECT_FALSE(action->icon().pixmap(16, 16).isNull());
+  }
+
+  // The counters: their first texts until the list is refreshed, then filled in.
+  EXPECT_EQ(Pane(103), QStringLiteral("Files:           "));
+  EXPECT_EQ(Pane(104), QStringLiteral("0 files converted successfully.             "));
+  window.RefreshFileList();
+  EXPECT_EQ(Pane(103), QStringLiteral("Files: 0"));
+  EXPECT_EQ(Pane(104), QStringLiteral("0 files converted successfully."));
+}
+
+TEST_F(BatchWindow, RefreshShowsEveryEntryAndCountsAllCompleted) {
+  CToolbarListDlg& window = Window();
+  const QString sized = File(QStringLiteral("sized.xls"), 1025);
+  window.AddFileToList(sized);
+  window.AddFileToList(m_files + QStringLiteral("/vanished.xlsx"));  // listed, size unknown
+  window.Entries()[0].nStatus = FS_COMPLETED;
+  window.Entries()[1].nStatus = FS_FAILED;
+  ListParams earlier = window.Entries()[0];
+  earlier.strFilePath += QStringLiteral("x");
+  window.Entries().push_back(earlier);
+  ListParams odd = earlier;
+  odd.nStatus = 7;
+  window.Entries().push_back(odd);
+
+  window.RefreshFileList();
+
+  EXPECT_EQ(Column(0), (QStringList{QStringLiteral("sized.xls"), QStringLiteral("vanished.xlsx"),
+                                    QStringLiteral("sized.xls"), QStringLiteral("sized.xls")}));
+  EXPECT_EQ(Column(1)[1], m_files + QStringLiteral("/vanished.xlsx"));
+  EXPECT_EQ(Column(2), (QStringList{QStringLiteral("1K"), QString(), QStringLiteral("1K"), QStringLiteral("1K")}));
+  EXPECT_EQ(Column(3), (QStringList{QStringLiteral("Completed"), QStringLiteral("Failed"), QStringLiteral("Completed"),
+                                    QString()}));
+  EXPECT_EQ(Pane(103), QStringLiteral("Files: 4"));
+  EXPECT_EQ(Pane(104), QStringLiteral("2 files converted successfully."));
+}
+
+TEST_F(BatchWindow, EnterAndEscapeDoNothing) {
+  CToolbarListDlg& window = Window();
+  window.AddFileToList(File(QStringLiteral("a.xlsx")));
+  window.RefreshFileList();
+  MessageRecorder messages(MessageAnswer::Yes);
+  window.activateWindow();
+  List()->setFocus();
+  for (QWidget* target : {static_cast<QWidget*>(&window), static_cast<QWidget*>(List())}) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) QTest::keyClick(target, key);
+  }
+  QApplication::processEvents();
+
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(messages.texts.isEmpty());
+  EXPECT_EQ(window.Entries().size(), 1u);
+}
+
+TEST_F(BatchWindow, ExitAndCloseBoxAskFirst) {
+  CToolbarListDlg& window = Window();
+  {
+    MessageRecorder no(MessageAnswer::No);
+    window.OnCommand(112);
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_EQ(no.requests.size(), 2);
+    for (const platform::MessageRequest& request : no.requests) {
+      EXPECT_EQ(request.caption, QStringLiteral("Gridscribe Pro"));
+      EXPECT_EQ(request.text, QStringLiteral("Do you want to exit?"));
+      EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
+      EXPECT_EQ(request.icon, platform::MessageIcon::None);
+    }
+  }
+  MessageRecorder yes(MessageAnswer::Yes);
+  window.close();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.result(), QDialog::Rejected);
+
+  window.show();
+  window.OnCommand(112);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.result(), QDialog::Accepted);
+  EXPECT_EQ(yes.texts.size(), 2);
+}
+
+TEST_F(BatchWindow, CommandsOpenTheirWindows) {
+  CToolbarListDlg& window = Window();
+  // The toolbar's About, the context menu's About item, the toolbar's Options.
+  const std::pair<int, const char*> commands[] = {{109, "CAboutDlg"}, {16, "CAboutDlg"}, {107, "COptionDlg"}};
+  for (const auto& [command, windowClass] : commands) {
+    QString shown;
+    WhenModalShows([&](QWidget* box) {
+      shown = QString::fromLatin1(box->metaObject()->className());
+      box->close();
+    });
+    window.OnCommand(command);
+    EXPECT_EQ(shown, QString::fromLatin1(windowClass)) << command;
+  }
+}
+
+TEST(WorkbookFiles, ConvertibleExtensions) {
+  const struct {
+    const char* path;
+    bool accepted;
+  } cases[] = {
+      {"/data/Book1.XLSX", true},  {"/data/a.xls", true},        {"/data/a.xlt", true},
+      {"/data/a.xla", true},       {"/data/a.xlsb", true},       {"/data/a.XlTx", true},
+      {"relative.xls", true},      {"/data/Book1.xlsm", false},  {"/data/Book1", false},
+      {"/data/a.csv", false},      {"/data/x.xls/readme", false}, {"/data/a.xls.pdf", false},
+      {"/data/Book1.", false},     {"", false},
+  };
+  for (const auto& test : cases) EXPECT_EQ(IsConvertibleFile(QString::fromUtf8(test.path)), test.accepted) << test.path;
+  // Components longer than any file system allows still get an answer.
+  EXPECT_TRUE(IsConvertibleFile(QStringLiteral("/") + QString(300, u'd') + QStringLiteral("/") + QString(300, u'n') +
+                                QStringLiteral(".xlsx")));
+  EXPECT_FALSE(IsConvertibleFile(QStringLiteral("/data/a.") + QString(300, u'x')));
+}
+
+TEST(WorkbookFiles, SizeTexts) {
+  const struct {
+    uint64_t size;
+    const char* text;
+  } cases[] = {
+      {0, "0.00K"},          {500, "0.49K"},          {1024, "1.00K"},
+      {1025, "1K"},          {10000, "10K"},          {1048576, "1024K"},
+      {1048577, "1.00M"},    {1500000, "1.43M"},      {5368709120ull, "5120.00M"},
+  };
+  for (const auto& test : cases) EXPECT_EQ(FormatFileSize(test.size), QString::fromLatin1(test.text)) << test.size;
+}
+
+TEST_F(BatchWindow, FolderScanIsDepthFirstSkipsOthersAndNeverLoops) {
+  CToolbarListDlg& window = Window();
+  const QString a = File(QStringLiteral("a.XLS"));
+  const QString b = File(QStringLiteral("b.xlsx"), 2000);
+  File(QStringLiteral("notes.txt"));
+  File(QStringLiteral("z.xlsm"));
+  const QString deep = File(QStringLiteral("sub/deeper/d.xlt"));
+  const QString c = File(QStringLiteral("sub/c.xlsb"));
+  const QString inner = File(QStringLiteral("x.xls/inner.xlsx"));  // a folder with a workbook's name
+  const QString hidden = File(QStringLiteral(".hidden.xls"));
+  ASSERT_EQ(::symlink(m_files.toLocal8Bit().constData(), (m_files + QStringLiteral("/sub/loop")).toLocal8Bit().constData()), 0);
+  ASSERT_EQ(::mkfifo((m_files + QStringLiteral("/pipe.xls")).toLocal8Bit().constData(), 0600), 0);
+
+  window.AddFolderToList(m_files, false);
+  EXPECT_EQ(ListedPaths(), (QStringList{hidden, a, b}));
+
+  window.AddFolderToList(m_files + u'/', true);  // a second scan adds only what is new
+  EXPECT_EQ(ListedPaths(), (QStringList{hidden, a, b, c, deep, inner}));
+  EXPECT_EQ(window.Entries()[2].strFileSize, QStringLiteral("2K"));
+  EXPECT_EQ(window.Entries()[5].strFileName, QStringLiteral("inner.xlsx"));
+}
+
+TEST_F(BatchWindow, DuplicatesAreListedOnceWithLetterCaseCounted) {
+  CToolbarListDlg& window = Window();
+  const QString path = File(QStringLiteral("Book.xls"));
+  const QString other = File(QStringLiteral("book.XLS"));
+  window.AddFileToList(path);
+  window.AddFileToList(path);
+  window.AddFileToList(other);  // another file here: names are case-sensitive
+  EXPECT_EQ(ListedPaths(), (QStringList{path, other}));
+  EXPECT_TRUE(window.IsFileInList(path));
+  EXPECT_FALSE(window.IsFileInList(m_files + QStringLiteral("/BOOK.xls")));
+}
+
+TEST_F(BatchWindow, DropAddsNewWorkbooksOnly) {
+  CToolbarListDlg& window = Window();
+  const QString listed = File(QStringLiteral("listed.xlsx"));
+  const QString first = File(QStringLiteral("first.xls"));
+  const QString second = File(QStringLiteral("second.xlsb"));
+  window.AddFileToList(listed);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(listed), QUrl::fromLocalFile(first), QUrl::fromLocalFile(File("readme.txt")),
+                QUrl::fromLocalFile(m_files), QUrl::fromLocalFile(second)});
+  const QPoint where(200, 200);
+  QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &drop);
+
+  EXPECT_EQ(ListedPaths(), (QStringList{listed, first, second}));
+  EXPECT_EQ(Column(0), (QStringList{QStringLiteral("listed.xlsx"), QStringLiteral("first.xls"),
+                                    QStringLiteral("second.xlsb")}));
+  EXPECT_EQ(Pane(103), QStringLiteral("Files: 3"));
+}
+
+TEST_F(BatchWindow, ContextMenuRemovesEverySelectedRow) {
+  CToolbarListDlg& window = Window();
+  for (const char* name : {"r0.xls", "r1.xls", "r2.xls", "r3.xls"}) window.AddFileToList(File(QString::fromLatin1(name)));
+  window.RefreshFileList();
+  List()->selectRow(0);
+  List()->selectionModel()->select(List()->model()->index(2, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  QStringList items;
+  WhenModalShows([&](QWidget* shown) {
+    auto* menu = qobject_cast<QMenu*>(shown);
+    if (!menu) return;
+    for (QAction* action : menu->actions()) items << action->text();
+    menu->findChild<QAction*>(QStringLiteral("32796"))->trigger();
+    menu->close();
+  });
+  emit List()->customContextMenuRequested(QPoint(10, 10));
+
+  EXPECT_EQ(items, (QStringList{QStringLiteral("&Add File"), QStringLiteral("&Remove File"), QString(),
+                                QStringLiteral("About Gridscribe Pro...")}));
+  EXPECT_EQ(Column(0), (QStringList{QStringLiteral("r1.xls"), QStringLiteral("r3.xls")}));
+  EXPECT_EQ(Pane(103), QStringLiteral("Files: 2"));
+
+  // Nothing selected: nothing goes, but the list is refreshed.
+  List()->clearSelection();
+  window.OnCommand(32796);
+  EXPECT_EQ(window.Entries().size(), 2u);
+}
+
+TEST_F(BatchWindow, FileDialogTakesTypedPaths) {
+  CToolbarListDlg& window = Window();
+  const QString a = File(QStringLiteral("one.xlsx"));
+  const QString b = File(QStringLiteral("two.xls"));
+  QString filter;
+  WhenModalShows([&](QWidget* shown) {
+    auto* dialog = qobject_cast<QFileDialog*>(shown);
+    ASSERT_NE(dialog, nullptr);
+    filter = dialog->selectedNameFilter();
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    name->setText(QStringLiteral("\"%1\" \"%2\"").arg(a, b));
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  window.OnCommand(105);
+  EXPECT_EQ(filter, QStringLiteral("Excel Files (*.xls *.xlt *.xla *.xlsx *.xlsb *.xltx)"));
+  EXPECT_EQ(ListedPaths(), (QStringList{a, b}));
+  EXPECT_EQ(Pane(103), QStringLiteral("Files: 2"));
+
+  // One path typed as it is, through the context menu's command.
+  const QString c = File(QStringLiteral("sub/three.XLSB"));
+  WhenModalShows([&](QWidget* shown) {
+    auto* name = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    name->setText(c);
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  window.OnCommand(32795);
+  EXPECT_EQ(ListedPaths(), (QStringList{a, b, c}));
+}
+
+TEST_F(BatchWindow, CancelledDialogsAddNothing) {
+  CToolbarListDlg& window = Window();
+  File(QStringLiteral("one.xlsx"));
+  WhenModalShows([](QWidget* shown) { static_cast<QDialog*>(shown)->reject(); });
+  window.OnCommand(113);  // the folder picker: Cancel changes nothing, not even the counters
+  EXPECT_EQ(Pane(103), QStringLiteral("Files:           "));
+  WhenModalShows([](QWidget* shown) { static_cast<QDialog*>(shown)->reject(); });
+  window.OnCommand(32795);  // the file dialog refreshes also after Cancel
+  EXPECT_TRUE(window.Entries().empty());
+  EXPECT_EQ(Pane(103), QStringLiteral("Files: 0"));
+}
+
+TEST_F(BatchWindow, FolderCommandScansTheChosenFolder) {
+  CToolbarListDlg& window = Window();
+  const QString nested = File(QStringLiteral("in/nested.xlsx"));
+  WhenModalShows([&](QWidget* browser) {
+    auto* tree = browser->findChild<QTreeView*>(QStringLiteral("14145"));
+    ASSERT_NE(tree, nullptr);
+    tree->setCurrentIndex(qobject_cast<QFileSystemModel*>(tree->model())->index(m_files));
+    browser->findChild<QAbstractButton*>(QStringLiteral("1"))->click();
+  });
+  window.OnCommand(113);
+  EXPECT_EQ(ListedPaths(), QStringList{nested});
+}
+
+}  // namespace
