@@ -2,6 +2,7 @@
 
 #include "platform/folders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -17,8 +18,13 @@ QString GetProgramFolder() {
   return FolderOfPath(platform::ExecutablePath());
 }
 
+// A build keeps help/ beside the program; an installation keeps the program in bin/ and
+// its shared files in share/gridscribe/.
 QString GetModuleFolder() {
-  return GetProgramFolder();
+  const QString program = GetProgramFolder();
+  if (QFileInfo(program + QStringLiteral("/help")).isDir()) return program;
+  const QString installed = QDir::cleanPath(program + QStringLiteral("/../share/gridscribe"));
+  return QFileInfo(installed + QStringLiteral("/help")).isDir() ? installed : program;
 }
 
 QString GetTempFolder() {
