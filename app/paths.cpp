@@ -18,13 +18,16 @@ QString GetProgramFolder() {
   return FolderOfPath(platform::ExecutablePath());
 }
 
+QString GetModuleFolder() {
+  return ModuleFolderFor(GetProgramFolder());
+}
+
 // A build keeps help/ beside the program; an installation keeps the program in bin/ and
 // its shared files in share/gridscribe/.
-QString GetModuleFolder() {
-  const QString program = GetProgramFolder();
-  if (QFileInfo(program + QStringLiteral("/help")).isDir()) return program;
-  const QString installed = QDir::cleanPath(program + QStringLiteral("/../share/gridscribe"));
-  return QFileInfo(installed + QStringLiteral("/help")).isDir() ? installed : program;
+QString ModuleFolderFor(const QString& programFolder) {
+  if (QFileInfo(programFolder + QStringLiteral("/help")).isDir()) return programFolder;
+  const QString installed = QDir::cleanPath(programFolder + QStringLiteral("/../share/gridscribe"));
+  return QFileInfo(installed + QStringLiteral("/help")).isDir() ? installed : programFolder;
 }
 
 QString GetTempFolder() {

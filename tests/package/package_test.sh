@@ -29,6 +29,19 @@ chmod 755 "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# dpkg, waiting a bounded time while another package manager holds its lock.
+dpkg_waiting() {
+  local attempt
+  for attempt in $(seq 60); do
+    if dpkg "$@" >"$work/dpkg.log" 2>&1; then return 0; fi
+    grep -q 'lock' "$work/dpkg.log" || break
+    [ "$attempt" = 1 ] && echo "waiting for the package manager's lock"
+    sleep 5
+  done
+  cat "$work/dpkg.log"
+  return 1
+}
+
 # Whatever happens: the package goes, the driver configuration comes back as it was.
 had_system_folder=no
 if [ -e "$system_folder" ]; then
@@ -37,7 +50,7 @@ if [ -e "$system_folder" ]; then
 fi
 restore() {
   if dpkg-query -W -f='${Status}' gridscribe 2>/dev/null | grep -qv 'not-installed'; then
-    dpkg -P gridscribe >/dev/null 2>&1 || true
+    dpkg_waiting -P gridscribe || echo "could not purge the gridscribe package"
   fi
   rm -rf "$system_folder"
   if [ $had_system_folder = yes ]; then cp -a "$work/system-backup" "$system_folder"; fi
@@ -76,7 +89,7 @@ lintian "$deb" 2>&1 | grep -v 'root privileges' | tee "$work/lintian.log" || tru
 if grep -q '^E:' "$work/lintian.log"; then fail "lintian reports errors"; fi
 
 echo "== installing"
-dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i failed"; exit 1; }
+dpkg_waiting -i "$deb" || { fail "dpkg -i failed"; exit 1; }
 [ "$(command -v gridscribe)" = /usr/bin/gridscribe ] || fail "gridscribe is not on the PATH"
 [ "$(stat -c %U /usr/lib/gridscribe/jobcatch)" = root ] || fail "jobcatch is not owned by root"
 grep -qx 'Command="/usr/lib/gridscribe/jobcatch" -rtof' "$system_folder/psprint/psprint.conf" ||
@@ -88,17 +101,23 @@ man -l /usr/share/man/man1/gridscribe.1.gz >/dev/null 2>&1 || fail "the manual p
 version=$(gridscribe --version) || fail "gridscribe --version failed"
 [[ $version =~ ^gridscribe\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "unexpected version line: $version"
 
+# A user converts, as anyone would: the program has no business writing where it is
+# installed, and root could.
+user=nobody
+user_env=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u GRIDSCRIBE_SYSTEM_FOLDER
+  -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_RUNTIME_DIR HOME="$work/home" TMPDIR="$work/tmp")
+as_user() { runuser -u "$user" -- "${user_env[@]}" "$@"; }
+mkdir -p "$work/home" "$work/tmp" "$work/books"
+cp "$source/examples/sales.xlsx" "$work/books/"
+chown -R "$user" "$work/home" "$work/tmp" "$work/books"
+
 echo "== converting with the installed program"
-mkdir -p "$work/home" "$work/tmp"
-cp "$source/examples/sales.xlsx" "$work/"
 status=0
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u GRIDSCRIBE_SYSTEM_FOLDER \
-  -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME="$work/home" TMPDIR="$work/tmp" \
-  timeout -k 10 600 gridscribe "$work/sales.xlsx" || status=$?
+as_user timeout -k 10 600 gridscribe "$work/books/sales.xlsx" || status=$?
 [ $status = 0 ] || fail "gridscribe book.xlsx ended with $status"
-pages=$(pdfinfo "$work/sales.pdf" 2>/dev/null | awk '/^Pages:/ {print $2}')
+pages=$(pdfinfo "$work/books/sales.pdf" 2>/dev/null | awk '/^Pages:/ {print $2}')
 [ "$pages" = 7 ] || fail "sales.pdf has ${pages:-no} pages, not 7"
-text=$(pdftotext "$work/sales.pdf" - 2>/dev/null || true)
+text=$(pdftotext "$work/books/sales.pdf" - 2>/dev/null || true)
 for word in "Quarterly sales" "Müller, Zürich" "Revenue"; do
   grep -qF "$word" <<<"$text" || fail "the PDF's text lacks \"$word\""
 done
@@ -107,25 +126,26 @@ if pgrep -f "soffice.*$work" >/dev/null; then fail "an office process outlived t
 # A job sent to the printer itself goes through its command: the installed jobcatch
 # captures it. The office runs in a session of its own, ended as a whole afterwards.
 echo "== printing through the installed virtual printer"
-capture="$work/tmp/gridscribe-$(id -u)/spoolcap.tmp"
+capture="$work/tmp/gridscribe-$(id -u "$user")/spoolcap.tmp"
 for attempt in 1 2; do  # a fresh office profile may end its first start early
-  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" TMPDIR="$work/tmp" SAL_PSPRINT="$system_folder/psprint" \
-    setsid timeout -k 10 300 soffice --headless --invisible --nologo --norestore --nolockcheck \
-    "-env:UserInstallation=file://$work/print-profile" --pt TarnwickPS "$work/sales.xlsx" >/dev/null 2>&1 &
-  office=$!
-  wait $office || true
-  kill -KILL -- "-$office" 2>/dev/null || true
+  setsid timeout -k 10 300 runuser -u "$user" -- "${user_env[@]}" SAL_PSPRINT="$system_folder/psprint" \
+    soffice --headless --invisible --nologo --norestore --nolockcheck \
+    "-env:UserInstallation=file://$work/home/print-profile" --pt TarnwickPS "$work/books/sales.xlsx" \
+    >/dev/null 2>&1 &
+  session=$!
+  wait $session || true
+  pkill -KILL -s "$session" 2>/dev/null || true  # whatever of the office is left in its session
   [ -s "$capture" ] && break
   echo "attempt $attempt captured nothing"
 done
 [ "$(head -c 5 "$capture" 2>/dev/null)" = "%PDF-" ] || fail "jobcatch captured no PDF print job"
 
 echo "== purging"
-dpkg -P gridscribe >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -P failed"; }
+dpkg_waiting -P gridscribe || fail "dpkg -P failed"
 while read -r path; do
   if [ -f "$path" ]; then fail "$path is left after purging"; fi
 done <"$work/contents"
-for path in /usr/lib/gridscribe /usr/share/gridscribe "$system_folder/prnconf.ini" \
+for path in /usr/lib/gridscribe /usr/share/gridscribe /var/lib/gridscribe "$system_folder/prnconf.ini" \
     "$system_folder/psprint/psprint.conf"; do
   if [ -e "$path" ]; then fail "$path is left after purging"; fi
 done
