@@ -5,33 +5,24 @@
 #include "app/command_usage.h"
 #include "app/exit_codes.h"
 
-#include <cstdio>
-
 namespace {
-
-void Print(std::FILE* stream, const QString& text) {
-  QString plain = text;
-  plain.remove(u'\r');
-  std::fputs(plain.toUtf8().constData(), stream);
-  std::fflush(stream);
-}
 
 void NoteIgnored(const CommandLineRequest& request) {
   for (const QString& name : request.unknownSwitches) {
-    Print(stderr, QStringLiteral("gridscribe: unknown switch %1 ignored\n").arg(name));
+    WriteToChannel(QStringLiteral("gridscribe: unknown switch %1 ignored\n").arg(name), UsageChannel::Error);
   }
   for (const QString& name : request.surplus) {
-    Print(stderr, QStringLiteral("gridscribe: argument %1 ignored\n").arg(name));
+    WriteToChannel(QStringLiteral("gridscribe: argument %1 ignored\n").arg(name), UsageChannel::Error);
   }
 }
 
 std::optional<int> AnswerInformation(CommandLineAction action) {
   switch (action) {
     case CommandLineAction::kPrintHelp:
-      Print(stdout, UsageText());
+      WriteToChannel(UsageText(), UsageChannel::Output);
       return kExitSuccess;
     case CommandLineAction::kPrintVersion:
-      Print(stdout, VersionText() + u'\n');
+      WriteToChannel(VersionText() + u'\n', UsageChannel::Output);
       return kExitSuccess;
     default:
       return std::nullopt;
@@ -57,9 +48,10 @@ std::optional<int> PrepareCommandLine(const QStringList& arguments) {
       ShowCommandUsage(UsageText(), UsageChannel::Error);
       return kExitBadArguments;
     case CommandLineAction::kPdfIsWorkbook:
-      Print(stderr,
-            QStringLiteral("gridscribe: the PDF file %1 is the workbook itself; nothing was converted.\n")
-                .arg(g_szOutput));
+      WriteToChannel(
+          QStringLiteral("gridscribe: the PDF file %1 is the workbook itself; nothing was converted.\n")
+              .arg(g_szOutput),
+          UsageChannel::Error);
       return kExitConversionFailed;
     default:
       NoteIgnored(request);
