@@ -47,12 +47,6 @@ std::optional<int> PrepareCommandLine(const QStringList& arguments) {
       NoteIgnored(request);
       ShowCommandUsage(UsageText(), UsageChannel::Error);
       return kExitBadArguments;
-    case CommandLineAction::kPdfIsWorkbook:
-      WriteToChannel(
-          QStringLiteral("gridscribe: the PDF file %1 is the workbook itself; nothing was converted.\n")
-              .arg(g_szOutput),
-          UsageChannel::Error);
-      return kExitConversionFailed;
     default:
       NoteIgnored(request);
       return std::nullopt;

@@ -2,8 +2,6 @@
 
 #include "app/command_line_args.h"
 
-#include <QFileInfo>
-
 namespace {
 
 bool LooksLikeSwitch(const QString& argument) {
@@ -19,13 +17,6 @@ void FillSlot(QString& slot, QStringList& names, QStringList& surplus) {
   } else {
     surplus << name;
   }
-}
-
-// Replacing the PDF would delete the workbook before it is read.
-bool SameFile(const QString& workbook, const QString& pdf) {
-  if (pdf.isEmpty()) return false;
-  const QString canonical = QFileInfo(workbook).canonicalFilePath();
-  return !canonical.isEmpty() && canonical == QFileInfo(pdf).canonicalFilePath();
 }
 
 }  // namespace
@@ -64,8 +55,6 @@ CommandLineRequest ReadCommandLine(const QStringList& arguments) {
     request.action = CommandLineAction::kShowUsage;
   } else if (g_szInput.isEmpty()) {
     request.action = CommandLineAction::kNoWorkbook;
-  } else if (SameFile(g_szInput, g_szOutput)) {
-    request.action = CommandLineAction::kPdfIsWorkbook;
   }
   return request;
 }

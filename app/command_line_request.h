@@ -9,7 +9,6 @@ enum class CommandLineAction {
   kPrintVersion,   // --version
   kShowUsage,      // a switch found no valid value, or -h / -? was given
   kNoWorkbook,     // nothing names a workbook
-  kPdfIsWorkbook,  // the PDF path names the workbook itself
 };
 
 struct CommandLineRequest {

@@ -1,9 +1,6 @@
 #include "app/command_line_args.h"
 #include "app/command_line_request.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -130,30 +127,6 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"unknown_switch_only", {"-x"}, kNoWorkbook, "", "", {"-x"}, {}},
         RequestCase{"empty_input_value", {"-i", ""}, kNoWorkbook, "", "", {}, {}}),
     [](const testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
-
-// However the two paths are spelled, a PDF that is the workbook would delete it.
-TEST(ReadCommandLine, RefusesPdfThatIsTheWorkbook) {
-  QTemporaryDir folder;
-  const QString workbook = folder.filePath(QStringLiteral("a.xlsx"));
-  QFile(workbook).open(QIODevice::WriteOnly);
-  ASSERT_TRUE(QFile::link(workbook, folder.filePath(QStringLiteral("link.xlsx"))));
-  const QStringList sameFiles{workbook, folder.path() + QStringLiteral("/./a.xlsx"),
-                              folder.filePath(QStringLiteral("link.xlsx"))};
-  for (const QString& pdf : sameFiles) {
-    EXPECT_EQ(ReadCommandLine({QStringLiteral("gridscribe"), workbook, pdf}).action,
-              CommandLineAction::kPdfIsWorkbook)
-        << pdf.toStdString();
-    EXPECT_EQ(ReadCommandLine({QStringLiteral("gridscribe"), QStringLiteral("-r"), QStringLiteral("-o"), pdf,
-                               QStringLiteral("-i"), workbook})
-                  .action,
-              CommandLineAction::kPdfIsWorkbook)
-        << pdf.toStdString();
-  }
-  EXPECT_EQ(ReadCommandLine({QStringLiteral("gridscribe"), workbook, folder.filePath(QStringLiteral("a.pdf"))})
-                .action,
-            CommandLineAction::kConvert);
-  ResetArgs();
-}
 
 TEST(UsageText, EveryLineEndsWithCrLfAndExamplesAreIndented) {
   const QStringList lines = UsageText().split(QStringLiteral("\r\n"));
