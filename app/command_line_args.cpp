@@ -78,7 +78,7 @@ int ApplySwitch(const ArgEntry& row, QStringList& argv, qsizetype index, bool& r
 
 }  // namespace
 
-bool ParseArgs(QStringList& argv) {
+bool ParseArgs(QStringList& argv, qsizetype* optionsEnd) {
   bool result = true;
   qsizetype index = 1;
   while (index < argv.size()) {
@@ -94,6 +94,7 @@ bool ParseArgs(QStringList& argv) {
     const int consumed = ApplySwitch(*row, argv, index, result);
     argv.remove(index, consumed);
   }
+  if (optionsEnd) *optionsEnd = index;  // where "--" stood, or the end
   return result;
 }
 
@@ -117,8 +118,8 @@ QString UsageText() {
       "-o <output PDF file name>  : PDF file will be generated\r\n"
       "\r\n"
       "For example      : \r\n"
-      "\tgridscribe -i c:\\a.xls\r\n"
-      "\tgridscribe -i c:\\a.xls -o c:\\a.pdf\r\n"
-      "\tgridscribe -f 5 -l 8 -i c:\\a.xls -o c:\\a.pdf\r\n"
-      "\tgridscribe -f 1 -l 1 -r -i c:\\a.xls -o c:\\a.pdf\r\n");
+      "\tgridscribe -i /home/me/a.xlsx\r\n"
+      "\tgridscribe -i /home/me/a.xlsx -o /home/me/a.pdf\r\n"
+      "\tgridscribe -f 5 -l 8 -i /home/me/a.xlsx -o /home/me/a.pdf\r\n"
+      "\tgridscribe -f 1 -l 1 -r -i /home/me/a.xlsx -o /home/me/a.pdf\r\n");
 }

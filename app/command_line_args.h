@@ -27,8 +27,10 @@ extern const ArgEntry g_argTable[];
 
 // Fills the targets of the switches found and removes the switches and their
 // values from argv (element 0 is the program). Returns false when a value-taking
-// switch found no valid value.
-bool ParseArgs(QStringList& argv);
+// switch found no valid value. When optionsEnd is given it receives the index in argv
+// of the first argument that followed "--" (argv's size when there was none), so that
+// a caller can tell an unknown switch from a file name that merely begins with '-'.
+bool ParseArgs(QStringList& argv, qsizetype* optionsEnd = nullptr);
 
 // Resets the targets to their defaults (the process starts with them).
 void ResetArgs();

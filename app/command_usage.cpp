@@ -45,13 +45,17 @@ QString ExpandLineFeeds(const QString& text) {
   return expanded;
 }
 
+void WriteToChannel(const QString& text, UsageChannel channel) {
+  QString plain = text;
+  plain.remove(u'\r');
+  std::FILE* stream = channel == UsageChannel::Output ? stdout : stderr;
+  std::fputs(plain.toUtf8().constData(), stream);
+  std::fflush(stream);
+}
+
 void ShowCommandUsage(const QString& text, UsageChannel channel) {
   if (!platform::HasDisplay()) {
-    QString plain = text;
-    plain.remove(u'\r');
-    std::FILE* stream = channel == UsageChannel::Output ? stdout : stderr;
-    std::fputs(plain.toUtf8().constData(), stream);
-    std::fflush(stream);
+    WriteToChannel(text, channel);
     return;
   }
   CCommandUsage dialog;

@@ -26,5 +26,8 @@ enum class UsageChannel { Output, Error };
 // output (a help request) or standard error (a mistake) instead.
 void ShowCommandUsage(const QString& text, UsageChannel channel);
 
+// Writes the text to standard output or standard error, without carriage returns.
+void WriteToChannel(const QString& text, UsageChannel channel);
+
 // Every "\n" becomes "\r\n", also one that already follows a "\r".
 QString ExpandLineFeeds(const QString& text);

@@ -1,3 +1,4 @@
+#include "app/command_line_answer.h"
 #include "app/exit_codes.h"
 #include "app/toolbar_list_app.h"
 
@@ -41,6 +42,7 @@ void KeepQtNotesQuiet(QtMsgType type, const QMessageLogContext&, const QString& 
 int main(int argc, char** argv) {
   // Taken before Qt removes its own switches from argv.
   const QStringList arguments = Arguments(argc, argv);
+  if (const auto code = AnswerInformationRequest(arguments)) return *code;
   const bool commandLine = arguments.size() >= 2;
   if (!DisplayAvailable()) {
     if (!commandLine) {

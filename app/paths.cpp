@@ -2,6 +2,7 @@
 
 #include "platform/folders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -18,7 +19,15 @@ QString GetProgramFolder() {
 }
 
 QString GetModuleFolder() {
-  return GetProgramFolder();
+  return ModuleFolderFor(GetProgramFolder());
+}
+
+// A build keeps help/ beside the program; an installation keeps the program in bin/ and
+// its shared files in share/gridscribe/.
+QString ModuleFolderFor(const QString& programFolder) {
+  if (QFileInfo(programFolder + QStringLiteral("/help")).isDir()) return programFolder;
+  const QString installed = QDir::cleanPath(programFolder + QStringLiteral("/../share/gridscribe"));
+  return QFileInfo(installed + QStringLiteral("/help")).isDir() ? installed : programFolder;
 }
 
 QString GetTempFolder() {

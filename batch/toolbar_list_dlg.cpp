@@ -1,5 +1,6 @@
 #include "batch/toolbar_list_dlg.h"
 
+#include "app/command_line_answer.h"
 #include "app/command_line_args.h"
 #include "app/command_line_feedback.h"
 #include "app/command_usage.h"
@@ -36,13 +37,8 @@ void CToolbarListDlg::ShowOptions() {
 
 int CToolbarListDlg::RunCommandLine() {
   g_bCommandLine = true;
-  QStringList argv = m_arguments;
-  if (!ParseArgs(argv) || g_bHelp) {
-    ShowCommandUsage(UsageText(), g_bHelp ? UsageChannel::Output : UsageChannel::Error);
-    return kExitBadArguments;
-  }
+  if (const auto code = PrepareCommandLine(m_arguments)) return *code;
   if (platform::HasDisplay()) showMinimized();
-  if (g_szInput.isEmpty()) return kExitSuccess;
   if (QFileInfo::exists(g_szInput) && !QFileInfo(g_szInput).isFile()) {
     CommandLineFeedback().ReportFailure(g_szInput, QStringLiteral("not a regular file"));
     return kExitSourceMissing;

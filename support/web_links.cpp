@@ -29,7 +29,7 @@ void AskToTypeAddress(const QString& address) {
 }  // namespace
 
 QString HelpOverviewPath() {
-  return AddTrailingBackslash(GetProgramFolder()) + QStringLiteral("help/overview.html");
+  return AddTrailingBackslash(GetModuleFolder()) + QStringLiteral("help/overview.html");
 }
 
 bool OpenHelp() {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -26,10 +27,48 @@ class GridscribeProcess : public testing::Test {
   QProcessEnvironment m_environment;
 };
 
-TEST_F(GridscribeProcess, ArgumentWithoutWorkbookConvertsNothing) {
-  const ProcessResult result = Run({QStringLiteral("book.xls")});
-  ASSERT_TRUE(result.finished);
-  EXPECT_EQ(result.exitCode, 0);
+// Command lines that end before any conversion starts: what each prints where, and the
+// exit code a shell sees.
+TEST_F(GridscribeProcess, CommandLinesThatConvertNothing) {
+  const QString missing = m_root.filePath(QStringLiteral("missing.xlsx"));
+  const QString usage = QStringLiteral("Usage: gridscribe [Option] <XLS File> [<PDF File>]\n");
+  const QString noSource = QStringLiteral("The source file doesn't exist.\n");
+  struct Case {
+    QStringList arguments;
+    int exitCode;
+    QRegularExpression standardOutput;
+    QRegularExpression standardError;
+  };
+  const auto exactly = [](const QString& text) {
+    return QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(text)));
+  };
+  const auto startsWith = [](const QString& text) {
+    return QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(text));
+  };
+  const Case cases[] = {
+      {{QStringLiteral("--help")}, 0, startsWith(usage), exactly({})},
+      {{QStringLiteral("-r"), QStringLiteral("--help"), QStringLiteral("-i")}, 0, startsWith(usage), exactly({})},
+      {{QStringLiteral("--version")}, 0, QRegularExpression(QStringLiteral("^gridscribe \\d+\\.\\d+\\.\\d+\n$")),
+       exactly({})},
+      {{missing}, 255, exactly({}), exactly(noSource)},
+      {{missing, m_root.filePath(QStringLiteral("a.pdf"))}, 255, exactly({}), exactly(noSource)},
+      {{QStringLiteral("-x"), missing}, 255, exactly({}),
+       exactly(QStringLiteral("gridscribe: unknown switch -x ignored\n") + noSource)},
+      {{QStringLiteral("-r")}, 253, exactly({}), startsWith(usage)},
+      {{QStringLiteral("-o"), QStringLiteral("b.pdf"), QStringLiteral("--")}, 253, exactly({}), startsWith(usage)},
+      {{QStringLiteral("-y")}, 253, exactly({}),
+       startsWith(QStringLiteral("gridscribe: unknown switch -y ignored\n") + usage)},
+  };
+  for (const Case& c : cases) {
+    const std::string command = c.arguments.join(u' ').toStdString();
+    const ProcessResult result = Run(c.arguments);
+    ASSERT_TRUE(result.finished) << command;
+    EXPECT_EQ(result.exitCode, c.exitCode) << command;
+    EXPECT_TRUE(c.standardOutput.match(result.standardOutput).hasMatch())
+        << command << ": " << result.standardOutput.toStdString();
+    EXPECT_TRUE(c.standardError.match(result.standardError).hasMatch())
+        << command << ": " << result.standardError.toStdString();
+  }
 }
 
 TEST_F(GridscribeProcess, HelpAndBadArgumentsShowUsage) {
@@ -50,7 +89,7 @@ TEST_F(GridscribeProcess, HelpAndBadArgumentsShowUsage) {
     const QString& shown = c.onStandardOutput ? result.standardOutput : result.standardError;
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Usage: gridscribe [Option] <XLS File> [<PDF File>]\n")))
         << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("\n\tgridscribe -f 1 -l 1 -r -i c:\\a.xls -o c:\\a.pdf\n")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("\n\tgridscribe -f 1 -l 1 -r -i /home/me/a.xlsx -o /home/me/a.pdf\n")));
   }
 }
 
@@ -83,12 +122,14 @@ TEST_F(GridscribeProcess, SecondCommandLineStartIsRefused) {
   const QString workbook = m_root.filePath(QStringLiteral("book.xlsx"));
   QFile(workbook).open(QIODevice::WriteOnly);
   const ProcessResult result = Run({QStringLiteral("-i"), workbook});
+  const ProcessResult version = Run({QStringLiteral("--version")});
   holder.kill();
   holder.waitForFinished();
 
   ASSERT_TRUE(result.finished);
   EXPECT_EQ(result.exitCode, 254);
   EXPECT_TRUE(result.standardError.contains(QStringLiteral("another instance")));
+  EXPECT_EQ(version.exitCode, 0);  // information needs no instance lock
   EXPECT_FALSE(QFile::exists(m_environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
                              QStringLiteral("/Tarnwick/gridscribepro.conf")));
 }

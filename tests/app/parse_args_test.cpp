@@ -1,4 +1,5 @@
 #include "app/command_line_args.h"
+#include "app/command_line_request.h"
 
 #include <gtest/gtest.h>
 
@@ -65,13 +66,78 @@ INSTANTIATE_TEST_SUITE_P(
                   false, false, {"a.xls", "c.pdf"}}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
+struct RequestCase {
+  const char* name;
+  QStringList arguments;  // without the program
+  CommandLineAction action;
+  QString input;
+  QString output;
+  QStringList unknownSwitches;
+  QStringList surplus;
+};
+
+class ReadCommandLineTest : public testing::TestWithParam<RequestCase> {
+ protected:
+  void TearDown() override { ResetArgs(); }
+};
+
+TEST_P(ReadCommandLineTest, DecidesActionWorkbookAndPdf) {
+  const RequestCase& c = GetParam();
+  g_szInput = QStringLiteral("left over");  // every reading starts from the defaults
+  const CommandLineRequest request = ReadCommandLine(QStringList{QStringLiteral("gridscribe")} + c.arguments);
+  EXPECT_EQ(request.action, c.action);
+  EXPECT_EQ(g_szInput, c.input);
+  EXPECT_EQ(g_szOutput, c.output);
+  EXPECT_EQ(request.unknownSwitches, c.unknownSwitches);
+  EXPECT_EQ(request.surplus, c.surplus);
+}
+
+constexpr auto kConvert = CommandLineAction::kConvert;
+constexpr auto kNoWorkbook = CommandLineAction::kNoWorkbook;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadCommandLineTest,
+    testing::Values(
+        RequestCase{"positional_workbook", {"a.xlsx"}, kConvert, "a.xlsx", "", {}, {}},
+        RequestCase{"positional_workbook_and_pdf", {"-r", "a.xlsx", "-f", "2", "b.pdf"}, kConvert, "a.xlsx",
+                    "b.pdf", {}, {}},
+        RequestCase{"switches_win", {"a.xlsx", "b.pdf", "-o", "d.pdf", "-i", "c.xlsx"}, kConvert, "c.xlsx",
+                    "d.pdf", {}, {"a.xlsx", "b.pdf"}},
+        RequestCase{"input_switch_overrules_first_name", {"-i", "c.xlsx", "b.pdf"}, kConvert, "c.xlsx", "", {},
+                    {"b.pdf"}},
+        RequestCase{"output_switch_keeps_first_name", {"-o", "d.pdf", "a.xlsx"}, kConvert, "a.xlsx", "d.pdf", {},
+                    {}},
+        RequestCase{"third_name_is_surplus", {"a.xlsx", "b.pdf", "c"}, kConvert, "a.xlsx", "b.pdf", {}, {"c"}},
+        RequestCase{"unknown_switches_are_noted", {"-x", "a.xlsx", "--long", "-I"}, kConvert, "a.xlsx", "",
+                    {"-x", "--long", "-I"}, {}},
+        RequestCase{"after_double_dash_every_argument_is_a_name", {"--", "-x.xlsx", "--help"}, kConvert,
+                    "-x.xlsx", "--help", {}, {}},
+        RequestCase{"lone_dash_is_a_name", {"-"}, kConvert, "-", "", {}, {}},
+        RequestCase{"switch_value_may_read_help", {"-i", "--help"}, kConvert, "--help", "", {}, {}},
+        RequestCase{"help_even_with_bad_arguments", {"-f", "x", "--help", "-i"}, CommandLineAction::kPrintHelp,
+                    "x", "", {}, {}},
+        RequestCase{"help_before_version", {"--version", "--help"}, CommandLineAction::kPrintHelp, "", "", {}, {}},
+        RequestCase{"version", {"a.xlsx", "--version"}, CommandLineAction::kPrintVersion, "a.xlsx", "", {}, {}},
+        RequestCase{"short_help_shows_usage", {"-h", "a.xlsx"}, CommandLineAction::kShowUsage, "a.xlsx", "", {},
+                    {}},
+        RequestCase{"bad_value_shows_usage", {"-l", "y", "-i", "a.xlsx"}, CommandLineAction::kShowUsage,
+                    "a.xlsx", "", {}, {"y"}},
+        RequestCase{"switches_only", {"-r", "-f", "2"}, kNoWorkbook, "", "", {}, {}},
+        RequestCase{"pdf_only", {"-o", "b.pdf"}, kNoWorkbook, "", "b.pdf", {}, {}},
+        RequestCase{"unknown_switch_only", {"-x"}, kNoWorkbook, "", "", {"-x"}, {}},
+        RequestCase{"empty_input_value", {"-i", ""}, kNoWorkbook, "", "", {}, {}}),
+    [](const testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
+
 TEST(UsageText, EveryLineEndsWithCrLfAndExamplesAreIndented) {
   const QStringList lines = UsageText().split(QStringLiteral("\r\n"));
   ASSERT_EQ(lines.size(), 14);  // 13 lines and the empty rest after the last CR LF
   EXPECT_EQ(lines[0], QStringLiteral("Usage: gridscribe [Option] <XLS File> [<PDF File>]"));
   EXPECT_EQ(lines[7], QString());
   EXPECT_EQ(lines[8], QStringLiteral("For example      : "));
-  for (int i = 9; i < 13; ++i) EXPECT_TRUE(lines[i].startsWith(QStringLiteral("\tgridscribe -"))) << i;
+  for (int i = 9; i < 13; ++i) {
+    EXPECT_TRUE(lines[i].startsWith(QStringLiteral("\tgridscribe -"))) << i;
+    EXPECT_TRUE(lines[i].contains(QStringLiteral(" -i /home/me/a.xlsx"))) << i;
+  }
   EXPECT_TRUE(lines[13].isEmpty());
 }
 

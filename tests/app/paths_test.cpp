@@ -23,6 +23,20 @@ TEST(Paths, ProgramFolderHoldsThisExecutable) {
   EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/app_tests")));
 }
 
+// Help pages beside the program (a build) or in share/gridscribe (an installation).
+TEST(Paths, ModuleFolderIsWhereTheHelpIs) {
+  QTemporaryDir root;
+  const QString build = root.filePath(QStringLiteral("build"));
+  const QString installed = root.filePath(QStringLiteral("usr"));
+  ASSERT_TRUE(QDir().mkpath(build + QStringLiteral("/help")));
+  ASSERT_TRUE(QDir().mkpath(installed + QStringLiteral("/bin")));
+  ASSERT_TRUE(QDir().mkpath(installed + QStringLiteral("/share/gridscribe/help")));
+  ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("bare/bin"))));
+  EXPECT_EQ(ModuleFolderFor(build), build);
+  EXPECT_EQ(ModuleFolderFor(installed + QStringLiteral("/bin")), installed + QStringLiteral("/share/gridscribe"));
+  EXPECT_EQ(ModuleFolderFor(root.filePath(QStringLiteral("bare/bin"))), root.filePath(QStringLiteral("bare/bin")));
+}
+
 TEST(Paths, WritableFolderTestLeavesNothingBehind) {
   QTemporaryDir dir;
   EXPECT_TRUE(IsFolderWritable(dir.path()));

@@ -75,9 +75,18 @@ QProcessEnvironment CommandLineConversion::s_environment;
 QString CommandLineConversion::s_system;
 
 TEST_F(CommandLineConversion, WorkbooksBecomePdfsWithEveryPage) {
-  for (const QString& name : {QStringLiteral("multipage.xlsx"), QStringLiteral("multipage.xls")}) {
-    const QString pdf = Out(name + QStringLiteral(".pdf"));
-    const ProcessResult result = Convert({QStringLiteral("-i"), kFixtures + name, QStringLiteral("-o"), pdf});
+  struct Case {
+    QString name;
+    bool positional;  // gridscribe <XLS File> <PDF File> instead of -i / -o
+  };
+  for (const Case& c : {Case{QStringLiteral("multipage.xlsx"), false}, Case{QStringLiteral("multipage.xls"), false},
+                        Case{QStringLiteral("multipage.xlsx"), true}}) {
+    const QString& name = c.name;
+    const QString pdf = Out(name + (c.positional ? QStringLiteral(".positional.pdf") : QStringLiteral(".pdf")));
+    const QStringList arguments = c.positional ? QStringList{kFixtures + name, pdf}
+                                               : QStringList{QStringLiteral("-i"), kFixtures + name,
+                                                             QStringLiteral("-o"), pdf};
+    const ProcessResult result = Convert(arguments);
     ASSERT_TRUE(result.finished) << name.toStdString();
     EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
     EXPECT_EQ(PageCount(pdf), kMultipagePages) << name.toStdString();
