@@ -26,8 +26,9 @@ void CommandLineFeedback::EndProgressLine() {
 void CommandLineFeedback::SetPhase(const QString& workbookPath, const QString& phase) {
   if (!m_terminal) return;
   const QByteArray name = QFileInfo(workbookPath).fileName().toUtf8();
-  std::fprintf(stderr, "\r\033[K%s %s ... %llds", phase.toUtf8().constData(), name.constData(),
-               static_cast<long long>(m_started.elapsed() / 1000));
+  const QByteArray position = m_position.isEmpty() ? QByteArray() : m_position.toUtf8() + ' ';
+  std::fprintf(stderr, "\r\033[K%s%s %s ... %llds", position.constData(), phase.toUtf8().constData(),
+               name.constData(), static_cast<long long>(m_started.elapsed() / 1000));
   std::fflush(stderr);
   m_progressShown = true;
 }

@@ -16,6 +16,8 @@ class CommandLineFeedback : public ConversionFeedback {
   platform::MessageAnswer Ask(const platform::MessageRequest& request) override;
   void ReportFailure(const QString& workbookPath, const QString& reason) override;
   void SetPhase(const QString& workbookPath, const QString& phase) override;
+  // The position in a folder run ("[3/20]"), shown before the phase.
+  void SetStatus(const QString& text) override { m_position = text; }
   void OpenInDesktop(const QString& pathOrUrl) override;
   const std::atomic<bool>* StopFlag() const override;
 
@@ -25,4 +27,5 @@ class CommandLineFeedback : public ConversionFeedback {
   bool m_terminal = false;
   bool m_progressShown = false;
   QElapsedTimer m_started;
+  QString m_position;
 };

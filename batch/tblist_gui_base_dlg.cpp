@@ -196,30 +196,7 @@ void CTBListGuiBaseDlg::AddFileToList(const QString& path) {
 }
 
 void CTBListGuiBaseDlg::AddFolderToList(const QString& folder, bool recursive) {
-  std::vector<std::pair<quint64, quint64>> visited;
-  ScanFolder(folder, recursive, visited);
-}
-
-void CTBListGuiBaseDlg::ScanFolder(const QString& folder, bool recursive,
-                                   std::vector<std::pair<quint64, quint64>>& visited) {
-  struct stat status {};
-  if (::stat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
-  // A link may lead back into a folder of this scan: each folder is scanned once.
-  const std::pair<quint64, quint64> identity{status.st_dev, status.st_ino};
-  if (std::find(visited.begin(), visited.end(), identity) != visited.end()) return;
-  visited.push_back(identity);
-
-  const QString prefix = AddTrailingBackslash(folder);
-  const QFileInfoList items = QDir(folder).entryInfoList(
-      QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-  for (const QFileInfo& item : items) {
-    const QString path = prefix + item.fileName();
-    if (!item.isDir()) {
-      AddFileToList(path);
-    } else if (recursive) {
-      ScanFolder(path, recursive, visited);
-    }
-  }
+  ForEachFileInTree(folder, recursive, [this](const QString& path) { AddFileToList(path); });
 }
 
 void CTBListGuiBaseDlg::OnCommand(int id) {

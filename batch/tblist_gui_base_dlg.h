@@ -67,7 +67,6 @@ class CTBListGuiBaseDlg : public QDialog {
   void OnConvert();
   void OnExit();
   bool ConfirmExit();
-  void ScanFolder(const QString& folder, bool recursive, std::vector<std::pair<quint64, quint64>>& visited);
 
   QTableWidget* m_list;
   QToolBar* m_toolBar = nullptr;

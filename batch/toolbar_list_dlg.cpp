@@ -18,6 +18,8 @@
 
 #include <QFileInfo>
 
+#include <cstdio>
+
 CToolbarListDlg::CToolbarListDlg(QStringList arguments, QWidget* parent)
     : CTBListGuiBaseDlg(parent), m_arguments(std::move(arguments)), m_feedback(new CWindowFeedback(this)) {}
 
@@ -39,6 +41,7 @@ int CToolbarListDlg::RunCommandLine() {
   g_bCommandLine = true;
   if (const auto code = PrepareCommandLine(m_arguments)) return *code;
   if (platform::HasDisplay()) showMinimized();
+  if (QFileInfo(g_szInput).isDir()) return ConvertFolderFromCommandLine();
   if (QFileInfo::exists(g_szInput) && !QFileInfo(g_szInput).isFile()) {
     CommandLineFeedback().ReportFailure(g_szInput, QStringLiteral("not a regular file"));
     return kExitSourceMissing;
@@ -56,6 +59,19 @@ int CToolbarListDlg::RunCommandLine() {
   // Interrupted: the office and the engine were ended and nothing half-written is left.
   if (const int signal = platform::CaughtStopSignal()) return 128 + signal;
   return converted ? kExitSuccess : kExitConversionFailed;
+}
+
+// A folder on the command line: every workbook of its tree, one after the other.
+int CToolbarListDlg::ConvertFolderFromCommandLine() {
+  platform::CatchStopSignals();
+  FolderRun run;
+  {
+    CommandLineFeedback feedback;
+    run = ::ConvertFolderFromCommandLine(g_szInput, g_szOutput, m_excel, CurrentConversionSettings(), feedback, Log());
+  }
+  if (const int signal = platform::CaughtStopSignal()) return 128 + signal;
+  std::fprintf(stderr, "gridscribe: %d converted, %d failed, %d kept\n", run.converted, run.failed, run.kept);
+  return run.failed == 0 ? kExitSuccess : kExitConversionFailed;
 }
 
 void CToolbarListDlg::PrepareBatch(CUPDialog& progress) {

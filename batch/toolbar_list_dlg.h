@@ -39,6 +39,7 @@ class CToolbarListDlg : public CTBListGuiBaseDlg {
 
  private:
   int RunCommandLine();
+  int ConvertFolderFromCommandLine();
   bool ConvertEntries(ProgressWorkData* work);
 
   QStringList m_arguments;

@@ -30,5 +30,17 @@ enum class BatchOutcome { Declined, Stopped, Completed, Failed };
 BatchOutcome ConvertBatchEntry(const QString& workbookPath, ExcelAutomation& excel,
                                const ConversionSettings& settings, ConversionFeedback& feedback, CLogFile& log);
 
+// Converts every workbook of a folder tree (as FindWorkbooks finds them) with one office.
+// Each PDF goes into outputFolder, mirroring the subfolders, or, without one, where the
+// output naming puts it. An existing PDF is kept without -r (one line says so) and does not
+// count as a failure; each failure is reported with its reason. A stop request ends the run.
+struct FolderRun {
+  int converted = 0;
+  int failed = 0;
+  int kept = 0;
+};
+FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString& outputFolder, ExcelAutomation& excel,
+                                       const ConversionSettings& settings, ConversionFeedback& feedback, CLogFile& log);
+
 // The log line of one conversion attempt.
 QString ConversionLogMessage(const QString& workbookPath, const QString& pdfPath, bool succeeded);
