@@ -21,10 +21,7 @@ class FolderConversion : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_root.isValid());
-    m_environment = IsolatedEnvironment(m_root.path());
-    const QString system = m_root.filePath(QStringLiteral("system"));
-    m_environment.insert(QStringLiteral("GRIDSCRIBE_SYSTEM_FOLDER"), system);
-    Shell(QStringLiteral("'%1/scripts/write-driver-config' '%2' '%3'").arg(kSource, system, QStringLiteral(JOBCATCH_EXE)));
+    m_environment = ConversionEnvironment(m_root.path(), QStringLiteral(JOBCATCH_EXE));
     // Two levels, one name in two subfolders, a corrupt workbook, a text file, a link loop.
     QDir().mkpath(Tree(QStringLiteral("a/b")));
     QDir().mkpath(Tree(QStringLiteral("c")));

@@ -53,11 +53,7 @@ class HostileInput : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_root.isValid());
-    m_shared = IsolatedEnvironment(m_root.path());
-    const QString system = m_root.filePath(QStringLiteral("system"));
-    m_shared.insert(QStringLiteral("GRIDSCRIBE_SYSTEM_FOLDER"), system);
-    Shell(QStringLiteral("'%1/scripts/write-driver-config' '%2' '%3'")
-              .arg(QStringLiteral(TEST_SOURCE_DIR), system, QStringLiteral(JOBCATCH_EXE)));
+    m_shared = ConversionEnvironment(m_root.path(), QStringLiteral(JOBCATCH_EXE));
   }
 
   Row NewRow(const char* name) {

@@ -25,11 +25,7 @@ class LargeWorkbook : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_root.isValid());
-    m_environment = IsolatedEnvironment(m_root.path());
-    const QString system = m_root.filePath(QStringLiteral("system"));
-    m_environment.insert(QStringLiteral("GRIDSCRIBE_SYSTEM_FOLDER"), system);
-    Shell(QStringLiteral("'%1/scripts/write-driver-config' '%2' '%3'")
-              .arg(QStringLiteral(TEST_SOURCE_DIR), system, QStringLiteral(JOBCATCH_EXE)));
+    m_environment = ConversionEnvironment(m_root.path(), QStringLiteral(JOBCATCH_EXE));
     m_private = m_environment.value(QStringLiteral("TMPDIR")) + QStringLiteral("/gridscribe-") +
                 QString::number(geteuid());
   }

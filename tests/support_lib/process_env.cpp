@@ -42,11 +42,26 @@ void UseIsolatedEnvironment(const QString& root) {
   }
 }
 
+namespace {
+
+// Writes the driver package's configuration to <root>/system and gives that folder.
+QString WriteDriverConfiguration(const QString& root, const QString& jobcatch) {
+  const QString system = root + QStringLiteral("/system");
+  QProcess::execute(QStringLiteral(TEST_SOURCE_DIR "/scripts/write-driver-config"), {system, jobcatch});
+  return system;
+}
+
+}  // namespace
+
+QProcessEnvironment ConversionEnvironment(const QString& root, const QString& jobcatch) {
+  QProcessEnvironment environment = IsolatedEnvironment(root);
+  environment.insert(QStringLiteral("GRIDSCRIBE_SYSTEM_FOLDER"), WriteDriverConfiguration(root, jobcatch));
+  return environment;
+}
+
 QString UseConversionEnvironment(const QString& root, const QString& jobcatch) {
   UseIsolatedEnvironment(root);
-  const QString system = root + QStringLiteral("/system");
-  qputenv("GRIDSCRIBE_SYSTEM_FOLDER", system.toLocal8Bit());
-  QProcess::execute(QStringLiteral(TEST_SOURCE_DIR "/scripts/write-driver-config"), {system, jobcatch});
+  qputenv("GRIDSCRIBE_SYSTEM_FOLDER", WriteDriverConfiguration(root, jobcatch).toLocal8Bit());
   const QString out = root + QStringLiteral("/out");
   QDir().mkpath(out);
   return out;

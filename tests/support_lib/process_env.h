@@ -16,6 +16,10 @@ void UseIsolatedEnvironment(const QString& root);
 // for the PDFs.
 QString UseConversionEnvironment(const QString& root, const QString& jobcatch);
 
+// An isolated environment for a child process, with the driver package's configuration
+// written to <root>/system as UseConversionEnvironment does.
+QProcessEnvironment ConversionEnvironment(const QString& root, const QString& jobcatch);
+
 struct ProcessResult {
   int exitCode = -1;
   bool finished = false;
