@@ -363,9 +363,15 @@ TEST_F(CommandLineConversion, OptionsActOnRealConversions) {
                            .match(QString::fromLatin1(file.readAll()));
     return match.captured(1).toDouble();
   };
-  const auto encryption = [](const QString& pdf) {
-    return Tool(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), QStringLiteral("--show-encryption-key"),
-                                         QStringLiteral("--password=owner-secret"), pdf});
+  // What qpdf reports of the encryption, read with the owner password.
+  const auto encryptedAs = [](int keyBits, std::vector<std::pair<const char*, const char*>> fields) {
+    return [keyBits, fields](const QString& pdf) {
+      const QString shown =
+          Tool(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), QStringLiteral("--show-encryption-key"),
+                                        QStringLiteral("--password=owner-secret"), pdf});
+      EXPECT_EQ(Field(shown, QStringLiteral("Encryption key")).size() * 4, keyBits) << shown.toStdString();
+      for (const auto& [name, value] : fields) EXPECT_EQ(Field(shown, QString::fromLatin1(name)), value) << name;
+    };
   };
   std::map<QString, qint64> sizes;  // of the image compression rows
 
@@ -448,27 +454,14 @@ TEST_F(CommandLineConversion, OptionsActOnRealConversions) {
       {"40-bit security on PDF 1.3",
        {{"bUseSecurity", "TRUE"}, {"strOwnerPassword", "owner-secret"}, {"nLevel", 0}, {"nCompatiblity", 1}},
        languages,
-       [&](const QString& pdf) {
-         const QString shown = encryption(pdf);
-         EXPECT_EQ(Field(shown, QStringLiteral("R")), "2");
-         EXPECT_EQ(Field(shown, QStringLiteral("P")), "-52");
-         EXPECT_EQ(Field(shown, QStringLiteral("Encryption key")).size() * 4, 40);
-         EXPECT_EQ(Field(shown, QStringLiteral("extract for any purpose")), "not allowed");
-         EXPECT_EQ(Field(shown, QStringLiteral("print high resolution")), "allowed");
-       }},
+       encryptedAs(40, {{"R", "2"}, {"P", "-52"}, {"extract for any purpose", "not allowed"},
+                        {"print high resolution", "allowed"}})},
       {"128-bit security, printing forbidden, copying allowed",
        {{"bUseSecurity", "TRUE"}, {"strOwnerPassword", "owner-secret"}, {"strUserPassword", "reader"},
         {"nLevel", 1}, {"nCompatiblity", 2}, {"bDisallowPrint", "TRUE"}, {"bDisallowCopy", "FALSE"}},
        languages,
-       [&](const QString& pdf) {
-         const QString shown = encryption(pdf);
-         EXPECT_EQ(Field(shown, QStringLiteral("R")), "3");
-         EXPECT_EQ(Field(shown, QStringLiteral("P")), "-3112");
-         EXPECT_EQ(Field(shown, QStringLiteral("Encryption key")).size() * 4, 128);
-         EXPECT_EQ(Field(shown, QStringLiteral("User password")), "reader");
-         EXPECT_EQ(Field(shown, QStringLiteral("print low resolution")), "not allowed");
-         EXPECT_EQ(Field(shown, QStringLiteral("extract for any purpose")), "allowed");
-       }},
+       encryptedAs(128, {{"R", "3"}, {"P", "-3112"}, {"User password", "reader"},
+                         {"print low resolution", "not allowed"}, {"extract for any purpose", "allowed"}})},
   };
   int index = 0;
   for (const auto& row : rows) {
