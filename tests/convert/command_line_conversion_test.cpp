@@ -252,7 +252,7 @@ TEST_F(CommandLineConversion, DriverConfigurationUpdatesAnOldPrinterDefinition) 
   EXPECT_EQ(text.count(QStringLiteral("[TarnwickPS]")), 1) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("PDFDevice=1"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("PDFDevice=0"))) << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("Command=") + QStringLiteral(JOBCATCH_EXE) + QStringLiteral(" -rtof")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Command=\"") + QStringLiteral(JOBCATCH_EXE) + QStringLiteral("\" -rtof")));
   EXPECT_FALSE(text.contains(QStringLiteral("/old/jobcatch")));
   EXPECT_TRUE(text.contains(QStringLiteral("[Generic Printer]\nPrinter=SGENPRT/Generic\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("[Office Laser]\nPrinter=SGENPRT/Laser\n")));
