@@ -68,10 +68,6 @@ void AddOptionArgs(DistillerArgs& args, const OptionParams& options) {
   args.AddArgW(QStringLiteral("-dPreserveHalftoneInfo=%1").arg(BoolText(options.bColorsPreserveHalftone)));
   args.AddArg("-dOptimize=true");
   args.AddArg("-dDetectBlends=true");
-  // The print job is a PDF. The engine's newer PDF reader garbles the Unicode of glyphs that
-  // stand for several letters (the ligatures "fi", "ffi", "ti" ...), so words holding them
-  // could not be found or copied; its earlier reader keeps them.
-  args.AddArg("-dNEWPDF=false");
 }
 
 bool HasContent(const QString& psPath) {

@@ -74,7 +74,7 @@ TEST_F(DistillerArgsTest, DefaultOptionsGiveTheWholeList) {
       "-dParseDSCCommentsForDocInfo=true", "-dParseDSCComments=true", "-dOPM=0", "-dOffOptimizations=0",
       "-dLockDistillerParams=false", "-dGrayImageDepth=-1", "-dDefaultRenderingIntent=/Default",
       "-dASCII85EncodePages=false", "-dTransferFunctionInfo=/Remove", "-dPreserveHalftoneInfo=false",
-      "-dOptimize=true", "-dDetectBlends=true", "-dNEWPDF=false", "-q", "-sOutputFile=/out dir/Book 1.pdf",
+      "-dOptimize=true", "-dDetectBlends=true", "-q", "-sOutputFile=/out dir/Book 1.pdf",
       "-dEncodeColorImages=true", "-dAutoFilterColorImages=true", "-dEncodeGrayImages=true",
       "-dAutoFilterGrayImages=true", "-dEncodeMonoImages=true", "-dMonoImageFilter=/CCITTFaxEncode",
       "-dDownsampleMonoImages=false", "-c", "-f", "/in dir/Book 1.ps"};
