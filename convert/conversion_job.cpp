@@ -6,6 +6,7 @@
 #include "convert/excel_automation.h"
 #include "convert/job_drivers.h"
 #include "convert/pending_pdf.h"
+#include "convert/workbook_filter.h"
 #include "engine/distiller.h"
 #include "engine/engine_api.h"
 #include "platform/office/office_application.h"
@@ -87,7 +88,7 @@ bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAuto
   try {
     feedback.SetPhase(workbookPath, QStringLiteral("Opening"));
     excel.m_workbook = excel.m_workbooks->Open(workbookPath);
-    if (!IsWorkbookFilter(excel.m_workbook->FilterName())) {
+    if (!IsWorkbookFilter(excel.m_workbook->Filter())) {
       excel.m_workbook->Close();
       feedback.ReportFailure(workbookPath, QStringLiteral("not a workbook"));
       return false;
@@ -136,19 +137,6 @@ bool Distil(const QString& psPath, const QString& pdfPath, const ConversionSetti
 QString PageRangeText(int firstPage, int lastPage) {
   if (firstPage <= 0 || lastPage <= 0 || lastPage < firstPage) return {};
   return QStringLiteral("%1-%2").arg(firstPage).arg(lastPage);
-}
-
-bool IsWorkbookFilter(const QString& filterName) {
-  static const QStringList kWorkbookFilters = {
-      QStringLiteral("MS Excel 97"),           QStringLiteral("MS Excel 95"),
-      QStringLiteral("MS Excel 5.0/95"),       QStringLiteral("MS Excel 4.0"),
-      QStringLiteral("Calc MS Excel 2007 XML"), QStringLiteral("Calc MS Excel 2007 XML Template"),
-      QStringLiteral("Calc MS Excel 2007 Binary"), QStringLiteral("Calc Office Open XML"),
-      QStringLiteral("Calc Office Open XML Template"), QStringLiteral("MS Excel 97 Vorlage/Template"),
-      QStringLiteral("MS Excel 2003 XML"),     QStringLiteral("calc8"),
-      QStringLiteral("calc8_template"),        QStringLiteral("StarOffice XML (Calc)"),
-  };
-  return kWorkbookFilters.contains(filterName);
 }
 
 bool WaitForFileReady(const QString& path, std::chrono::milliseconds limit) {

@@ -19,9 +19,5 @@ void RemoveStaleJob();
 // false when the time runs out. The calling thread's events keep being handled.
 bool WaitForFileReady(const QString& path, std::chrono::milliseconds limit);
 
-// The import filters that load a real workbook; anything else (a text import the
-// office fell back to, for instance) is refused.
-bool IsWorkbookFilter(const QString& filterName);
-
 // "From-To" when a page range is in force, otherwise "" (every page).
 QString PageRangeText(int firstPage, int lastPage);

@@ -49,6 +49,9 @@ void AddOptionArgs(DistillerArgs& args, const OptionParams& options) {
   if (options.nSolution >= 0 && static_cast<size_t>(options.nSolution) < PageResolutions.size())
     args.AddArgW(QStringLiteral("-r%1x%1").arg(PageResolutions[options.nSolution]));
   AddChoice(args, "-dProcessColorModel=/Device%1", {"RGB", "CMYK", "Gray"}, options.nColorModel);
+  // The model alone converts nothing: the engine leaves colours as they come unless told
+  // how to convert them. RGB stays as it is (the office prints in RGB).
+  AddChoice(args, "-sColorConversionStrategy=%1", {nullptr, "CMYK", "Gray"}, options.nColorModel);
   AddChoice(args, "-dAutoRotatePages=%1", {"/None", "/All", "/PageByPage"}, options.nAutoRotatePage);
   args.AddArgW(QStringLiteral("-dCompressPages=%1").arg(BoolText(options.bCompressText)));
   args.AddArgW(QStringLiteral("-dEmbedAllFonts=%1").arg(BoolText(options.bEmbedAllFont)));
@@ -65,6 +68,10 @@ void AddOptionArgs(DistillerArgs& args, const OptionParams& options) {
   args.AddArgW(QStringLiteral("-dPreserveHalftoneInfo=%1").arg(BoolText(options.bColorsPreserveHalftone)));
   args.AddArg("-dOptimize=true");
   args.AddArg("-dDetectBlends=true");
+  // The print job is a PDF. The engine's newer PDF reader writes the Unicode of a ligature
+  // glyph ("ff", "fi", "ffi") byte-shifted, so words such as "office" could no longer be
+  // found or copied; the established reader keeps them whole.
+  args.AddArg("-dNEWPDF=false");
 }
 
 bool HasContent(const QString& psPath) {
@@ -101,6 +108,7 @@ void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QSt
   args.AddArgW(OutputFileSwitch(pdfPath));
   AddColorImageArgs(args, options);
   AddGrayImageArgs(args, options);
+  AddJpegPassThroughArgs(args, options);
   AddMonoImageArgs(args, options);
   args.AddArg("-c");
   args.AppendCode();

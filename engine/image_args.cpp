@@ -80,6 +80,14 @@ void AddGrayImageArgs(DistillerArgs& args, const OptionParams& o) {
                            o.bGreyImageResample, o.nGreyImageResample, o.nGreyImageResution});
 }
 
+// A JPEG picture in the print job is copied into the PDF as it is unless told otherwise,
+// whatever filter, quality or encoding was chosen for colour or grey images.
+void AddJpegPassThroughArgs(DistillerArgs& args, const OptionParams& o) {
+  const bool colourAutomatic = o.bColorImageCompress && o.nColorImageCompressType == kAutomatic;
+  const bool greyAutomatic = o.bGreyImageCompress && o.nGreyImageCompressType == kAutomatic;
+  if (!colourAutomatic || !greyAutomatic) args.AddArg("-dPassThroughJPEGImages=false");
+}
+
 // Monochrome images have no automatic filter and no JPEG, and name their filter first.
 void AddMonoImageArgs(DistillerArgs& args, const OptionParams& o) {
   if (!o.bMonoImageCompress) {

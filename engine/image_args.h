@@ -8,4 +8,7 @@ struct OptionParams;
 // parameters) for the code list.
 void AddColorImageArgs(DistillerArgs& args, const OptionParams& options);
 void AddGrayImageArgs(DistillerArgs& args, const OptionParams& options);
+// Stops JPEG pictures passing through unchanged when colour or grey images have a chosen
+// filter or no compression; nothing with the automatic filter for both.
+void AddJpegPassThroughArgs(DistillerArgs& args, const OptionParams& options);
 void AddMonoImageArgs(DistillerArgs& args, const OptionParams& options);

@@ -39,6 +39,13 @@ struct OfficeLimits {
   std::chrono::milliseconds quit{15000};
 };
 
+// An import filter as the office's filter configuration describes it.
+struct OfficeFilter {
+  QString name;             // "Calc MS Excel 2007 VBA XML"
+  QString type;             // the file type it reads, "calc_MS_Excel_2007_VBA"
+  QString documentService;  // the kind of document it makes, "com.sun.star.sheet.SpreadsheetDocument"
+};
+
 // One document loaded by the office. Destroying it only lets go of it; Close closes it.
 class OfficeWorkbook {
  public:
@@ -48,6 +55,9 @@ class OfficeWorkbook {
 
   // The import filter the office chose for the file.
   QString FilterName() const;
+  // That filter with its type and document service; the last two are empty when the
+  // office's filter configuration does not know the name.
+  OfficeFilter Filter() const;
   // Prints to the named printer, redirected into psPath. pages: "" for all, else "From-To".
   // Returns once the office has written the file.
   void PrintOut(const QString& printerName, const QString& psPath, const QString& pages);

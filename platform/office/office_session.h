@@ -22,6 +22,7 @@ class OfficeSession {
 
   const OfficeLimits& Limits() const { return limits_; }
   css::uno::Reference<css::frame::XDesktop2> Desktop() const { return desktop_; }
+  css::uno::Reference<css::uno::XComponentContext> Context() const { return remoteContext_; }
   bool IsRunning() const { return !quit_ && process_.IsRunning(); }
   long ProcessGroupId() const { return groupId_; }
 

@@ -4,7 +4,9 @@
 #include "platform/office/uno_values.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/view/XPrintable.hpp>
@@ -26,6 +28,36 @@ rtl::OUString PrinterName(const uno::Sequence<PropertyValue>& properties) {
   return name;
 }
 
+rtl::OUString LoadedFilterName(const uno::Reference<css::lang::XComponent>& document) {
+  uno::Reference<css::frame::XModel> model(document, uno::UNO_QUERY_THROW);
+  const uno::Sequence<PropertyValue> arguments = model->getArgs();
+  for (const PropertyValue& argument : arguments) {
+    rtl::OUString name;
+    if (argument.Name == "FilterName" && (argument.Value >>= name)) return name;
+  }
+  return {};
+}
+
+// The office's own description of a filter: its entry in the filter configuration.
+OfficeFilter DescribeFilter(const uno::Reference<uno::XComponentContext>& context,
+                            const rtl::OUString& name) {
+  OfficeFilter filter{ToQString(name), {}, {}};
+  const uno::Reference<css::container::XNameAccess> filters(
+      context->getServiceManager()->createInstanceWithContext("com.sun.star.document.FilterFactory",
+                                                              context),
+      uno::UNO_QUERY_THROW);
+  uno::Sequence<PropertyValue> properties;
+  if (name.isEmpty() || !filters->hasByName(name) || !(filters->getByName(name) >>= properties))
+    return filter;
+  for (const PropertyValue& property : properties) {
+    rtl::OUString value;
+    if (!(property.Value >>= value)) continue;
+    if (property.Name == "Type") filter.type = ToQString(value);
+    if (property.Name == "DocumentService") filter.documentService = ToQString(value);
+  }
+  return filter;
+}
+
 }  // namespace
 
 OfficeWorkbook::OfficeWorkbook(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -34,14 +66,13 @@ OfficeWorkbook::~OfficeWorkbook() = default;
 
 QString OfficeWorkbook::FilterName() const {
   const Impl& d = *impl_;
+  return d.session->Run(d.session->Limits().call, [&] { return ToQString(LoadedFilterName(d.Document())); });
+}
+
+OfficeFilter OfficeWorkbook::Filter() const {
+  const Impl& d = *impl_;
   return d.session->Run(d.session->Limits().call, [&] {
-    uno::Reference<css::frame::XModel> model(d.Document(), uno::UNO_QUERY_THROW);
-    const uno::Sequence<PropertyValue> arguments = model->getArgs();
-    for (const PropertyValue& argument : arguments) {
-      rtl::OUString name;
-      if (argument.Name == "FilterName" && (argument.Value >>= name)) return ToQString(name);
-    }
-    return QString();
+    return DescribeFilter(d.session->Context(), LoadedFilterName(d.Document()));
   });
 }
 

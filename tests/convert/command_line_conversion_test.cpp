@@ -14,11 +14,39 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
 namespace {
 
 const QString kProgram = QStringLiteral(GRIDSCRIBE_EXE);
 const QString kFixtures = QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/");
 constexpr int kMultipagePages = MULTIPAGE_PAGES;
+
+// What a poppler or qpdf tool prints for the PDF (standard output only).
+QString Tool(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(60000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// "Name: value" (or "Name = value") of a tool's output, or "".
+QString Field(const QString& output, const QString& name) {
+  const QRegularExpression line(QStringLiteral("^%1\\s*[:=]\\s*(.*)$").arg(QRegularExpression::escape(name)),
+                                QRegularExpression::MultilineOption);
+  return line.match(output).captured(1).trimmed();
+}
+
+// One row of `pdfimages -list` or `pdffonts`, split at blanks, without the two heading lines.
+QList<QStringList> Rows(const QString& output) {
+  QList<QStringList> rows;
+  for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts).mid(2))
+    rows << line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  return rows;
+}
 
 class CommandLineConversion : public testing::Test {
  protected:
@@ -214,6 +242,260 @@ TEST_F(CommandLineConversion, MissingDriverPartsAreReported) {
     EXPECT_TRUE(result.standardError.contains(c.message)) << result.standardError.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
   }
+}
+
+// Old installations defined the printer with PostScript job data; the setup updates that
+// definition in place and keeps every other printer of the file.
+TEST_F(CommandLineConversion, DriverConfigurationUpdatesAnOldPrinterDefinition) {
+  const QString conf = s_system + QStringLiteral("/psprint/psprint.conf");
+  {
+    QFile file(conf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[Generic Printer]\nPrinter=SGENPRT/Generic\n\n[TarnwickPS]\nPrinter=SGENPRT/TarnwickPS\n"
+               "Command=/old/jobcatch -rtof\nPSLevel=2\nPDFDevice=0\n\n[Office Laser]\nPrinter=SGENPRT/Laser\n");
+  }
+  WriteDriverConfiguration();
+  QFile file(conf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  EXPECT_EQ(text.count(QStringLiteral("[TarnwickPS]")), 1) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("PDFDevice=1"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("PDFDevice=0"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Command=\"") + QStringLiteral(JOBCATCH_EXE) + QStringLiteral("\" -rtof")));
+  EXPECT_FALSE(text.contains(QStringLiteral("/old/jobcatch")));
+  EXPECT_TRUE(text.contains(QStringLiteral("[Generic Printer]\nPrinter=SGENPRT/Generic\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("[Office Laser]\nPrinter=SGENPRT/Laser\n")));
+
+  const QString pdf = Out(QStringLiteral("after update.pdf"));
+  const ProcessResult result =
+      Convert({QStringLiteral("-i"), kFixtures + QStringLiteral("multipage.xlsx"), QStringLiteral("-o"), pdf});
+  EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+  EXPECT_EQ(PageCount(pdf), kMultipagePages);
+}
+
+// The cells of tests/fixtures/languages.fods: accents, ligatures (the office sets "ff", "fi",
+// "ffi" as single glyphs), Greek, Hebrew (right to left), Chinese and Japanese.
+const char* const kLanguageCells[] = {
+    "Crème brûlée, façade, naïve, Ærøskøbing, Œuvre, Ŝtupo, Zürich",
+    "The office staff fixed fifty efficient filters",
+    "Καλημέρα κόσμε, ευχαριστώ πολύ",
+    "שלום עולם, תודה רבה",
+    "你好，世界。谢谢你的帮助",
+    "こんにちは世界、ありがとうございます",
+};
+
+// The words of a cell: split at blanks and punctuation, so that text laid out right to left
+// (its phrases reordered around the comma) and text without blanks compare too.
+QStringList Words(const QString& text) {
+  return text.split(QRegularExpression(QStringLiteral("[\\s,.，。、]+")), Qt::SkipEmptyParts);
+}
+
+TEST_F(CommandLineConversion, CellTextsComeBackFromThePdf) {
+  for (const QString& name : {QStringLiteral("languages.xlsx"), QStringLiteral("languages.xls")}) {
+    SCOPED_TRACE(name.toStdString());
+    const QString pdf = Out(name + QStringLiteral(".pdf"));
+    const ProcessResult result = Convert({QStringLiteral("-i"), kFixtures + name, QStringLiteral("-o"), pdf});
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    QString text = Tool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                                                       QStringLiteral("-")});
+    text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));  // direction marks
+    for (const char* cell : kLanguageCells)
+      for (const QString& word : Words(QString::fromUtf8(cell)))
+        EXPECT_TRUE(text.contains(word)) << "missing \"" << word.toStdString() << "\" in:\n" << text.toStdString();
+  }
+}
+
+// A workbook with a macro project converts, under its own extension and under another one
+// (the office reads what the file holds); random bytes, which the office would read as
+// delimited text, still fail.
+TEST_F(CommandLineConversion, MacroWorkbooksConvertTextImportsFail) {
+  const QString renamed = Out(QStringLiteral("macros saved as.xlsx"));
+  ASSERT_TRUE(QFile::copy(kFixtures + QStringLiteral("macros.xlsm"), renamed));
+  const struct {
+    QString workbook;
+    int exitCode;
+  } cases[] = {
+      {kFixtures + QStringLiteral("macros.xlsm"), 0},
+      {renamed, 0},
+      {kFixtures + QStringLiteral("random.xls"), 254},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.workbook.toStdString());
+    const QString pdf = Out(QFileInfo(c.workbook).fileName() + QStringLiteral(".pdf"));
+    const ProcessResult result = Convert({QStringLiteral("-i"), c.workbook, QStringLiteral("-o"), pdf});
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.standardError.toStdString();
+    if (c.exitCode == 0) {
+      EXPECT_EQ(PageCount(pdf), kMultipagePages);
+    } else {
+      EXPECT_FALSE(QFile::exists(pdf));
+      EXPECT_TRUE(result.standardError.contains(QStringLiteral("not a workbook"))) << result.standardError.toStdString();
+    }
+  }
+}
+
+// Every option acts on what the office prints: each row stores some options the way the
+// options dialog would, converts a workbook with the real office and engine, and examines
+// the PDF with poppler's and qpdf's tools. tests/fixtures/pictures.xlsx holds a photo
+// (450 x 300 pixels at 300 dpi) and a black-and-white drawing on page 1, and only upright
+// text on page 2.
+TEST_F(CommandLineConversion, OptionsActOnRealConversions) {
+  const QString settingsFile =
+      s_environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Tarnwick/gridscribepro.conf");
+  Convert({QStringLiteral("nothing")});  // a first run stores the defaults
+  QFile defaults(settingsFile);
+  ASSERT_TRUE(defaults.open(QIODevice::ReadOnly));
+  const QByteArray defaultSettings = defaults.readAll();
+  defaults.close();
+
+  const QString pictures = kFixtures + QStringLiteral("pictures.xlsx");
+  const QString languages = kFixtures + QStringLiteral("languages.xlsx");
+  const auto info = [](const QString& pdf) { return Tool(QStringLiteral("pdfinfo"), {pdf}); };
+  const auto images = [](const QString& pdf) {
+    return Rows(Tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}));
+  };
+  const auto fonts = [](const QString& pdf) { return Rows(Tool(QStringLiteral("pdffonts"), {pdf})); };
+  const auto rotations = [](const QString& pdf) {
+    QStringList found;
+    const QString pages = Tool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                           QStringLiteral("-l"), QStringLiteral("2"), pdf});
+    auto matches = QRegularExpression(QStringLiteral("rot:\\s+(\\d+)")).globalMatch(pages);
+    while (matches.hasNext()) found << matches.next().captured(1);
+    return found.join(u' ');
+  };
+  // The engine draws a page in its own units: the content starts by scaling them to points.
+  const auto pageScale = [this](const QString& pdf) {
+    const QString plain = Out(QStringLiteral("plain.pdf"));
+    Tool(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), pdf, plain});
+    QFile file(plain);
+    file.open(QIODevice::ReadOnly);
+    const auto match = QRegularExpression(QStringLiteral("\\nq ([0-9.]+) 0 0 ([0-9.]+) 0 0 cm\\n"))
+                           .match(QString::fromLatin1(file.readAll()));
+    return match.captured(1).toDouble();
+  };
+  // What qpdf reports of the encryption, read with the owner password.
+  const auto encryptedAs = [](int keyBits, std::vector<std::pair<const char*, const char*>> fields) {
+    return [keyBits, fields](const QString& pdf) {
+      const QString shown =
+          Tool(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), QStringLiteral("--show-encryption-key"),
+                                        QStringLiteral("--password=owner-secret"), pdf});
+      EXPECT_EQ(Field(shown, QStringLiteral("Encryption key")).size() * 4, keyBits) << shown.toStdString();
+      for (const auto& [name, value] : fields) EXPECT_EQ(Field(shown, QString::fromLatin1(name)), value) << name;
+    };
+  };
+  std::map<QString, qint64> sizes;  // of the image compression rows
+
+  using Settings = std::vector<std::pair<const char*, QVariant>>;
+  const struct {
+    const char* name;
+    Settings settings;
+    QString workbook;
+    std::function<void(const QString& pdf)> check;
+  } rows[] = {
+      {"PDF 1.2", {{"nCompatiblity", 0}}, languages,
+       [&](const QString& pdf) { EXPECT_EQ(Field(info(pdf), QStringLiteral("PDF version")), "1.2"); }},
+      {"PDF 1.3", {{"nCompatiblity", 1}}, languages,
+       [&](const QString& pdf) { EXPECT_EQ(Field(info(pdf), QStringLiteral("PDF version")), "1.3"); }},
+      {"PDF 1.4", {{"nCompatiblity", 2}}, languages,
+       [&](const QString& pdf) { EXPECT_EQ(Field(info(pdf), QStringLiteral("PDF version")), "1.4"); }},
+      {"72 dpi", {{"nSolution", 0}}, languages, [&](const QString& pdf) { EXPECT_DOUBLE_EQ(pageScale(pdf), 1.0); }},
+      {"1200 dpi", {{"nSolution", 4}}, languages,
+       [&](const QString& pdf) { EXPECT_DOUBLE_EQ(pageScale(pdf), 0.06); }},
+      {"no automatic rotation", {{"nAutoRotatePage", 0}}, pictures,
+       [&](const QString& pdf) { EXPECT_EQ(rotations(pdf), "0 0"); }},
+      {"all pages rotated as most text reads", {{"nAutoRotatePage", 1}}, pictures,
+       [&](const QString& pdf) { EXPECT_EQ(rotations(pdf), "90 90"); }},
+      {"each page rotated as its text reads", {{"nAutoRotatePage", 2}}, pictures,
+       [&](const QString& pdf) { EXPECT_EQ(rotations(pdf), "0 90"); }},
+      {"JPEG-Maximum", {{"nColorImageCompressType", 1}}, pictures,
+       [&](const QString& pdf) {
+         EXPECT_EQ(images(pdf).value(0).value(8), "jpeg");
+         sizes["JPEG-Maximum"] = QFileInfo(pdf).size();
+       }},
+      {"JPEG-Minimum", {{"nColorImageCompressType", 5}}, pictures,
+       [&](const QString& pdf) {
+         EXPECT_EQ(images(pdf).value(0).value(8), "jpeg");
+         sizes["JPEG-Minimum"] = QFileInfo(pdf).size();
+       }},
+      {"ZIP", {{"nColorImageCompressType", 6}}, pictures,
+       [&](const QString& pdf) {
+         EXPECT_EQ(images(pdf).value(0).value(8), "image");  // Flate
+         sizes["ZIP"] = QFileInfo(pdf).size();
+       }},
+      {"no image compression", {{"bColorImageCompress", "FALSE"}}, pictures,
+       [&](const QString& pdf) {
+         EXPECT_EQ(images(pdf).value(0).value(8), "image");
+         sizes["none"] = QFileInfo(pdf).size();
+       }},
+      {"colour images averaged to 150 dpi",
+       {{"nColorImageCompressType", 3}, {"bColorImageResample", "TRUE"}, {"nColorImageResample", 1},
+        {"nColorImageResution", 0}},
+       pictures,
+       [&](const QString& pdf) {
+         const QStringList photo = images(pdf).value(0);
+         EXPECT_EQ(photo.value(3), "225");
+         EXPECT_EQ(photo.value(4), "150");
+       }},
+      {"fonts embedded and subset", {}, languages,
+       [&](const QString& pdf) {
+         const QList<QStringList> found = fonts(pdf);
+         ASSERT_FALSE(found.isEmpty());
+         for (const QStringList& font : found) {
+           EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+")).match(font.value(0)).hasMatch())
+               << font.join(u' ').toStdString();
+           EXPECT_EQ(font.mid(font.size() - 5, 3).join(u' '), "yes yes yes") << font.join(u' ').toStdString();
+         }
+       }},
+      {"fonts embedded whole", {{"bEmbedPercentFont", "FALSE"}}, languages,
+       [&](const QString& pdf) {
+         const QList<QStringList> found = fonts(pdf);
+         ASSERT_FALSE(found.isEmpty());
+         for (const QStringList& font : found)
+           EXPECT_EQ(font.mid(font.size() - 5, 3).join(u' '), "yes no yes") << font.join(u' ').toStdString();
+       }},
+      {"grey colour model", {{"nColorModel", 2}}, pictures,
+       [&](const QString& pdf) {
+         for (const QStringList& image : images(pdf)) EXPECT_EQ(image.value(5), "gray");
+       }},
+      {"CMYK colour model", {{"nColorModel", 1}}, pictures,
+       [&](const QString& pdf) {
+         for (const QStringList& image : images(pdf)) EXPECT_EQ(image.value(5), "cmyk");
+       }},
+      {"40-bit security on PDF 1.3",
+       {{"bUseSecurity", "TRUE"}, {"strOwnerPassword", "owner-secret"}, {"nLevel", 0}, {"nCompatiblity", 1}},
+       languages,
+       encryptedAs(40, {{"R", "2"}, {"P", "-52"}, {"extract for any purpose", "not allowed"},
+                        {"print high resolution", "allowed"}})},
+      {"128-bit security, printing forbidden, copying allowed",
+       {{"bUseSecurity", "TRUE"}, {"strOwnerPassword", "owner-secret"}, {"strUserPassword", "reader"},
+        {"nLevel", 1}, {"nCompatiblity", 2}, {"bDisallowPrint", "TRUE"}, {"bDisallowCopy", "FALSE"}},
+       languages,
+       encryptedAs(128, {{"R", "3"}, {"P", "-3112"}, {"User password", "reader"},
+                         {"print low resolution", "not allowed"}, {"extract for any purpose", "allowed"}})},
+  };
+  int index = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    {
+      QFile file(settingsFile);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(defaultSettings);
+    }
+    {
+      QSettings settings(settingsFile, QSettings::NativeFormat);
+      for (const auto& [key, value] : row.settings) settings.setValue(QStringLiteral("Option/") + key, value);
+    }
+    const QString pdf = Out(QStringLiteral("option%1.pdf").arg(index++));
+    const ProcessResult result = Convert({QStringLiteral("-i"), row.workbook, QStringLiteral("-o"), pdf});
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    row.check(pdf);
+  }
+  QFile file(settingsFile);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(defaultSettings);
+  // Most compression first: the JPEG qualities, then lossless, then none.
+  EXPECT_LT(sizes["JPEG-Maximum"], sizes["JPEG-Minimum"]);
+  EXPECT_LT(sizes["JPEG-Minimum"], sizes["ZIP"]);
+  EXPECT_LT(sizes["ZIP"], sizes["none"]);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(DistillerArgsTest, DefaultOptionsGiveTheWholeList) {
       "-dParseDSCCommentsForDocInfo=true", "-dParseDSCComments=true", "-dOPM=0", "-dOffOptimizations=0",
       "-dLockDistillerParams=false", "-dGrayImageDepth=-1", "-dDefaultRenderingIntent=/Default",
       "-dASCII85EncodePages=false", "-dTransferFunctionInfo=/Remove", "-dPreserveHalftoneInfo=false",
-      "-dOptimize=true", "-dDetectBlends=true", "-q", "-sOutputFile=/out dir/Book 1.pdf",
+      "-dOptimize=true", "-dDetectBlends=true", "-dNEWPDF=false", "-q", "-sOutputFile=/out dir/Book 1.pdf",
       "-dEncodeColorImages=true", "-dAutoFilterColorImages=true", "-dEncodeGrayImages=true",
       "-dAutoFilterGrayImages=true", "-dEncodeMonoImages=true", "-dMonoImageFilter=/CCITTFaxEncode",
       "-dDownsampleMonoImages=false", "-c", "-f", "/in dir/Book 1.ps"};
@@ -99,7 +99,8 @@ TEST_F(DistillerArgsTest, EveryOtherChoiceOfTheGeneralOptions) {
   const Args args = Build(QStringLiteral("/opt/engine/lib:/opt/engine/fonts"));
   const Args expected{
       "-I/opt/engine/lib:/opt/engine/fonts", "-dCompatibilityLevel=1.2", "-r1800x1800",
-      "-dProcessColorModel=/DeviceGray", "-dAutoRotatePages=/PageByPage", "-dCompressPages=false",
+      "-dProcessColorModel=/DeviceGray", "-sColorConversionStrategy=Gray", "-dAutoRotatePages=/PageByPage",
+      "-dCompressPages=false",
       "-dEmbedAllFonts=false", "-dSubsetFonts=false", "-dMaxSubsetPct=100", "-dConvertCMYKImagesToRGB=true",
       "-dUCRandBGInfo=/Preserve", "-dUseFlateCompression=true", "-dParseDSCCommentsForDocInfo=true",
       "-dParseDSCComments=true", "-dOPM=0", "-dOffOptimizations=0", "-dLockDistillerParams=false",
@@ -131,6 +132,7 @@ TEST_F(DistillerArgsTest, ValuesOutsideTheirListsAddNoSwitch) {
     EXPECT_NE(arg.rfind("-dCompatibilityLevel=", 0), 0u) << arg;
     EXPECT_NE(arg.rfind("-r", 0), 0u) << arg;
     EXPECT_NE(arg.rfind("-dProcessColorModel=", 0), 0u) << arg;
+    EXPECT_NE(arg.rfind("-sColorConversionStrategy=", 0), 0u) << arg;
   }
 }
 
@@ -161,7 +163,7 @@ TEST_F(DistillerArgsTest, ImageSwitchesAndCode) {
        join({{"-dEncodeColorImages=true", "-dAutoFilterColorImages=false", "-dDownsampleColorImages=true",
               "-dColorImageDownsampleType=/Average", "-dColorImageResolution=150",
               "-dColorImageFilter=/DCTEncode"},
-             grey, mono,
+             grey, {"-dPassThroughJPEGImages=false"}, mono,
              {"-c", "<< /ColorImageDict <</QFactor 0.5 /Blend 1 /HSample [2 1 1 2] /VSample [2 1 1 2]>> >> "
                     "setdistillerparams"}})},
       {"Automatic ignores resampling",
@@ -181,7 +183,7 @@ TEST_F(DistillerArgsTest, ImageSwitchesAndCode) {
        join({{"-dEncodeColorImages=true", "-dAutoFilterColorImages=false", "-dDownsampleColorImages=false",
               "-dColorImageFilter=/DCTEncode", "-dEncodeGrayImages=true", "-dAutoFilterGrayImages=false",
               "-dDownsampleGrayImages=true", "-dGrayImageDownsampleType=/Subsample",
-              "-dGrayImageResolution=2400", "-dGrayImageFilter=/DCTEncode"},
+              "-dGrayImageResolution=2400", "-dGrayImageFilter=/DCTEncode", "-dPassThroughJPEGImages=false"},
              mono,
              {"-c",
               "<< /ColorImageDict <</QFactor 2 /Blend 1 /HSample [2 1 1 2] /VSample [2 1 1 2]>> >> setdistillerparams",
@@ -194,7 +196,7 @@ TEST_F(DistillerArgsTest, ImageSwitchesAndCode) {
        },
        join({{"-dEncodeColorImages=true", "-dAutoFilterColorImages=false", "-dDownsampleColorImages=false",
               "-dColorImageFilter=/DCTEncode", "-dEncodeGrayImages=true", "-dAutoFilterGrayImages=false",
-              "-dDownsampleGrayImages=false", "-dGrayImageFilter=/DCTEncode"},
+              "-dDownsampleGrayImages=false", "-dGrayImageFilter=/DCTEncode", "-dPassThroughJPEGImages=false"},
              mono,
              {"-c",
               "<< /ColorImageDict <</QFactor 0.9 /Blend 1 /HSample [2 1 1 2] /VSample [2 1 1 2]>> >> "
@@ -212,7 +214,8 @@ TEST_F(DistillerArgsTest, ImageSwitchesAndCode) {
        },
        {"-dEncodeColorImages=true", "-dAutoFilterColorImages=false", "-dDownsampleColorImages=false",
         "-dColorImageFilter=/LZWEncode", "-dEncodeGrayImages=true", "-dAutoFilterGrayImages=false",
-        "-dDownsampleGrayImages=false", "-dGrayImageFilter=/LZWEncode", "-dEncodeMonoImages=true",
+        "-dDownsampleGrayImages=false", "-dGrayImageFilter=/LZWEncode", "-dPassThroughJPEGImages=false",
+        "-dEncodeMonoImages=true",
         "-dMonoImageFilter=/LZWEncode", "-dDownsampleMonoImages=true", "-dMonoImageDownsampleType=/Subsample",
         "-dMonoImageResolution=600", "-c"}},
       {"Run-length monochrome, unknown method adds no method element",
@@ -235,7 +238,8 @@ TEST_F(DistillerArgsTest, ImageSwitchesAndCode) {
          o.bMonoImageCompress = 0;
          o.bMonoImageResample = 1;
        },
-       {"-dEncodeColorImages=false", "-dEncodeGrayImages=false", "-dEncodeMonoImages=false", "-c"}},
+       {"-dEncodeColorImages=false", "-dEncodeGrayImages=false", "-dPassThroughJPEGImages=false",
+        "-dEncodeMonoImages=false", "-c"}},
   };
   for (const auto& c : cases) {
     ResetOptions();

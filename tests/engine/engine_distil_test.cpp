@@ -174,6 +174,19 @@ TEST_F(EngineDistilTest, ImageCompressionTypesReachThePdf) {
   EXPECT_LT(sizes[5], sizes[6]);  // even the best JPEG is smaller than lossless on noisy images
 }
 
+// A print job that is a PDF may hold JPEG pictures, which the engine would otherwise copy
+// as they are: a chosen filter still applies to them.
+TEST_F(EngineDistilTest, JpegPicturesOfAPdfJobFollowTheChosenFilter) {
+  const QString job = Output("job with jpeg.pdf");
+  g_optionParams.nColorImageCompressType = 3;
+  ASSERT_TRUE(Convert(m_input, job));
+  ASSERT_EQ(Images(job).at(0).encoding, "jpeg");
+  g_optionParams.nColorImageCompressType = 6;
+  const QString pdf = Output("zip from jpeg.pdf");
+  ASSERT_TRUE(Convert(job, pdf));
+  EXPECT_EQ(Images(pdf).at(0).encoding, "image");
+}
+
 TEST_F(EngineDistilTest, DownsamplingSetsThePixelSize) {
   const struct {
     const char* name;

@@ -142,7 +142,7 @@ class OfficeWorkbookTest : public ::testing::Test {
 OfficeApplication* OfficeWorkbookTest::office_ = nullptr;
 OfficeWorkbooks* OfficeWorkbookTest::workbooks_ = nullptr;
 
-TEST_F(OfficeWorkbookTest, PrintsWorkbooksToPostScript) {
+TEST_F(OfficeWorkbookTest, PrintsWorkbooksToPdfPrintJobs) {
   const struct {
     const char* fixture;
     const char* filter;
@@ -152,7 +152,7 @@ TEST_F(OfficeWorkbookTest, PrintsWorkbooksToPostScript) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fixture);
-    const QString psPath = CaseFolder() + QStringLiteral("/Ausgabe äö ") + c.fixture + ".ps";
+    const QString psPath = CaseFolder() + QStringLiteral("/Ausgabe äö ") + c.fixture + ".pdf";
     std::unique_ptr<OfficeWorkbook> workbook = workbooks_->Open(CopyFixture(c.fixture));
     EXPECT_EQ(workbook->FilterName(), c.filter);
     workbook->PrintOut(kPrinter, psPath, QString());
@@ -160,20 +160,20 @@ TEST_F(OfficeWorkbookTest, PrintsWorkbooksToPostScript) {
     workbook->Close();
     workbook->Close();
     EXPECT_EQ(ErrorOf([&] { workbook->FilterName(); }), "closed");
-    EXPECT_EQ(Head(psPath, 14), "%!PS-Adobe-3.0");
-    EXPECT_EQ(office_test::PostScriptPages(psPath), kMultipagePages);
+    EXPECT_EQ(Head(psPath, 5), "%PDF-");
+    EXPECT_EQ(office_test::PdfPages(psPath), kMultipagePages);
   }
 }
 
 TEST_F(OfficeWorkbookTest, PageRangePrintsExactlyThosePages) {
-  const QString all = CaseFolder() + "/all.ps";
-  const QString range = CaseFolder() + "/range.ps";
+  const QString all = CaseFolder() + "/all.pdf";
+  const QString range = CaseFolder() + "/range.pdf";
   std::unique_ptr<OfficeWorkbook> workbook = workbooks_->Open(office_test::FixturePath("multipage.xlsx"));
   workbook->PrintOut(kPrinter, all, QString());
   workbook->PrintOut(kPrinter, range, "2-3");
   workbook->Close();
 
-  ASSERT_EQ(office_test::PostScriptPages(range), 2);
+  ASSERT_EQ(office_test::PdfPages(range), 2);
   const QByteArrayList allPages = office_test::RenderedPages(all);
   const QByteArrayList rangePages = office_test::RenderedPages(range);
   ASSERT_EQ(allPages.size(), kMultipagePages);
@@ -185,7 +185,7 @@ TEST_F(OfficeWorkbookTest, PageRangePrintsExactlyThosePages) {
 
 TEST_F(OfficeWorkbookTest, PrintingToAnUnknownPrinterFailsAndWritesNothing) {
   // The office itself would print to its default printer instead.
-  const QString psPath = CaseFolder() + "/unknown.ps";
+  const QString psPath = CaseFolder() + "/unknown.pdf";
   std::unique_ptr<OfficeWorkbook> workbook = workbooks_->Open(office_test::FixturePath("multipage.xlsx"));
   EXPECT_EQ(ErrorOf([&] { workbook->PrintOut("NoSuchPrinter", psPath, QString()); }), "printer");
   EXPECT_FALSE(QFile::exists(psPath));

@@ -31,7 +31,7 @@ void Prepare(const QString& root) {
   setenv("GRIDSCRIBE_SYSTEM_FOLDER", qPrintable(root + "/system"), 1);
   WriteFile(root + "/system/psprint/psprint.conf",
             "[TarnwickPS]\nPrinter=SGENPRT/TarnwickPS\nDefaultPrinter=1\nCommand=/bin/true\n"
-            "Copies=1\nPSLevel=2\nPDFDevice=0\nColorDevice=1\nColorDepth=24\n");
+            "Copies=1\nPSLevel=2\nPDFDevice=1\nColorDevice=1\nColorDepth=24\n");
 }
 
 }  // namespace
@@ -48,15 +48,14 @@ QString FixturePath(const QString& name) {
   return QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/") + name;
 }
 
-int PostScriptPages(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return -1;
-  static const QRegularExpression pages(QStringLiteral("^%%Pages: (\\d+)"),
+int PdfPages(const QString& path) {
+  QProcess pdfinfo;
+  pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+  if (!pdfinfo.waitForFinished(60000) || pdfinfo.exitCode() != 0) return -1;
+  static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"),
                                         QRegularExpression::MultilineOption);
-  int count = -1;
-  auto matches = pages.globalMatch(QString::fromLatin1(file.readAll()));
-  while (matches.hasNext()) count = matches.next().captured(1).toInt();
-  return count;
+  const QRegularExpressionMatch match = pages.match(QString::fromLatin1(pdfinfo.readAllStandardOutput()));
+  return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 QByteArrayList RenderedPages(const QString& path) {

@@ -10,8 +10,8 @@ namespace office_test {
 // GRIDSCRIBE_SYSTEM_FOLDER pointing into it and the virtual printer configured.
 QString Folder();
 QString FixturePath(const QString& name);
-// The pages of a PostScript file, from its page count comment; -1 when there is none.
-int PostScriptPages(const QString& path);
+// The pages of a PDF file as pdfinfo counts them; -1 when it cannot read the file.
+int PdfPages(const QString& path);
 // Each page rendered at a low resolution, for comparing pages of two print jobs.
 QByteArrayList RenderedPages(const QString& path);
 bool ProcessGroupExists(long groupId);
