@@ -11,7 +11,9 @@
 class CommandLineFeedback : public ConversionFeedback {
  public:
   CommandLineFeedback();
-  ~CommandLineFeedback() override;
+  ~CommandLineFeedback() override;  // ends the progress line
+  CommandLineFeedback(const CommandLineFeedback&) = delete;
+  CommandLineFeedback& operator=(const CommandLineFeedback&) = delete;
 
   platform::MessageAnswer Ask(const platform::MessageRequest& request) override;
   void ReportFailure(const QString& workbookPath, const QString& reason) override;

@@ -19,6 +19,7 @@ struct ProgressWorkData;
 // on the GUI thread, except ConvertAll.
 class CTBListGuiBaseDlg : public QDialog {
   Q_OBJECT
+  Q_DISABLE_COPY_MOVE(CTBListGuiBaseDlg)
 
  public:
   explicit CTBListGuiBaseDlg(QWidget* parent = nullptr);

@@ -12,6 +12,7 @@ class CWindowFeedback;
 // initialisation converts one workbook and decides the process's exit code.
 class CToolbarListDlg : public CTBListGuiBaseDlg {
   Q_OBJECT
+  Q_DISABLE_COPY_MOVE(CToolbarListDlg)
 
  public:
   explicit CToolbarListDlg(QStringList arguments, QWidget* parent = nullptr);

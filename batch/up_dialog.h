@@ -24,6 +24,7 @@ inline constexpr int kUpCancelled = 65538;   // the user cancelled
 // worker to end, so the work never uses its argument after the owner has gone on.
 class CUPDialog : public QObject {
   Q_OBJECT
+  Q_DISABLE_COPY_MOVE(CUPDialog)
 
  public:
   CUPDialog(QWidget* parent, ProgressWorkProc work, void* workParam);

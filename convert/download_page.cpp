@@ -20,7 +20,7 @@ QString DownloadSiteName() {
 }
 
 QString DownloadPageUrl() {
-  const QString url = InstallationSetting(QStringLiteral("Url")).toString();
+  QString url = InstallationSetting(QStringLiteral("Url")).toString();
   if (!url.isEmpty()) return url;
   return QUrl::fromLocalFile(GetModuleFolder() + QStringLiteral("/help/install.html")).toString();
 }

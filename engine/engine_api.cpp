@@ -12,7 +12,7 @@ std::atomic<bool> g_bEngineInstance{false};
 namespace {
 
 // Enough for every error report; a run that writes more only loses the tail.
-constexpr qsizetype kOutputLimit = 64 * 1024;
+constexpr qsizetype kOutputLimit = qsizetype{64} * 1024;
 
 int GSDLLCALL EmptyInput(void*, char*, int) {
   return 0;  // end of input

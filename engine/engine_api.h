@@ -50,6 +50,8 @@ class CAPI : public CModule {
   // as each step succeeds; usable for a run when HasInstance().
   explicit CAPI(const EngineNotify& notify = {});
   ~CAPI() override;
+  CAPI(const CAPI&) = delete;
+  CAPI& operator=(const CAPI&) = delete;
 
   bool HasInstance() const { return m_pInstance != nullptr; }
   // The output callbacks are installed, so the instance is ended with gsapi_exit.

@@ -19,6 +19,10 @@ namespace {
 constexpr int kPollMilliseconds = 20;
 
 struct Pipe {
+  Pipe() = default;
+  Pipe(const Pipe&) = delete;  // owns its descriptors
+  Pipe& operator=(const Pipe&) = delete;
+
   int read = -1;
   int write = -1;
   bool Open() {

@@ -23,7 +23,7 @@ QString QueryDefaultDesktopId(const QString& mimeType) {
     return {};
   }
   if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) return {};
-  const QString id = QString::fromUtf8(query.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+  QString id = QString::fromUtf8(query.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
   // A desktop file id is a plain file name; anything else is not looked up.
   if (!id.endsWith(QStringLiteral(".desktop")) || id.contains(u'/')) return {};
   return id;

@@ -10,7 +10,7 @@ namespace {
 
 QUrl UrlFor(const QString& pathOrUrl) {
   if (!pathOrUrl.startsWith(u'/')) {
-    const QUrl url(pathOrUrl);
+    QUrl url(pathOrUrl);
     if (url.isValid() && !url.scheme().isEmpty()) return url;
   }
   return QUrl::fromLocalFile(QFileInfo(pathOrUrl).absoluteFilePath());

@@ -40,7 +40,7 @@ QString PrinterConfigFolder() {
 QString UserCacheFolder() {
   QString base = qEnvironmentVariable("XDG_CACHE_HOME");
   if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.cache");
-  const QString folder = base + QStringLiteral("/gridscribepro");
+  QString folder = base + QStringLiteral("/gridscribepro");
   QDir().mkpath(folder);
   return folder;
 }

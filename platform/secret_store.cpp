@@ -19,8 +19,12 @@ using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
 
 // Wipes the key from memory however the function using it ends.
 struct KeyHolder {
-  Key key{};
+  KeyHolder() = default;
+  KeyHolder(const KeyHolder&) = delete;  // one copy of the key in memory
+  KeyHolder& operator=(const KeyHolder&) = delete;
   ~KeyHolder() { sodium_memzero(key.data(), key.size()); }
+
+  Key key{};
 };
 
 bool SodiumReady() {

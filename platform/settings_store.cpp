@@ -60,7 +60,7 @@ bool SettingsStore::GroupExists() const {
 QStringList SettingsStore::ChildGroups() const {
   if (m_group.isEmpty()) return m_settings->childGroups();
   m_settings->beginGroup(m_group);
-  const QStringList groups = m_settings->childGroups();
+  QStringList groups = m_settings->childGroups();
   m_settings->endGroup();
   return groups;
 }

@@ -21,6 +21,7 @@ struct OptionParams;
 // on OK; "Set Default" puts the defaults on the pages, and Cancel drops everything.
 class COptionDlg : public QDialog {
   Q_OBJECT
+  Q_DISABLE_COPY_MOVE(COptionDlg)
 
  public:
   explicit COptionDlg(OptionParams& options, QWidget* parent = nullptr);

@@ -28,6 +28,7 @@ class CXHyperLinkClickedEvent : public QEvent {
 // keeps its centre, right-aligned its right edge; vertically centred keeps its middle.
 class CXHyperLink : public QLabel {
   Q_OBJECT
+  Q_DISABLE_COPY_MOVE(CXHyperLink)
 
  public:
   CXHyperLink(const QString& text, QWidget* parent);

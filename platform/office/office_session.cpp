@@ -67,9 +67,11 @@ QString ProfileUrl() {
   return QUrl::fromLocalFile(ProfileFolder()).toString(QUrl::FullyEncoded);
 }
 
+constexpr const char* kOfficeProgram = OFFICE_PROGRAM_DIR "/soffice.bin";
+
 std::vector<std::string> OfficeArguments(const QString& pipeName) {
   const QString profile = ProfileUrl();
-  return {OFFICE_PROGRAM_DIR "/soffice.bin",
+  return {kOfficeProgram,
           "--headless",
           "--invisible",
           "--nologo",

@@ -19,6 +19,8 @@ class OfficeSession {
   // Starts the office and connects to it; throws OfficeError("start", ...).
   explicit OfficeSession(const OfficeLimits& limits);
   ~OfficeSession();  // Quit()
+  OfficeSession(const OfficeSession&) = delete;
+  OfficeSession& operator=(const OfficeSession&) = delete;
 
   const OfficeLimits& Limits() const { return limits_; }
   css::uno::Reference<css::frame::XDesktop2> Desktop() const { return desktop_; }
