@@ -6,12 +6,12 @@
 
 // Values taken from the command line. The window mode never parses, so they keep
 // their defaults there (every page).
-extern int32_t g_nFirstPage;   // -f, default 0
-extern int32_t g_nLastPage;    // -l, default 100000
-extern bool g_bOverwrite;      // -r
-extern bool g_bHelp;           // -h, -?
-extern QString g_szInput;      // -i
-extern QString g_szOutput;     // -o
+extern int32_t g_nFirstPage;  // -f, default 0
+extern int32_t g_nLastPage;   // -l, default 100000
+extern bool g_bOverwrite;     // -r
+extern bool g_bHelp;          // -h, -?
+extern QString g_szInput;     // -i
+extern QString g_szOutput;    // -o
 
 enum ArgKind { ArgFlag = 0, ArgInteger = 1, ArgReal = 2, ArgString = 3 };
 

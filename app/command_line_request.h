@@ -4,11 +4,11 @@
 
 // What a command line asks the program to do.
 enum class CommandLineAction {
-  kConvert,        // g_szInput names the workbook, g_szOutput the PDF (empty: derived)
-  kPrintHelp,      // --help
-  kPrintVersion,   // --version
-  kShowUsage,      // a switch found no valid value, or -h / -? was given
-  kNoWorkbook,     // nothing names a workbook
+  kConvert,       // g_szInput names the workbook, g_szOutput the PDF (empty: derived)
+  kPrintHelp,     // --help
+  kPrintVersion,  // --version
+  kShowUsage,     // a switch found no valid value, or -h / -? was given
+  kNoWorkbook,    // nothing names a workbook
 };
 
 struct CommandLineRequest {

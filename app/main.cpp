@@ -34,7 +34,8 @@ QStringList Arguments(int argc, char** argv) {
 // On a server the converter's standard error carries its own messages only; Qt's
 // notes about the missing desktop session would bury them.
 void KeepQtNotesQuiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+  if (type == QtCriticalMsg || type == QtFatalMsg)
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
 }  // namespace
@@ -46,9 +47,10 @@ int main(int argc, char** argv) {
   const bool commandLine = arguments.size() >= 2;
   if (!DisplayAvailable()) {
     if (!commandLine) {
-      std::fputs("gridscribe: the batch window needs a display (DISPLAY or WAYLAND_DISPLAY).\n"
-                 "Convert from the command line instead; gridscribe -h shows how.\n",
-                 stderr);
+      std::fputs(
+          "gridscribe: the batch window needs a display (DISPLAY or WAYLAND_DISPLAY).\n"
+          "Convert from the command line instead; gridscribe -h shows how.\n",
+          stderr);
       return kExitNoDisplay;
     }
     // A converter on a server: messages go to standard error, nothing waits for a click.

@@ -84,7 +84,8 @@ void CFolderDialog::Build() {
   m_status->setObjectName(QStringLiteral("14147"));
   m_status->setTextFormat(Qt::PlainText);
   // Room for a shortened text, so the dialog never jumps when it changes.
-  m_status->setMinimumWidth(m_status->fontMetrics().horizontalAdvance(QString(kStatusLength + 3, u'W')) * 3 / 4);
+  m_status->setMinimumWidth(m_status->fontMetrics().horizontalAdvance(QString(kStatusLength + 3, u'W')) * 3 /
+                            4);
   m_status->setMinimumHeight(m_status->fontMetrics().height());
   layout->addWidget(m_status);
 
@@ -116,7 +117,9 @@ void CFolderDialog::Build() {
   m_tree->setFocus();
 }
 
-void CFolderDialog::SetStatusText(const QString& text) { m_status->setText(text); }
+void CFolderDialog::SetStatusText(const QString& text) {
+  m_status->setText(text);
+}
 
 QModelIndex CFolderDialog::Highlighted() const {
   const QModelIndexList selected = m_tree->selectionModel()->selectedIndexes();

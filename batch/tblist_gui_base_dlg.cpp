@@ -79,8 +79,8 @@ void Inform(QWidget* owner, const QString& text) {
 CTBListGuiBaseDlg::CTBListGuiBaseDlg(QWidget* parent) : QDialog(parent) {
   InitToolbarResources();
   // A window of its own (a task-bar entry), fixed in size, with a close box only.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                 Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(platform::DialogUnitsToPixels(QFontMetrics(font()), 0, 0, 414, 262).size());
   setWindowIcon(ProgramIcon());
   setAcceptDrops(true);
@@ -173,7 +173,8 @@ void CTBListGuiBaseDlg::RefreshFileList() {
   int completed = 0;
   for (const ListParams& entry : m_entries) {
     if (entry.nStatus == FS_COMPLETED) ++completed;
-    const QString texts[] = {entry.strFileName, entry.strFilePath, entry.strFileSize, StatusText(entry.nStatus)};
+    const QString texts[] = {entry.strFileName, entry.strFilePath, entry.strFileSize,
+                             StatusText(entry.nStatus)};
     for (int column = 0; column < 4; ++column) {
       auto* item = new QTableWidgetItem(texts[column]);
       if (column == 0) item->setData(kEntryIndexRole, row);
@@ -203,16 +204,34 @@ void CTBListGuiBaseDlg::OnCommand(int id) {
   if (m_batchRunning) return;
   switch (id) {
     case kCmdAddFiles:
-    case kCmdAddFile: OnAddFiles(); break;
-    case kCmdAddFolder: OnAddFolder(); break;
-    case kCmdConvert: OnConvert(); break;
-    case kCmdOptions: ShowOptions(); break;
-    case kCmdLogFolder: m_log.OpenFolder(); break;
-    case kCmdHelp: OpenHelpTopic(); break;
+    case kCmdAddFile:
+      OnAddFiles();
+      break;
+    case kCmdAddFolder:
+      OnAddFolder();
+      break;
+    case kCmdConvert:
+      OnConvert();
+      break;
+    case kCmdOptions:
+      ShowOptions();
+      break;
+    case kCmdLogFolder:
+      m_log.OpenFolder();
+      break;
+    case kCmdHelp:
+      OpenHelpTopic();
+      break;
     case kCmdAbout:
-    case kCmdAboutBox: ShowAboutBox(this); break;
-    case kCmdExit: OnExit(); break;
-    case kCmdRemoveFile: OnRemoveFile(); break;
+    case kCmdAboutBox:
+      ShowAboutBox(this);
+      break;
+    case kCmdExit:
+      OnExit();
+      break;
+    case kCmdRemoveFile:
+      OnRemoveFile();
+      break;
   }
 }
 
@@ -283,7 +302,8 @@ void CTBListGuiBaseDlg::ShowContextMenu() {
 }
 
 bool CTBListGuiBaseDlg::ConfirmExit() {
-  return platform::ShowMessage(this, kCaption, QStringLiteral("Do you want to exit?"), platform::MessageButtons::YesNo,
+  return platform::ShowMessage(this, kCaption, QStringLiteral("Do you want to exit?"),
+                               platform::MessageButtons::YesNo,
                                platform::MessageIcon::None) != platform::MessageAnswer::No;
 }
 

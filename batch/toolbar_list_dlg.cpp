@@ -54,7 +54,8 @@ int CToolbarListDlg::RunCommandLine() {
   bool converted = false;
   {
     CommandLineFeedback feedback;
-    converted = ConvertFromCommandLine(g_szInput, g_szOutput, m_excel, CurrentConversionSettings(), feedback, Log());
+    converted =
+        ConvertFromCommandLine(g_szInput, g_szOutput, m_excel, CurrentConversionSettings(), feedback, Log());
   }
   // Interrupted: the office and the engine were ended and nothing half-written is left.
   if (const int signal = platform::CaughtStopSignal()) return 128 + signal;
@@ -67,7 +68,8 @@ int CToolbarListDlg::ConvertFolderFromCommandLine() {
   FolderRun run;
   {
     CommandLineFeedback feedback;
-    run = ::ConvertFolderFromCommandLine(g_szInput, g_szOutput, m_excel, CurrentConversionSettings(), feedback, Log());
+    run = ::ConvertFolderFromCommandLine(g_szInput, g_szOutput, m_excel, CurrentConversionSettings(),
+                                         feedback, Log());
   }
   if (const int signal = platform::CaughtStopSignal()) return 128 + signal;
   std::fprintf(stderr, "gridscribe: %d converted, %d failed, %d kept\n", run.converted, run.failed, run.kept);

@@ -123,7 +123,9 @@ void CUPDialog::WorkerRoutine(int run) {
   const bool stopped = m_work.bStopRequested;
   m_work.bWorking = false;
   // After a cancel the window has ended by itself.
-  if (!stopped) QMetaObject::invokeMethod(this, [this, run, code] { WorkDone(run, code); }, Qt::QueuedConnection);
+  if (!stopped)
+    QMetaObject::invokeMethod(
+        this, [this, run, code] { WorkDone(run, code); }, Qt::QueuedConnection);
   m_workerEnded = true;
 }
 

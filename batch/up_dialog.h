@@ -12,10 +12,10 @@
 class QWidget;
 
 // End codes of CUPDialog::DoModal.
-inline constexpr int kUpWorkSucceeded = 1;   // the work procedure returned true
-inline constexpr int kUpWorkFailed = 2;      // it returned false
-inline constexpr int kUpThreadFailed = 3;    // the worker thread could not start
-inline constexpr int kUpCancelled = 65538;   // the user cancelled
+inline constexpr int kUpWorkSucceeded = 1;  // the work procedure returned true
+inline constexpr int kUpWorkFailed = 2;     // it returned false
+inline constexpr int kUpThreadFailed = 3;   // the worker thread could not start
+inline constexpr int kUpCancelled = 65538;  // the user cancelled
 
 // A small modal progress window (status line, progress bar, Cancel) that runs a work
 // procedure on a worker thread while it is up. The work procedure reports through queued

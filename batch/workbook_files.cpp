@@ -5,7 +5,8 @@
 #include <sys/stat.h>
 
 QString FormatFileSize(uint64_t size) {
-  if (size > 1048576) return QString::asprintf("%.2fM", static_cast<double>(static_cast<float>(size) / 1048576.0f));
+  if (size > 1048576)
+    return QString::asprintf("%.2fM", static_cast<double>(static_cast<float>(size) / 1048576.0f));
   const float kilobytes = static_cast<float>(size) / 1024.0f;
   if (size > 1024) return QString::asprintf("%.0fK", static_cast<double>(kilobytes));
   return QString::asprintf("%.2fK", static_cast<double>(kilobytes));

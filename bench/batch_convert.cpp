@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   if (!StartExcel(excel, settings, feedback)) return 1;
   int completed = 0;
   for (int i = 1; i < argc - 1; ++i) {
-    const BatchOutcome outcome = ConvertBatchEntry(QString::fromLocal8Bit(argv[i]), excel, settings, feedback, log);
+    const BatchOutcome outcome =
+        ConvertBatchEntry(QString::fromLocal8Bit(argv[i]), excel, settings, feedback, log);
     completed += outcome == BatchOutcome::Completed;
   }
   QuitExcel(excel);

@@ -183,7 +183,8 @@ bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelA
   }
   PendingPdf pending(pdfPath);
   if (!pending.IsCreated()) {
-    feedback.ReportFailure(workbookPath, QStringLiteral("cannot create a file beside %1: %2").arg(pdfPath, pending.Error()));
+    feedback.ReportFailure(
+        workbookPath, QStringLiteral("cannot create a file beside %1: %2").arg(pdfPath, pending.Error()));
     return false;
   }
   const QString psPath = tempFolder + kTempFileName;
@@ -212,7 +213,8 @@ bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelA
     return false;
   }
   if (!pending.Commit()) {
-    feedback.ReportFailure(workbookPath, QStringLiteral("cannot replace %1: %2").arg(pdfPath, pending.Error()));
+    feedback.ReportFailure(workbookPath,
+                           QStringLiteral("cannot replace %1: %2").arg(pdfPath, pending.Error()));
     return false;
   }
   return true;

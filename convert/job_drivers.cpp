@@ -20,10 +20,10 @@ namespace {
 const QString kCaption = QStringLiteral("Gridscribe Pro");
 
 void OfferDriverDownload(ConversionFeedback& feedback) {
-  const QString text =
-      QStringLiteral("In order to complete the conversion, please install the Tarnwick Print Driver. \n"
-                     "If you have not download it, you can download it free from ") +
-      DownloadSiteName() + QStringLiteral(". \nDo you want to download it now?");
+  const QString text = QStringLiteral(
+                           "In order to complete the conversion, please install the Tarnwick Print Driver. \n"
+                           "If you have not download it, you can download it free from ") +
+                       DownloadSiteName() + QStringLiteral(". \nDo you want to download it now?");
   const auto answer = feedback.Ask({QStringLiteral("No Tarnwick Print Driver found"), text,
                                     platform::MessageButtons::YesNo, platform::MessageIcon::Information});
   if (answer == platform::MessageAnswer::Yes) feedback.OpenInDesktop(DownloadPageUrl());
@@ -33,8 +33,8 @@ void ReportStartFailure(const ConversionSettings& settings, ConversionFeedback& 
                         const platform::OfficeError& error) {
   if (settings.bCommandLine) {
     // The command line reports through its exit code; one line says why.
-    feedback.ReportFailure(QString(), QStringLiteral("the spreadsheet application could not be started: ") +
-                                          error.message());
+    feedback.ReportFailure(
+        QString(), QStringLiteral("the spreadsheet application could not be started: ") + error.message());
     return;
   }
   const QString source = error.typeName();
@@ -60,9 +60,10 @@ bool StartExcel(ExcelAutomation& excel, const ConversionSettings& settings, Conv
     return false;
   }
   if (!FindPrinter(QString::fromUtf16(kVirtualPrinterName))) {
-    feedback.Inform(kCaption,
-                    QStringLiteral("You still have not installed a virtual printer, you need reinstall the program!"),
-                    platform::MessageIcon::Information);
+    feedback.Inform(
+        kCaption,
+        QStringLiteral("You still have not installed a virtual printer, you need reinstall the program!"),
+        platform::MessageIcon::Information);
     return false;
   }
   try {
@@ -119,7 +120,8 @@ bool ConvertFromCommandLine(const QString& workbookPath, const QString& pdfPath,
 }
 
 BatchOutcome ConvertBatchEntry(const QString& workbookPath, ExcelAutomation& excel,
-                               const ConversionSettings& settings, ConversionFeedback& feedback, CLogFile& log) {
+                               const ConversionSettings& settings, ConversionFeedback& feedback,
+                               CLogFile& log) {
   QString pdfPath;
   if (!PrepareOutputPath(pdfPath, workbookPath, settings, feedback)) return BatchOutcome::Declined;
   const bool converted = EnsureExcelRunning(excel, settings, feedback) &&
@@ -133,7 +135,8 @@ namespace {
 
 // The PDF of a workbook of the tree: in outputFolder at the workbook's place relative to
 // inputFolder (the folder is made), or "" for the output naming to decide.
-QString MirroredPdfPath(const QString& workbookPath, const QString& inputFolder, const QString& outputFolder) {
+QString MirroredPdfPath(const QString& workbookPath, const QString& inputFolder,
+                        const QString& outputFolder) {
   if (outputFolder.isEmpty()) return {};
   const QFileInfo workbook(workbookPath);
   const QString relative = QDir(inputFolder).relativeFilePath(workbook.absolutePath());
@@ -144,8 +147,9 @@ QString MirroredPdfPath(const QString& workbookPath, const QString& inputFolder,
 
 }  // namespace
 
-FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString& outputFolder, ExcelAutomation& excel,
-                                       const ConversionSettings& settings, ConversionFeedback& feedback, CLogFile& log) {
+FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString& outputFolder,
+                                       ExcelAutomation& excel, const ConversionSettings& settings,
+                                       ConversionFeedback& feedback, CLogFile& log) {
   FolderRun run;
   const QStringList workbooks = FindWorkbooks(inputFolder);
   if (workbooks.isEmpty() || !StartExcel(excel, settings, feedback)) {
@@ -157,15 +161,16 @@ FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString
     feedback.SetStatus(QStringLiteral("[%1/%2]").arg(index + 1).arg(workbooks.size()));
     QString pdfPath = MirroredPdfPath(workbook, inputFolder, outputFolder);
     if (!settings.bOverwrite && !pdfPath.isEmpty() && QFileInfo::exists(pdfPath)) {
-      feedback.ReportFailure(workbook, pdfPath + QStringLiteral(" exists and was kept; use -r to replace it"));
+      feedback.ReportFailure(workbook,
+                             pdfPath + QStringLiteral(" exists and was kept; use -r to replace it"));
       ++run.kept;
       continue;
     }
     QString reason;
     if (!PrepareOutputPath(pdfPath, workbook, settings, feedback, &reason)) {
       const bool kept = !settings.bOverwrite && QFileInfo::exists(pdfPath);
-      feedback.ReportFailure(workbook, kept ? pdfPath + QStringLiteral(" exists and was kept; use -r to replace it")
-                                            : reason);
+      feedback.ReportFailure(
+          workbook, kept ? pdfPath + QStringLiteral(" exists and was kept; use -r to replace it") : reason);
       ++(kept ? run.kept : run.failed);
       continue;
     }

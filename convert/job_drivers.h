@@ -28,7 +28,8 @@ bool ConvertFromCommandLine(const QString& workbookPath, const QString& pdfPath,
 // no line is written.
 enum class BatchOutcome { Declined, Stopped, Completed, Failed };
 BatchOutcome ConvertBatchEntry(const QString& workbookPath, ExcelAutomation& excel,
-                               const ConversionSettings& settings, ConversionFeedback& feedback, CLogFile& log);
+                               const ConversionSettings& settings, ConversionFeedback& feedback,
+                               CLogFile& log);
 
 // Converts every workbook of a folder tree (as FindWorkbooks finds them) with one office.
 // Each PDF goes into outputFolder, mirroring the subfolders, or, without one, where the
@@ -39,8 +40,9 @@ struct FolderRun {
   int failed = 0;
   int kept = 0;
 };
-FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString& outputFolder, ExcelAutomation& excel,
-                                       const ConversionSettings& settings, ConversionFeedback& feedback, CLogFile& log);
+FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString& outputFolder,
+                                       ExcelAutomation& excel, const ConversionSettings& settings,
+                                       ConversionFeedback& feedback, CLogFile& log);
 
 // The log line of one conversion attempt.
 QString ConversionLogMessage(const QString& workbookPath, const QString& pdfPath, bool succeeded);

@@ -71,9 +71,10 @@ bool UserAgreesToReplace(const QString& pdfPath, ConversionFeedback& feedback) {
 }
 
 void ShowInUse(ConversionFeedback& feedback) {
-  feedback.Inform(QStringLiteral("gridscribe"),
-                  QStringLiteral("The file you are converting into is currently in use. Please try again later."),
-                  platform::MessageIcon::Information);
+  feedback.Inform(
+      QStringLiteral("gridscribe"),
+      QStringLiteral("The file you are converting into is currently in use. Please try again later."),
+      platform::MessageIcon::Information);
 }
 
 bool Refuse(QString* reasonOut, const QString& reason) {
@@ -104,8 +105,7 @@ bool PrepareOutputPath(QString& pdfPath, const QString& workbookPath, const Conv
   return true;
 }
 
-QString MakeOutputPath(const QString& workbookPath, const QString& folder,
-                       const QString& extension) {
+QString MakeOutputPath(const QString& workbookPath, const QString& folder, const QString& extension) {
   const qsizetype slash = workbookPath.lastIndexOf(u'/');
   const QString workbookFolder = workbookPath.left(slash + 1);  // with its '/', or empty
   QString name = workbookPath.mid(slash + 1);

@@ -16,5 +16,4 @@ bool PrepareOutputPath(QString& pdfPath, const QString& workbookPath, const Conv
 
 // folder (or, when folder is empty, the workbook's own folder) + the workbook's file
 // name without its last extension + extension. A bare workbook name gives a bare name.
-QString MakeOutputPath(const QString& workbookPath, const QString& folder,
-                       const QString& extension);
+QString MakeOutputPath(const QString& workbookPath, const QString& folder, const QString& extension);

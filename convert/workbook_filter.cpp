@@ -10,10 +10,9 @@ const QString kSpreadsheetDocument = QStringLiteral("com.sun.star.sheet.Spreadsh
 // calc_dBase, calc_Lotus, calc_QPro, ...) and filter names of the data imports.
 const QStringList& DataImportWords() {
   static const QStringList words = {
-      QStringLiteral("Text"),  QStringLiteral("CSV"),   QStringLiteral("HTML"),
-      QStringLiteral("WebQuery"), QStringLiteral("DIF"), QStringLiteral("SYLK"),
-      QStringLiteral("dBase"), QStringLiteral("Database"), QStringLiteral("Rowset"),
-      QStringLiteral("Lotus"), QStringLiteral("QPro"),  QStringLiteral("Quattro"),
+      QStringLiteral("Text"),   QStringLiteral("CSV"),   QStringLiteral("HTML"),  QStringLiteral("WebQuery"),
+      QStringLiteral("DIF"),    QStringLiteral("SYLK"),  QStringLiteral("dBase"), QStringLiteral("Database"),
+      QStringLiteral("Rowset"), QStringLiteral("Lotus"), QStringLiteral("QPro"),  QStringLiteral("Quattro"),
   };
   return words;
 }

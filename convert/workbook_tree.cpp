@@ -68,7 +68,8 @@ bool CanBeWorkbook(const QString& path) {
   return S_ISREG(status.st_mode);
 }
 
-void ForEachFileInTree(const QString& folder, bool recursive, const std::function<void(const QString&)>& visit) {
+void ForEachFileInTree(const QString& folder, bool recursive,
+                       const std::function<void(const QString&)>& visit) {
   std::vector<FolderIdentity> visited;
   ScanFolder(folder, recursive, visited, visit);
 }

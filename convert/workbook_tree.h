@@ -17,7 +17,8 @@ bool CanBeWorkbook(const QString& path);
 // Calls visit for every entry of the folder that is no folder, in name order, then (when
 // recursive) descends into the subfolders depth first. Links are followed, but each folder
 // is scanned once, so a link back up the tree ends nowhere.
-void ForEachFileInTree(const QString& folder, bool recursive, const std::function<void(const QString&)>& visit);
+void ForEachFileInTree(const QString& folder, bool recursive,
+                       const std::function<void(const QString&)>& visit);
 
 // Every workbook of the tree (IsConvertibleFile and CanBeWorkbook), in scan order.
 QStringList FindWorkbooks(const QString& folder);

@@ -23,8 +23,10 @@ const char* Choice(std::initializer_list<const char*> texts, int32_t index) {
   return texts.begin()[index];
 }
 
-void AddChoice(DistillerArgs& args, const char* format, std::initializer_list<const char*> texts, int32_t index) {
-  if (const char* text = Choice(texts, index)) args.AddArgW(QString::fromLatin1(format).arg(QLatin1String(text)));
+void AddChoice(DistillerArgs& args, const char* format, std::initializer_list<const char*> texts,
+               int32_t index) {
+  if (const char* text = Choice(texts, index))
+    args.AddArgW(QString::fromLatin1(format).arg(QLatin1String(text)));
 }
 
 QString SearchPathSwitch(const QString& engineSearchPath) {
@@ -58,13 +60,13 @@ void AddOptionArgs(DistillerArgs& args, const OptionParams& options) {
   args.AddArgW(QStringLiteral("-dSubsetFonts=%1").arg(BoolText(options.bEmbedPercentFont)));
   args.AddArgW(QStringLiteral("-dMaxSubsetPct=%1").arg(SubsetPercent(options.nPercentFont)));
   args.AddArgW(QStringLiteral("-dConvertCMYKImagesToRGB=%1").arg(BoolText(options.bColorsCMYKToRGB)));
-  for (const char* fixed : {"-dUCRandBGInfo=/Preserve", "-dUseFlateCompression=true",
-                            "-dParseDSCCommentsForDocInfo=true", "-dParseDSCComments=true", "-dOPM=0",
-                            "-dOffOptimizations=0", "-dLockDistillerParams=false", "-dGrayImageDepth=-1",
-                            "-dDefaultRenderingIntent=/Default", "-dASCII85EncodePages=false"})
+  for (const char* fixed :
+       {"-dUCRandBGInfo=/Preserve", "-dUseFlateCompression=true", "-dParseDSCCommentsForDocInfo=true",
+        "-dParseDSCComments=true", "-dOPM=0", "-dOffOptimizations=0", "-dLockDistillerParams=false",
+        "-dGrayImageDepth=-1", "-dDefaultRenderingIntent=/Default", "-dASCII85EncodePages=false"})
     args.AddArg(fixed);
   args.AddArg(options.bColorsPreserveTransfer ? "-dTransferFunctionInfo=/Preserve"
-                                             : "-dTransferFunctionInfo=/Remove");
+                                              : "-dTransferFunctionInfo=/Remove");
   args.AddArgW(QStringLiteral("-dPreserveHalftoneInfo=%1").arg(BoolText(options.bColorsPreserveHalftone)));
   args.AddArg("-dOptimize=true");
   args.AddArg("-dDetectBlends=true");
@@ -98,8 +100,8 @@ const char* BoolText(int32_t flag) {
 
 void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QString& engineSearchPath,
                         const OptionParams& options, DistillerArgs& args, const EngineNotify& notify) {
-  for (const char* fixed : {"-q", "-dNOPAUSE", "-dSAFER", "-dBATCH", "-sDEVICE=pdfwrite",
-                            "-dPDFSETTINGS=/printer"})
+  for (const char* fixed :
+       {"-q", "-dNOPAUSE", "-dSAFER", "-dBATCH", "-sDEVICE=pdfwrite", "-dPDFSETTINGS=/printer"})
     args.AddArg(fixed);  // the first "-q" stands where a program name would
   AddSecurityArgs(args, options, notify);
   args.AddArgW(SearchPathSwitch(engineSearchPath));

@@ -61,8 +61,7 @@ bool CAPI::ResolveEntryPoints() {
          Resolve(library, "gsapi_run_string_end", a.m_pfnRunStringEnd) &&
          Resolve(library, "gsapi_run_string_with_length", a.m_pfnRunStringWithLength) &&
          Resolve(library, "gsapi_run_string", a.m_pfnRunString) &&
-         Resolve(library, "gsapi_run_file", a.m_pfnRunFile) &&
-         Resolve(library, "gsapi_exit", a.m_pfnExit);
+         Resolve(library, "gsapi_run_file", a.m_pfnRunFile) && Resolve(library, "gsapi_exit", a.m_pfnExit);
 }
 
 CAPI::~CAPI() {
@@ -92,8 +91,8 @@ int CAPI::RunEngine(DistillerArgs& args, const EngineRunBounds& bounds, const QS
     if (code == 0 || code == gs_error_Quit) code = exitCode;
     return code;
   };
-  const platform::ChildBounds childBounds{bounds.deadline, bounds.stop, bounds.idleMs > 0 ? outputFile : QString(),
-                                          bounds.idleMs};
+  const platform::ChildBounds childBounds{bounds.deadline, bounds.stop,
+                                          bounds.idleMs > 0 ? outputFile : QString(), bounds.idleMs};
   const platform::ChildRun run = platform::RunInChild(work, childBounds, kOutputLimit);
   m_bReady = false;  // nothing is left to end in this process's instance
   m_output = run.output;

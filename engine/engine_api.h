@@ -62,7 +62,8 @@ class CAPI : public CModule {
   // completes its file only then. Gives the engine's result (0 or the quit code -101 for
   // success); gs_error_Fatal when there is no instance. The bounds end a run early with
   // an error result; WasInterrupted() then tells so.
-  int RunEngine(DistillerArgs& args, const EngineRunBounds& bounds = {}, const QString& outputFile = QString());
+  int RunEngine(DistillerArgs& args, const EngineRunBounds& bounds = {},
+                const QString& outputFile = QString());
   bool WasInterrupted() const { return m_bInterrupted; }
 
   // The first line of what the engine reported as an error during the last run, or "".

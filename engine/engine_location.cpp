@@ -92,8 +92,7 @@ std::vector<int32_t> ListEngineVersions() {
   return versions;
 }
 
-bool QueryEngineValue(int32_t version, const QString& edition, const QString& valueName,
-                      QString& value) {
+bool QueryEngineValue(int32_t version, const QString& edition, const QString& valueName, QString& value) {
   const QString versionText = QString::asprintf("%d.%02d", version / 100, version % 100);
   for (const auto scope : {platform::SettingsStore::Scope::User, platform::SettingsStore::Scope::System}) {
     const platform::SettingsStore key(scope, edition, QString(), versionText);

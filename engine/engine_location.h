@@ -24,5 +24,4 @@ bool FindEngineInRegistry(QString& searchPath, QString& libraryPath);
 std::vector<int32_t> ListEngineVersions();
 
 // Reads valueName of that edition and version (as "%d.%02d"), user file first.
-bool QueryEngineValue(int32_t version, const QString& edition, const QString& valueName,
-                      QString& value);
+bool QueryEngineValue(int32_t version, const QString& edition, const QString& valueName, QString& value);

@@ -34,17 +34,18 @@ void AddDownsampleArgs(DistillerArgs& args, const ImageOptions& image) {
   args.AddArgW(Switch("-dDownsample%1Images=true", image.kind));
   if (image.method == 0 || image.method == 1)
     args.AddArgW(Switch("-d%1ImageDownsampleType=", image.kind) +
-                QLatin1String(image.method == 0 ? "/Subsample" : "/Average"));
+                 QLatin1String(image.method == 0 ? "/Subsample" : "/Average"));
   if (image.resolution >= 0 && static_cast<size_t>(image.resolution) < ImageResolutions.size())
     args.AddArgW(Switch("-d%1ImageResolution=", image.kind) +
-                QString::number(ImageResolutions[image.resolution]));
+                 QString::number(ImageResolutions[image.resolution]));
 }
 
 // JPEG types 1 (most compression) to 5 (least).
 QString JpegCode(const char* kind, int32_t compressType) {
   static const char* const kQFactors[] = {"2", "0.9", "0.5", "0.25", "0.1"};
   const char* sampling = compressType == kJpegMinimum ? "1 1 1 1" : "2 1 1 2";
-  return QStringLiteral("<< /%1ImageDict <</QFactor %2 /Blend 1 /HSample [%3] /VSample [%3]>> >> setdistillerparams")
+  return QStringLiteral(
+             "<< /%1ImageDict <</QFactor %2 /Blend 1 /HSample [%3] /VSample [%3]>> >> setdistillerparams")
       .arg(QLatin1String(kind), QLatin1String(kQFactors[compressType - 1]), QLatin1String(sampling));
 }
 
@@ -71,13 +72,13 @@ void AddColorOrGrayArgs(DistillerArgs& args, const ImageOptions& image) {
 }  // namespace
 
 void AddColorImageArgs(DistillerArgs& args, const OptionParams& o) {
-  AddColorOrGrayArgs(args, {"Color", o.bColorImageCompress, o.nColorImageCompressType,
-                           o.bColorImageResample, o.nColorImageResample, o.nColorImageResution});
+  AddColorOrGrayArgs(args, {"Color", o.bColorImageCompress, o.nColorImageCompressType, o.bColorImageResample,
+                            o.nColorImageResample, o.nColorImageResution});
 }
 
 void AddGrayImageArgs(DistillerArgs& args, const OptionParams& o) {
-  AddColorOrGrayArgs(args, {"Gray", o.bGreyImageCompress, o.nGreyImageCompressType,
-                           o.bGreyImageResample, o.nGreyImageResample, o.nGreyImageResution});
+  AddColorOrGrayArgs(args, {"Gray", o.bGreyImageCompress, o.nGreyImageCompressType, o.bGreyImageResample,
+                            o.nGreyImageResample, o.nGreyImageResution});
 }
 
 // A JPEG picture in the print job is copied into the PDF as it is unless told otherwise,
@@ -99,5 +100,5 @@ void AddMonoImageArgs(DistillerArgs& args, const OptionParams& o) {
   if (o.nMonoImageCompressType >= 0 && o.nMonoImageCompressType <= 2)
     args.AddArgW(QStringLiteral("-dMonoImageFilter=") + QLatin1String(kFilters[o.nMonoImageCompressType]));
   AddDownsampleArgs(args, {"Mono", o.bMonoImageCompress, o.nMonoImageCompressType, o.bMonoImageResample,
-                          o.nMonoImageResample, o.nMonoImageResution});
+                           o.nMonoImageResample, o.nMonoImageResution});
 }

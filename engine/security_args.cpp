@@ -6,9 +6,10 @@
 void AddSecurityArgs(DistillerArgs& args, const OptionParams& o, const EngineNotify& notify) {
   if (!o.bUseSecurity) return;
   if (o.strOwnerPassword.isEmpty()) {
-    Notify(notify, {QStringLiteral("Gridscribe Pro"),
-                    QStringLiteral("The owner password can not be empty, pleaset set it in the option dialog."),
-                    platform::MessageButtons::Ok, platform::MessageIcon::Information});
+    Notify(notify,
+           {QStringLiteral("Gridscribe Pro"),
+            QStringLiteral("The owner password can not be empty, pleaset set it in the option dialog."),
+            platform::MessageButtons::Ok, platform::MessageIcon::Information});
     return;
   }
   if (!o.strUserPassword.isEmpty()) args.AddArgW(QStringLiteral("-sUserPassword=") + o.strUserPassword);

@@ -63,8 +63,7 @@ int main(int argc, char** argv) {
   // unlink removes a link itself, never its target; O_NOFOLLOW covers one planted
   // between the two calls.
   unlink(path.c_str());
-  const int target =
-      open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int target = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (target < 0) return kCannotCreate;
 
   CopyStandardInput(target);

@@ -10,7 +10,7 @@ namespace platform {
 
 // How a piece of work run in a child process ended.
 struct ChildRun {
-  bool finished = false;     // the work returned, and code is its result
+  bool finished = false;  // the work returned, and code is its result
   int code = 0;
   bool interrupted = false;  // ended by the deadline or the stop flag
   QByteArray output;         // what the work wrote to its output descriptor, up to the limit

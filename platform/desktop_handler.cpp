@@ -38,12 +38,18 @@ QString UnescapeValue(const QString& value) {
       continue;
     }
     const QChar next = value[++i];
-    if (next == u's') text += u' ';
-    else if (next == u'n') text += u'\n';
-    else if (next == u't') text += u'\t';
-    else if (next == u'r') text += u'\r';
-    else if (next == u'\\') text += u'\\';
-    else text += QString{u'\\', next};  // belongs to the Exec quoting rules
+    if (next == u's')
+      text += u' ';
+    else if (next == u'n')
+      text += u'\n';
+    else if (next == u't')
+      text += u'\t';
+    else if (next == u'r')
+      text += u'\r';
+    else if (next == u'\\')
+      text += u'\\';
+    else
+      text += QString{u'\\', next};  // belongs to the Exec quoting rules
   }
   return text;
 }

@@ -25,10 +25,14 @@ MessageAnswer WriteToStandardError(const MessageRequest& request) {
 
 QMessageBox::Icon BoxIcon(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::Exclamation: return QMessageBox::Warning;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::None: break;
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::Exclamation:
+      return QMessageBox::Warning;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+    case MessageIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
@@ -61,8 +65,8 @@ bool HasDisplay() {
   return name != QStringLiteral("offscreen") && name != QStringLiteral("minimal");
 }
 
-MessageAnswer ShowMessage(QWidget* owner, const QString& caption, const QString& text,
-                          MessageButtons buttons, MessageIcon icon) {
+MessageAnswer ShowMessage(QWidget* owner, const QString& caption, const QString& text, MessageButtons buttons,
+                          MessageIcon icon) {
   const MessageRequest request{caption, text, buttons, icon};
   {
     QMutexLocker locker(&g_scriptLock);

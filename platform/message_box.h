@@ -14,8 +14,8 @@ namespace platform {
 
 using MessageScript = std::function<MessageAnswer(const MessageRequest&)>;
 
-MessageAnswer ShowMessage(QWidget* owner, const QString& caption, const QString& text,
-                          MessageButtons buttons, MessageIcon icon);
+MessageAnswer ShowMessage(QWidget* owner, const QString& caption, const QString& text, MessageButtons buttons,
+                          MessageIcon icon);
 
 // False on the offscreen platform: then messages go to standard error.
 bool HasDisplay();

@@ -107,8 +107,7 @@ std::optional<QString> UnprotectText(const QString& keyFilePath, const QByteArra
   QByteArray plain(data.size() - kOverhead, '\0');
   const int opened = crypto_secretbox_open_easy(
       reinterpret_cast<unsigned char*>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
-      static_cast<unsigned long long>(data.size() - crypto_secretbox_NONCEBYTES), nonce,
-      holder.key.data());
+      static_cast<unsigned long long>(data.size() - crypto_secretbox_NONCEBYTES), nonce, holder.key.data());
   if (opened != 0) return std::nullopt;
   const QString text = QString::fromUtf8(plain);
   sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));

@@ -28,10 +28,10 @@ void CreatePrivateFile(const QString& path) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(Scope scope, const QString& organization,
-                             const QString& application, const QString& group)
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QtScope(scope),
-                                             organization, application)),
+SettingsStore::SettingsStore(Scope scope, const QString& organization, const QString& application,
+                             const QString& group)
+    : m_settings(
+          std::make_unique<QSettings>(QSettings::NativeFormat, QtScope(scope), organization, application)),
       m_group(group),
       m_scope(scope) {
   m_settings->setFallbacksEnabled(false);

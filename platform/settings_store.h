@@ -27,11 +27,11 @@ class SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   QString FilePath() const;
-  bool GroupExists() const;        // the file holds anything under this key
+  bool GroupExists() const;         // the file holds anything under this key
   QStringList ChildGroups() const;  // subkeys of this key
 
-  std::optional<QString> ReadText(const QString& name) const;     // a text value, else nothing
-  std::optional<int32_t> ReadNumber(const QString& name) const;   // a decimal number, else nothing
+  std::optional<QString> ReadText(const QString& name) const;       // a text value, else nothing
+  std::optional<int32_t> ReadNumber(const QString& name) const;     // a decimal number, else nothing
   std::optional<QByteArray> ReadBinary(const QString& name) const;  // a binary value, else nothing
 
   bool WriteText(const QString& name, const QString& text);

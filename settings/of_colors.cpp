@@ -8,14 +8,17 @@
 
 COFColors::COFColors(QWidget* parent) : COptionPage(QStringLiteral("133"), parent) {
   m_comboColorModel = AddComboBox(
-      1028, {"Use Color Model Device RGB", "Use Color Model Device CMYK", "Use Color Model Device Grayscale"}, 72,
-      11, 134);
+      1028, {"Use Color Model Device RGB", "Use Color Model Device CMYK", "Use Color Model Device Grayscale"},
+      72, 11, 134);
   AlignLabelColumn({{AddLabel(QStringLiteral("Color Model:"), QRect()), m_comboColorModel}}, 7, 72);
   m_cmykToRgb = AddCheckBox(1011, QStringLiteral("Convert CMYK Images to RGB"), QRect(72, 33, 134, 10));
   AddGroupBox(QStringLiteral("Options"), QRect(7, 81, 182, 104));
-  m_preserveOverprint = AddCheckBox(1012, QStringLiteral("Preserve Overprint Settings"), QRect(15, 98, 158, 10));
-  m_preserveTransfer = AddCheckBox(1013, QStringLiteral("Preserve Transfer Functions"), QRect(15, 117, 158, 10));
-  m_preserveHalftone = AddCheckBox(1014, QStringLiteral("Preserve Halftone Information"), QRect(15, 136, 158, 10));
+  m_preserveOverprint =
+      AddCheckBox(1012, QStringLiteral("Preserve Overprint Settings"), QRect(15, 98, 158, 10));
+  m_preserveTransfer =
+      AddCheckBox(1013, QStringLiteral("Preserve Transfer Functions"), QRect(15, 117, 158, 10));
+  m_preserveHalftone =
+      AddCheckBox(1014, QStringLiteral("Preserve Halftone Information"), QRect(15, 136, 158, 10));
   AddIcon(QStringLiteral(":/options/colors.svg"), 17, 28);
 }
 

@@ -19,7 +19,8 @@ const std::initializer_list<const char*> kMonoCompression = {"CCITT Fax Compress
 
 COFCompress::COFCompress(QWidget* parent) : COptionPage(QStringLiteral("131"), parent) {
   m_compressText = AddCheckBox(1025, QStringLiteral("Compress Text Objects"), QRect(7, 11, 120, 10));
-  m_color = AddImageGroup(QStringLiteral("Color Images"), 27, {1026, 1027, 1008, 1010, 1014}, kImageCompression);
+  m_color =
+      AddImageGroup(QStringLiteral("Color Images"), 27, {1026, 1027, 1008, 1010, 1014}, kImageCompression);
   m_grey = AddImageGroup(QStringLiteral("Grayscale Images"), 79, {1015, 1016, 1017, 1018, 1019},
                          kImageCompression);
   m_mono = AddImageGroup(QStringLiteral("Monochrome Images"), 132, {1020, 1021, 1022, 1023, 1024},
@@ -36,8 +37,10 @@ COFCompress::ImageGroup COFCompress::AddImageGroup(const QString& title, int y, 
   group.resample = AddCheckBox(ids.resample, QStringLiteral("Resample"), QRect(92, y + 12, 48, 10));
   group.resolutionHeading = AddLabel(QStringLiteral("Resolution"), QRect(168, y + 12, 54, 10));
   group.compressType = AddComboBox(ids.compressType, compressTypes, 10, y + 26, 70);
-  group.resampleMethod = AddComboBox(ids.resampleMethod, {"Downsample", "Average Downsample"}, 92, y + 26, 64);
-  group.resolution = AddComboBox(ids.resolution, {"150", "300", "600", "1200", "1800", "2400"}, 168, y + 26, 54);
+  group.resampleMethod =
+      AddComboBox(ids.resampleMethod, {"Downsample", "Average Downsample"}, 92, y + 26, 64);
+  group.resolution =
+      AddComboBox(ids.resolution, {"150", "300", "600", "1200", "1800", "2400"}, 168, y + 26, 54);
 
   const ImageGroup controls = group;
   connect(group.compress, &QCheckBox::clicked, this,

@@ -19,7 +19,8 @@ COFFonts::COFFonts(QWidget* parent) : COptionPage(QStringLiteral("132"), parent)
   m_subset = AddCheckBox(1011, QStringLiteral("Subset Fonts, when percentage of used characters below: "),
                          QRect(10, 31, 220, 16));
   m_percent = AddEdit(1029, QRect(24, 50, 31, 14));
-  m_percent->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_percent));
+  m_percent->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_percent));
   QLabel* percentSign = AddLabel(QStringLiteral("%"), QRect(56, 52, 8, 8));
   percentSign->setGeometry(percentSign->x() + 2, m_percent->y(), percentSign->width(), m_percent->height());
   AddIcon(QStringLiteral(":/options/fonts.svg"), 212, 4);
@@ -51,7 +52,9 @@ bool COFFonts::UpdateData(bool save) {
   return SavePercentage();
 }
 
-void COFFonts::ApplyEnableRules() { m_percent->setEnabled(m_bEmbedPercentFont != 0); }
+void COFFonts::ApplyEnableRules() {
+  m_percent->setEnabled(m_bEmbedPercentFont != 0);
+}
 
 // Checked whether or not subsetting is on: the value is stored either way. While the
 // field is disabled the focus goes to the check box that enables it.
@@ -64,7 +67,8 @@ bool COFFonts::SavePercentage() {
     return false;
   }
   if (percent < kMinimumPercent || percent > kMaximumPercent) {
-    Fail(focus, QStringLiteral("Enter an integer between %1 and %2.").arg(kMinimumPercent).arg(kMaximumPercent));
+    Fail(focus,
+         QStringLiteral("Enter an integer between %1 and %2.").arg(kMinimumPercent).arg(kMaximumPercent));
     return false;
   }
   m_nPercentFont = percent;

@@ -7,8 +7,8 @@
 
 COFGeneral::COFGeneral(QWidget* parent) : COptionPage(QStringLiteral("130"), parent) {
   m_comboCompatibility = AddComboBox(
-      1008, {"Adobe Acrobat 3.0 (PDF 1.2)", "Adobe Acrobat 4.0 (PDF 1.3)", "Adobe Acrobat 5.0 (PDF 1.4)"}, 72, 11,
-      134);
+      1008, {"Adobe Acrobat 3.0 (PDF 1.2)", "Adobe Acrobat 4.0 (PDF 1.3)", "Adobe Acrobat 5.0 (PDF 1.4)"}, 72,
+      11, 134);
   m_comboAutoRotate = AddComboBox(1009, {"None", "All", "Single Page"}, 72, 33, 134);
   m_comboResolution = AddComboBox(1010, {"72", "150", "300", "600", "1200", "1800"}, 72, 55, 134);
   m_comboOverprint = AddComboBox(1011, {"Non-Zero Overprint", "Full Overprint"}, 72, 77, 134);

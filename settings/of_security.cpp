@@ -17,13 +17,18 @@ COFSecurity::COFSecurity(QWidget* parent) : COptionPage(QStringLiteral("134"), p
   m_ownerPassword = AddPasswordEdit(1014, QStringLiteral("Owner Password:"), 71);
   AddGroupBox(QStringLiteral("Permissions"), QRect(6, 90, 225, 107));
   m_disallowPrint = AddCheckBox(1015, QStringLiteral("Disallow print the document"), QRect(18, 101, 137, 10));
-  m_disallowCopy = AddCheckBox(1017, QStringLiteral("Disallow copy text and images"), QRect(18, 114, 137, 10));
-  m_disallowModifyDoc = AddCheckBox(1016, QStringLiteral("Disallow modify the document"), QRect(18, 126, 137, 10));
-  m_disallowModifyComment = AddCheckBox(1018, QStringLiteral("Disallow modify comments"), QRect(18, 138, 137, 10));
-  m_allowPrintLow = AddCheckBox(1020, QStringLiteral("Allow print in low resolution"), QRect(18, 150, 137, 10));
+  m_disallowCopy =
+      AddCheckBox(1017, QStringLiteral("Disallow copy text and images"), QRect(18, 114, 137, 10));
+  m_disallowModifyDoc =
+      AddCheckBox(1016, QStringLiteral("Disallow modify the document"), QRect(18, 126, 137, 10));
+  m_disallowModifyComment =
+      AddCheckBox(1018, QStringLiteral("Disallow modify comments"), QRect(18, 138, 137, 10));
+  m_allowPrintLow =
+      AddCheckBox(1020, QStringLiteral("Allow print in low resolution"), QRect(18, 150, 137, 10));
   m_allowFillForm = AddCheckBox(1022, QStringLiteral("Allow fill in form fields"), QRect(18, 161, 137, 10));
   m_allowScreen = AddCheckBox(1021, QStringLiteral("Allow screen readers"), QRect(18, 172, 137, 10));
-  m_allowAssembly = AddCheckBox(1023, QStringLiteral("Allow change to the assembly"), QRect(18, 183, 137, 10));
+  m_allowAssembly =
+      AddCheckBox(1023, QStringLiteral("Allow change to the assembly"), QRect(18, 183, 137, 10));
   m_governed = {m_userPassword,  m_ownerPassword,         m_disallowPrint, m_disallowModifyDoc,
                 m_disallowCopy,  m_disallowModifyComment, m_allowPrintLow, m_allowScreen,
                 m_allowFillForm, m_allowAssembly,         m_low,           m_high};

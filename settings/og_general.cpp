@@ -61,9 +61,13 @@ void COGGeneral::ApplyEnableRules() {
   if (m_nFolder == 0) EnableFolder(false);
 }
 
-void COGGeneral::OnSameFolder() { EnableFolder(!m_same->isChecked()); }
+void COGGeneral::OnSameFolder() {
+  EnableFolder(!m_same->isChecked());
+}
 
-void COGGeneral::OnOthers() { EnableFolder(m_others->isChecked()); }
+void COGGeneral::OnOthers() {
+  EnableFolder(m_others->isChecked());
+}
 
 // The chosen folder is taken even when it cannot be written: the user is only warned.
 void COGGeneral::OnBrowse() {
@@ -71,8 +75,9 @@ void COGGeneral::OnBrowse() {
   if (dialog.DoModal() != CFolderDialog::kOk) return;
   const QString folder = dialog.GetFolderPath();
   if (!IsFolderWritable(folder)) {
-    platform::ShowMessage(this, QStringLiteral("gridscribe"), QStringLiteral("The output directory is unwritable."),
-                          platform::MessageButtons::Ok, platform::MessageIcon::Information);
+    platform::ShowMessage(this, QStringLiteral("gridscribe"),
+                          QStringLiteral("The output directory is unwritable."), platform::MessageButtons::Ok,
+                          platform::MessageIcon::Information);
   }
   m_folder->setText(folder);
 }

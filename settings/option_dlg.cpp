@@ -1,7 +1,7 @@
 #include "settings/option_dlg.h"
 
-#include "platform/message_box.h"
 #include "platform/dialog_units.h"
+#include "platform/message_box.h"
 #include "settings/of_colors.h"
 #include "settings/of_compress.h"
 #include "settings/of_fonts.h"
@@ -20,7 +20,9 @@
 #include <algorithm>
 
 // The page icons live in a resource file of this static library.
-static void InitOptionResources() { Q_INIT_RESOURCE(options); }
+static void InitOptionResources() {
+  Q_INIT_RESOURCE(options);
+}
 
 namespace {
 
@@ -39,8 +41,8 @@ QPushButton* AddButton(QWidget* parent, int id, const QString& text, const QRect
 COptionDlg::COptionDlg(OptionParams& options, QWidget* parent) : QDialog(parent), m_options(options) {
   InitOptionResources();
   setWindowTitle(QStringLiteral("PDF Options"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   const QFontMetrics font(this->font());
   setFixedSize(platform::DialogUnitsToPixels(font, 0, 0, 344, 234).size());
 
@@ -57,10 +59,13 @@ COptionDlg::COptionDlg(OptionParams& options, QWidget* parent) : QDialog(parent)
   m_tree->setRootIsDecorated(true);
   m_tree->setDragDropMode(QAbstractItemView::NoDragDrop);
 
-  QPushButton* ok = AddButton(this, 1, QStringLiteral("OK"), platform::DialogUnitsToPixels(font, 234, 214, 50, 14));
+  QPushButton* ok =
+      AddButton(this, 1, QStringLiteral("OK"), platform::DialogUnitsToPixels(font, 234, 214, 50, 14));
   ok->setDefault(true);
-  QPushButton* cancel = AddButton(this, 2, QStringLiteral("Cancel"), platform::DialogUnitsToPixels(font, 289, 214, 50, 14));
-  QPushButton* setDefault = AddButton(this, 201, QStringLiteral("Set Default"), platform::DialogUnitsToPixels(font, 10, 214, 50, 14));
+  QPushButton* cancel =
+      AddButton(this, 2, QStringLiteral("Cancel"), platform::DialogUnitsToPixels(font, 289, 214, 50, 14));
+  QPushButton* setDefault = AddButton(this, 201, QStringLiteral("Set Default"),
+                                      platform::DialogUnitsToPixels(font, 10, 214, 50, 14));
   connect(ok, &QPushButton::clicked, this, &COptionDlg::OnOK);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(setDefault, &QPushButton::clicked, this, &COptionDlg::OnSetDefault);
@@ -170,10 +175,10 @@ void COptionDlg::OnOK() {
 
 // The defaults go onto the pages only; they reach the record with OK.
 void COptionDlg::OnSetDefault() {
-  const platform::MessageAnswer answer = platform::ShowMessage(
-      this, QStringLiteral("Gridscribe Pro"),
-      QStringLiteral("Are you sure you want to set the options to the dafault values?"),
-      platform::MessageButtons::YesNo, platform::MessageIcon::None);
+  const platform::MessageAnswer answer =
+      platform::ShowMessage(this, QStringLiteral("Gridscribe Pro"),
+                            QStringLiteral("Are you sure you want to set the options to the dafault values?"),
+                            platform::MessageButtons::YesNo, platform::MessageIcon::None);
   if (answer == platform::MessageAnswer::No) return;
   OptionParams defaults;
   ResetOptions(defaults);

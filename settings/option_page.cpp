@@ -1,7 +1,7 @@
 #include "settings/option_page.h"
 
-#include "platform/message_box.h"
 #include "platform/dialog_units.h"
+#include "platform/message_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,7 +57,9 @@ QComboBox* COptionPage::AddComboBox(int id, std::initializer_list<const char*> i
   return combo;
 }
 
-QLineEdit* COptionPage::AddEdit(int id, QRect units) { return Place(new QLineEdit(this), id, units); }
+QLineEdit* COptionPage::AddEdit(int id, QRect units) {
+  return Place(new QLineEdit(this), id, units);
+}
 
 QPushButton* COptionPage::AddButton(int id, const QString& text, QRect units) {
   auto* button = Place(new QPushButton(text, this), id, units);
@@ -115,9 +117,13 @@ void COptionPage::Fail(QWidget* control, const QString& message) {
   if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
 }
 
-void COptionPage::SetCheck(QCheckBox* box, int32_t value) { box->setChecked(value != 0); }
+void COptionPage::SetCheck(QCheckBox* box, int32_t value) {
+  box->setChecked(value != 0);
+}
 
-int32_t COptionPage::GetCheck(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
+int32_t COptionPage::GetCheck(const QCheckBox* box) {
+  return box->isChecked() ? 1 : 0;
+}
 
 void COptionPage::SetRadio(std::initializer_list<QRadioButton*> group, int32_t index) {
   int32_t position = 0;

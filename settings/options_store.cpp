@@ -124,12 +124,15 @@ void SaveOptions() {
 QString UnreadablePasswordProblem() {
   if (UnreadableNames().isEmpty()) return {};
   const QString keyFile = KeyFilePath(OpenOptionKey());
-  return QStringLiteral("the stored document passwords cannot be read: their key file %1 is missing or not "
-                        "private to you; set the passwords again in the options")
+  return QStringLiteral(
+             "the stored document passwords cannot be read: their key file %1 is missing or not "
+             "private to you; set the passwords again in the options")
       .arg(keyFile);
 }
 
-void ResetOptions() { ResetOptions(g_optionParams); }
+void ResetOptions() {
+  ResetOptions(g_optionParams);
+}
 
 void ResetOptions(OptionParams& options) {
   for (const OptionField& field : OptionFields()) {

@@ -12,8 +12,7 @@
 namespace {
 
 const QString kProductName = QStringLiteral("Gridscribe Pro");
-const QString kMakerNotice =
-    QStringLiteral("Copyright (C) Tarnwick Software. All rights reserved.");
+const QString kMakerNotice = QStringLiteral("Copyright (C) Tarnwick Software. All rights reserved.");
 const QString kHomePageUrl = QStringLiteral("https://www.tarnwick.example/gridscribe/");
 constexpr int kBannerIconSize = 32;
 

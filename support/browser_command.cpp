@@ -26,8 +26,10 @@ ExpandedArgument ExpandFieldCodes(const QString& argument) {
       continue;
     }
     const QChar code = argument[++i];
-    if (code == u'%') expanded.text += u'%';
-    else if (IsPlaceholder(code)) expanded.placeholder = true;
+    if (code == u'%')
+      expanded.text += u'%';
+    else if (IsPlaceholder(code))
+      expanded.placeholder = true;
   }
   expanded.removed = expanded.text.isEmpty() && !argument.isEmpty();
   return expanded;
@@ -63,8 +65,10 @@ QStringList SplitExecCommand(const QString& command) {
       continue;
     }
     inArgument = true;
-    if (c == u'"') quoted = true;
-    else current += c;
+    if (c == u'"')
+      quoted = true;
+    else
+      current += c;
   }
   if (inArgument) arguments << current;
   return arguments;

@@ -77,9 +77,8 @@ bool CLogFile::IsOpen() const {
 QByteArray CLogFile::FormatLine(const QDateTime& when, const QString& message) {
   const QDate date = when.date();
   const QTime time = when.time();
-  const QString stamp = QString::asprintf("%04d/%02d/%02d %02d:%02d:%02d:%03d \t", date.year(),
-                                          date.month(), date.day(), time.hour(), time.minute(),
-                                          time.second(), time.msec());
+  const QString stamp = QString::asprintf("%04d/%02d/%02d %02d:%02d:%02d:%03d \t", date.year(), date.month(),
+                                          date.day(), time.hour(), time.minute(), time.second(), time.msec());
   return (stamp + message + u'\n').toUtf8();
 }
 
@@ -101,6 +100,5 @@ void CLogFile::CloseLocked() {
 
 QString DailyLogPath(const QDate& date) {
   return GetTempFolder() +
-         QString::asprintf("gridscribepro/log/log_%02d%02d%02d.txt", date.year(), date.month(),
-                           date.day());
+         QString::asprintf("gridscribepro/log/log_%02d%02d%02d.txt", date.year(), date.month(), date.day());
 }

@@ -14,7 +14,7 @@ class QDateTime;
 // loses none. A file that cannot be opened disables the log silently.
 class CLogFile {
  public:
-  CLogFile();  // opens "demo.log" in the program's folder
+  CLogFile();   // opens "demo.log" in the program's folder
   ~CLogFile();  // closing banner, then close
   CLogFile(const CLogFile&) = delete;
   CLogFile& operator=(const CLogFile&) = delete;

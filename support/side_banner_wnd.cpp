@@ -30,8 +30,10 @@ bool CLumSideBannerWnd::Attach(QWidget* dialog) {
   m_pDialog = dialog;
   m_edge = Edge::Top;
   const QSize grown(dialog->width(), dialog->height() + m_nSize);
-  if (dialog->minimumSize() == dialog->maximumSize()) dialog->setFixedSize(grown);
-  else dialog->resize(grown);
+  if (dialog->minimumSize() == dialog->maximumSize())
+    dialog->setFixedSize(grown);
+  else
+    dialog->resize(grown);
   for (QObject* child : dialog->children()) {
     auto* control = qobject_cast<QWidget*>(child);
     if (!control || control->isWindow() || control == this) continue;

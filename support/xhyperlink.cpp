@@ -7,8 +7,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 
-const QEvent::Type WM_XHYPERLINK_CLICKED =
-    static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type WM_XHYPERLINK_CLICKED = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 namespace {
 

@@ -11,8 +11,7 @@ extern const QEvent::Type WM_XHYPERLINK_CLICKED;
 
 class CXHyperLinkClickedEvent : public QEvent {
  public:
-  explicit CXHyperLinkClickedEvent(int controlId)
-      : QEvent(WM_XHYPERLINK_CLICKED), m_controlId(controlId) {}
+  explicit CXHyperLinkClickedEvent(int controlId) : QEvent(WM_XHYPERLINK_CLICKED), m_controlId(controlId) {}
   int ControlId() const { return m_controlId; }  // the numeric id of the clicked link
 
  private:

@@ -5,12 +5,10 @@
 namespace platform {
 
 std::unique_ptr<OfficeApplication> OfficeApplication::Create(const OfficeLimits& limits) {
-  return std::unique_ptr<OfficeApplication>(
-      new OfficeApplication(std::make_shared<OfficeSession>(limits)));
+  return std::unique_ptr<OfficeApplication>(new OfficeApplication(std::make_shared<OfficeSession>(limits)));
 }
 
-OfficeApplication::OfficeApplication(std::shared_ptr<OfficeSession> session)
-    : session_(std::move(session)) {}
+OfficeApplication::OfficeApplication(std::shared_ptr<OfficeSession> session) : session_(std::move(session)) {}
 
 // Workbooks may outlive the application; the office must not.
 OfficeApplication::~OfficeApplication() {

@@ -74,8 +74,7 @@ OfficeProcess::~OfficeProcess() {
   watcher_.join();
 }
 
-bool OfficeProcess::Start(const std::vector<std::string>& argv,
-                          const std::vector<std::string>& env) {
+bool OfficeProcess::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
   End(std::chrono::milliseconds(0));
   std::unique_lock lock(mutex_);
   spawnArgv_ = &argv;
@@ -238,8 +237,7 @@ void OfficeProcess::WaitForGroupToVanish(pid_t group) {
 
 void OfficeProcess::RemoveIfStale(const std::string& socketPath) {
   struct stat info = {};
-  if (lstat(socketPath.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != getuid())
-    return;
+  if (lstat(socketPath.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != getuid()) return;
   sockaddr_un address = {};
   address.sun_family = AF_UNIX;
   if (socketPath.size() >= sizeof(address.sun_path)) return;

@@ -48,8 +48,7 @@ constexpr std::chrono::milliseconds kDeathNotice{1000};
 uno::Reference<uno::XComponentContext> LocalContext() {
   static const auto* context = [] {
     setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" OFFICE_PROGRAM_DIR "/fundamentalrc", 1);
-    return new uno::Reference<uno::XComponentContext>(
-        cppu::defaultBootstrap_InitialComponentContext());
+    return new uno::Reference<uno::XComponentContext>(cppu::defaultBootstrap_InitialComponentContext());
   }();
   return *context;
 }
@@ -125,23 +124,21 @@ QString Seconds(std::chrono::milliseconds limit) {
   return QString::number(limit.count() / 1000.0, 'g', 4);
 }
 
-uno::Reference<css::beans::XPropertySet> Settings(
-    const uno::Reference<css::uno::XComponentContext>& context, const char* node) {
+uno::Reference<css::beans::XPropertySet> Settings(const uno::Reference<css::uno::XComponentContext>& context,
+                                                  const char* node) {
   const uno::Any arguments[] = {
       uno::Any(Property("nodepath", uno::Any(rtl::OUString::createFromAscii(node))))};
   const uno::Reference<css::lang::XMultiServiceFactory> provider =
       css::configuration::theDefaultProvider::get(context);
   return uno::Reference<css::beans::XPropertySet>(
-      provider->createInstanceWithArguments(
-          "com.sun.star.configuration.ConfigurationUpdateAccess",
-          uno::Sequence<uno::Any>(arguments, std::size(arguments))),
+      provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationUpdateAccess",
+                                            uno::Sequence<uno::Any>(arguments, std::size(arguments))),
       uno::UNO_QUERY_THROW);
 }
 
 void Commit(const uno::Reference<css::beans::XPropertySet>& settings) {
   uno::Reference<css::util::XChangesBatch>(settings, uno::UNO_QUERY_THROW)->commitChanges();
 }
-
 
 }  // namespace
 
@@ -237,9 +234,11 @@ void OfficeSession::AfterCall(std::chrono::milliseconds limit) {
 void OfficeSession::ThrowTimeout(std::chrono::milliseconds limit) {
   process_.End(std::chrono::milliseconds(0));
   if (process_.WasStopped())
-    throw OfficeError(QStringLiteral("stopped"), QStringLiteral("The conversion was stopped; the office was ended"));
-  throw OfficeError(QStringLiteral("timeout"),
-                    QStringLiteral("The office did not answer within %1 s and was ended").arg(Seconds(limit)));
+    throw OfficeError(QStringLiteral("stopped"),
+                      QStringLiteral("The conversion was stopped; the office was ended"));
+  throw OfficeError(
+      QStringLiteral("timeout"),
+      QStringLiteral("The office did not answer within %1 s and was ended").arg(Seconds(limit)));
 }
 
 // Called inside a catch block: names what was caught.

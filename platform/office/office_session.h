@@ -52,9 +52,7 @@ class OfficeSession {
   void Quit();
   // During the next calls, the growth of the file at path counts as progress: the call's
   // limit then runs from the last growth. An empty path ends that.
-  void WatchProgress(const QString& path) {
-    process_.WatchProgress(path.toStdString(), limits_.print);
-  }
+  void WatchProgress(const QString& path) { process_.WatchProgress(path.toStdString(), limits_.print); }
   // A call in progress ends (as "stopped", with the office ended) as soon as *stop is set.
   void SetStopFlag(const std::atomic<bool>* stop) { process_.SetStopFlag(stop); }
 

@@ -43,8 +43,7 @@ OfficeFilter DescribeFilter(const uno::Reference<uno::XComponentContext>& contex
                             const rtl::OUString& name) {
   OfficeFilter filter{ToQString(name), {}, {}};
   const uno::Reference<css::container::XNameAccess> filters(
-      context->getServiceManager()->createInstanceWithContext("com.sun.star.document.FilterFactory",
-                                                              context),
+      context->getServiceManager()->createInstanceWithContext("com.sun.star.document.FilterFactory", context),
       uno::UNO_QUERY_THROW);
   uno::Sequence<PropertyValue> properties;
   if (name.isEmpty() || !filters->hasByName(name) || !(filters->getByName(name) >>= properties))
@@ -71,13 +70,11 @@ QString OfficeWorkbook::FilterName() const {
 
 OfficeFilter OfficeWorkbook::Filter() const {
   const Impl& d = *impl_;
-  return d.session->Run(d.session->Limits().call, [&] {
-    return DescribeFilter(d.session->Context(), LoadedFilterName(d.Document()));
-  });
+  return d.session->Run(d.session->Limits().call,
+                        [&] { return DescribeFilter(d.session->Context(), LoadedFilterName(d.Document())); });
 }
 
-void OfficeWorkbook::PrintOut(const QString& printerName, const QString& psPath,
-                              const QString& pages) {
+void OfficeWorkbook::PrintOut(const QString& printerName, const QString& psPath, const QString& pages) {
   Impl& d = *impl_;
   uno::Reference<css::view::XPrintable> printable;
   const QString chosen = d.session->Run(d.session->Limits().call, [&] {
@@ -88,9 +85,9 @@ void OfficeWorkbook::PrintOut(const QString& printerName, const QString& psPath,
   });
   // An unknown printer does not fail: the office quietly prints to its default printer.
   if (chosen.compare(printerName, Qt::CaseInsensitive) != 0)
-    throw OfficeError(QStringLiteral("printer"),
-                      QStringLiteral("The office does not know the printer %1 (it chose %2)")
-                          .arg(printerName, chosen));
+    throw OfficeError(
+        QStringLiteral("printer"),
+        QStringLiteral("The office does not know the printer %1 (it chose %2)").arg(printerName, chosen));
   std::vector<PropertyValue> options = {
       Property("FileName", uno::Any(ToFileUrl(psPath))),
       Property("CopyCount", uno::Any(sal_Int16(1))),

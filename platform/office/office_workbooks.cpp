@@ -14,8 +14,7 @@ namespace platform {
 namespace uno = css::uno;
 using css::beans::PropertyValue;
 
-OfficeWorkbooks::OfficeWorkbooks(std::shared_ptr<OfficeSession> session)
-    : session_(std::move(session)) {}
+OfficeWorkbooks::OfficeWorkbooks(std::shared_ptr<OfficeSession> session) : session_(std::move(session)) {}
 
 OfficeWorkbooks::~OfficeWorkbooks() = default;
 
@@ -30,15 +29,12 @@ std::unique_ptr<OfficeWorkbook> OfficeWorkbooks::Open(const QString& path) {
   };
   const uno::Sequence<PropertyValue> arguments(properties, std::size(properties));
   const rtl::OUString url = ToFileUrl(path);
-  uno::Reference<css::lang::XComponent> document =
-      session_->Run(session_->Limits().call, [&] {
-        uno::Reference<css::frame::XComponentLoader> loader(session_->Desktop(),
-                                                            uno::UNO_QUERY_THROW);
-        return loader->loadComponentFromURL(url, "_blank", 0, arguments);
-      });
+  uno::Reference<css::lang::XComponent> document = session_->Run(session_->Limits().call, [&] {
+    uno::Reference<css::frame::XComponentLoader> loader(session_->Desktop(), uno::UNO_QUERY_THROW);
+    return loader->loadComponentFromURL(url, "_blank", 0, arguments);
+  });
   if (!document.is())
-    throw OfficeError(QStringLiteral("load"),
-                      QStringLiteral("The office could not load %1").arg(path));
+    throw OfficeError(QStringLiteral("load"), QStringLiteral("The office could not load %1").arg(path));
   auto impl = std::make_unique<OfficeWorkbook::Impl>();
   impl->session = session_;
   impl->document = document;

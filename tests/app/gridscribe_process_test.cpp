@@ -21,7 +21,9 @@ class GridscribeProcess : public testing::Test {
     ASSERT_TRUE(m_root.isValid());
     m_environment = IsolatedEnvironment(m_root.path());
   }
-  ProcessResult Run(const QStringList& arguments) { return RunProgram(kProgram, arguments, m_environment, 60000); }
+  ProcessResult Run(const QStringList& arguments) {
+    return RunProgram(kProgram, arguments, m_environment, 60000);
+  }
 
   QTemporaryDir m_root;
   QProcessEnvironment m_environment;
@@ -47,16 +49,28 @@ TEST_F(GridscribeProcess, CommandLinesThatConvertNothing) {
   };
   const Case cases[] = {
       {{QStringLiteral("--help")}, 0, startsWith(usage), exactly({})},
-      {{QStringLiteral("-r"), QStringLiteral("--help"), QStringLiteral("-i")}, 0, startsWith(usage), exactly({})},
-      {{QStringLiteral("--version")}, 0, QRegularExpression(QStringLiteral("^gridscribe \\d+\\.\\d+\\.\\d+\n$")),
+      {{QStringLiteral("-r"), QStringLiteral("--help"), QStringLiteral("-i")},
+       0,
+       startsWith(usage),
+       exactly({})},
+      {{QStringLiteral("--version")},
+       0,
+       QRegularExpression(QStringLiteral("^gridscribe \\d+\\.\\d+\\.\\d+\n$")),
        exactly({})},
       {{missing}, 255, exactly({}), exactly(noSource)},
       {{missing, m_root.filePath(QStringLiteral("a.pdf"))}, 255, exactly({}), exactly(noSource)},
-      {{QStringLiteral("-x"), missing}, 255, exactly({}),
+      {{QStringLiteral("-x"), missing},
+       255,
+       exactly({}),
        exactly(QStringLiteral("gridscribe: unknown switch -x ignored\n") + noSource)},
       {{QStringLiteral("-r")}, 253, exactly({}), startsWith(usage)},
-      {{QStringLiteral("-o"), QStringLiteral("b.pdf"), QStringLiteral("--")}, 253, exactly({}), startsWith(usage)},
-      {{QStringLiteral("-y")}, 253, exactly({}),
+      {{QStringLiteral("-o"), QStringLiteral("b.pdf"), QStringLiteral("--")},
+       253,
+       exactly({}),
+       startsWith(usage)},
+      {{QStringLiteral("-y")},
+       253,
+       exactly({}),
        startsWith(QStringLiteral("gridscribe: unknown switch -y ignored\n") + usage)},
   };
   for (const Case& c : cases) {
@@ -89,7 +103,8 @@ TEST_F(GridscribeProcess, HelpAndBadArgumentsShowUsage) {
     const QString& shown = c.onStandardOutput ? result.standardOutput : result.standardError;
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Usage: gridscribe [Option] <XLS File> [<PDF File>]\n")))
         << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("\n\tgridscribe -f 1 -l 1 -r -i /home/me/a.xlsx -o /home/me/a.pdf\n")));
+    EXPECT_TRUE(
+        shown.contains(QStringLiteral("\n\tgridscribe -f 1 -l 1 -r -i /home/me/a.xlsx -o /home/me/a.pdf\n")));
   }
 }
 
@@ -111,11 +126,13 @@ TEST_F(GridscribeProcess, WindowModeWithoutDisplayExplainsAndFails) {
 // says so and fails; the holder's settings file is not touched.
 TEST_F(GridscribeProcess, SecondCommandLineStartIsRefused) {
   // The lock lives beside the private office profile.
-  const QString profileFolder = m_environment.value(QStringLiteral("XDG_CACHE_HOME")) + QStringLiteral("/gridscribepro");
+  const QString profileFolder =
+      m_environment.value(QStringLiteral("XDG_CACHE_HOME")) + QStringLiteral("/gridscribepro");
   ASSERT_TRUE(QDir().mkpath(profileFolder));
   QProcess holder;
-  holder.start(QStringLiteral("flock"), {QStringLiteral("-x"), profileFolder + QStringLiteral("/gridscribepro.lock"),
-                                         QStringLiteral("sleep"), QStringLiteral("60")});
+  holder.start(QStringLiteral("flock"),
+               {QStringLiteral("-x"), profileFolder + QStringLiteral("/gridscribepro.lock"),
+                QStringLiteral("sleep"), QStringLiteral("60")});
   ASSERT_TRUE(holder.waitForStarted());
   QThread::msleep(500);  // let flock take the lock
 

@@ -78,7 +78,8 @@ TEST_F(BatchRun, ConvertsTheListAndReports) {
   });
 
   EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Convert operation completed.")});
-  EXPECT_EQ(Statuses(), (QStringList{QStringLiteral("Completed"), QStringLiteral("Completed"), QStringLiteral("Failed")}));
+  EXPECT_EQ(Statuses(), (QStringList{QStringLiteral("Completed"), QStringLiteral("Completed"),
+                                     QStringLiteral("Failed")}));
   EXPECT_EQ(Pane(103), QStringLiteral("Files: 3"));
   EXPECT_EQ(Pane(104), QStringLiteral("2 files converted successfully."));
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("a.pdf"))));

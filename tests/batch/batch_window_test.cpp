@@ -82,8 +82,8 @@ TEST_F(BatchWindow, ToolbarListAndStatusBarAsBuilt) {
   QTableWidget* list = List();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->geometry(), QRect(4, 42, 596, 333));
-  const QStringList titles = {QStringLiteral("File Name"), QStringLiteral("File Path"), QStringLiteral("File Size"),
-                              QStringLiteral("Status")};
+  const QStringList titles = {QStringLiteral("File Name"), QStringLiteral("File Path"),
+                              QStringLiteral("File Size"), QStringLiteral("Status")};
   const int widths[] = {100, 300, 100, 110};
   for (int column = 0; column < 4; ++column) {
     EXPECT_EQ(list->horizontalHeaderItem(column)->text(), titles[column]);
@@ -153,9 +153,10 @@ TEST_F(BatchWindow, RefreshShowsEveryEntryAndCountsAllCompleted) {
   EXPECT_EQ(Column(0), (QStringList{QStringLiteral("sized.xls"), QStringLiteral("vanished.xlsx"),
                                     QStringLiteral("sized.xls"), QStringLiteral("sized.xls")}));
   EXPECT_EQ(Column(1)[1], m_files + QStringLiteral("/vanished.xlsx"));
-  EXPECT_EQ(Column(2), (QStringList{QStringLiteral("1K"), QString(), QStringLiteral("1K"), QStringLiteral("1K")}));
-  EXPECT_EQ(Column(3), (QStringList{QStringLiteral("Completed"), QStringLiteral("Failed"), QStringLiteral("Completed"),
-                                    QString()}));
+  EXPECT_EQ(Column(2),
+            (QStringList{QStringLiteral("1K"), QString(), QStringLiteral("1K"), QStringLiteral("1K")}));
+  EXPECT_EQ(Column(3), (QStringList{QStringLiteral("Completed"), QStringLiteral("Failed"),
+                                    QStringLiteral("Completed"), QString()}));
   EXPECT_EQ(Pane(103), QStringLiteral("Files: 4"));
   EXPECT_EQ(Pane(104), QStringLiteral("2 files converted successfully."));
 }
@@ -224,16 +225,19 @@ TEST(WorkbookFiles, ConvertibleExtensions) {
     const char* path;
     bool accepted;
   } cases[] = {
-      {"/data/Book1.XLSX", true},  {"/data/a.xls", true},        {"/data/a.xlt", true},
-      {"/data/a.xla", true},       {"/data/a.xlsb", true},       {"/data/a.XlTx", true},
-      {"relative.xls", true},      {"/data/Book1.xlsm", false},  {"/data/Book1", false},
-      {"/data/a.csv", false},      {"/data/x.xls/readme", false}, {"/data/a.xls.pdf", false},
-      {"/data/Book1.", false},     {"", false},
+      {"/data/Book1.XLSX", true},    {"/data/a.xls", true},
+      {"/data/a.xlt", true},         {"/data/a.xla", true},
+      {"/data/a.xlsb", true},        {"/data/a.XlTx", true},
+      {"relative.xls", true},        {"/data/Book1.xlsm", false},
+      {"/data/Book1", false},        {"/data/a.csv", false},
+      {"/data/x.xls/readme", false}, {"/data/a.xls.pdf", false},
+      {"/data/Book1.", false},       {"", false},
   };
-  for (const auto& test : cases) EXPECT_EQ(IsConvertibleFile(QString::fromUtf8(test.path)), test.accepted) << test.path;
+  for (const auto& test : cases)
+    EXPECT_EQ(IsConvertibleFile(QString::fromUtf8(test.path)), test.accepted) << test.path;
   // Components longer than any file system allows still get an answer.
-  EXPECT_TRUE(IsConvertibleFile(QStringLiteral("/") + QString(300, u'd') + QStringLiteral("/") + QString(300, u'n') +
-                                QStringLiteral(".xlsx")));
+  EXPECT_TRUE(IsConvertibleFile(QStringLiteral("/") + QString(300, u'd') + QStringLiteral("/") +
+                                QString(300, u'n') + QStringLiteral(".xlsx")));
   EXPECT_FALSE(IsConvertibleFile(QStringLiteral("/data/a.") + QString(300, u'x')));
 }
 
@@ -242,11 +246,12 @@ TEST(WorkbookFiles, SizeTexts) {
     uint64_t size;
     const char* text;
   } cases[] = {
-      {0, "0.00K"},          {500, "0.49K"},          {1024, "1.00K"},
-      {1025, "1K"},          {10000, "10K"},          {1048576, "1024K"},
-      {1048577, "1.00M"},    {1500000, "1.43M"},      {5368709120ull, "5120.00M"},
+      {0, "0.00K"},       {500, "0.49K"},     {1024, "1.00K"},
+      {1025, "1K"},       {10000, "10K"},     {1048576, "1024K"},
+      {1048577, "1.00M"}, {1500000, "1.43M"}, {5368709120ull, "5120.00M"},
   };
-  for (const auto& test : cases) EXPECT_EQ(FormatFileSize(test.size), QString::fromLatin1(test.text)) << test.size;
+  for (const auto& test : cases)
+    EXPECT_EQ(FormatFileSize(test.size), QString::fromLatin1(test.text)) << test.size;
 }
 
 TEST_F(BatchWindow, FolderScanIsDepthFirstSkipsOthersAndNeverLoops) {
@@ -259,7 +264,9 @@ TEST_F(BatchWindow, FolderScanIsDepthFirstSkipsOthersAndNeverLoops) {
   const QString c = File(QStringLiteral("sub/c.xlsb"));
   const QString inner = File(QStringLiteral("x.xls/inner.xlsx"));  // a folder with a workbook's name
   const QString hidden = File(QStringLiteral(".hidden.xls"));
-  ASSERT_EQ(::symlink(m_files.toLocal8Bit().constData(), (m_files + QStringLiteral("/sub/loop")).toLocal8Bit().constData()), 0);
+  ASSERT_EQ(::symlink(m_files.toLocal8Bit().constData(),
+                      (m_files + QStringLiteral("/sub/loop")).toLocal8Bit().constData()),
+            0);
   ASSERT_EQ(::mkfifo((m_files + QStringLiteral("/pipe.xls")).toLocal8Bit().constData(), 0600), 0);
 
   window.AddFolderToList(m_files, false);
@@ -290,8 +297,9 @@ TEST_F(BatchWindow, DropAddsNewWorkbooksOnly) {
   const QString second = File(QStringLiteral("second.xlsb"));
   window.AddFileToList(listed);
   QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(listed), QUrl::fromLocalFile(first), QUrl::fromLocalFile(File("readme.txt")),
-                QUrl::fromLocalFile(m_files), QUrl::fromLocalFile(second)});
+  data.setUrls({QUrl::fromLocalFile(listed), QUrl::fromLocalFile(first),
+                QUrl::fromLocalFile(File("readme.txt")), QUrl::fromLocalFile(m_files),
+                QUrl::fromLocalFile(second)});
   const QPoint where(200, 200);
   QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&window, &enter);
@@ -307,7 +315,8 @@ TEST_F(BatchWindow, DropAddsNewWorkbooksOnly) {
 
 TEST_F(BatchWindow, ContextMenuRemovesEverySelectedRow) {
   CToolbarListDlg& window = Window();
-  for (const char* name : {"r0.xls", "r1.xls", "r2.xls", "r3.xls"}) window.AddFileToList(File(QString::fromLatin1(name)));
+  for (const char* name : {"r0.xls", "r1.xls", "r2.xls", "r3.xls"})
+    window.AddFileToList(File(QString::fromLatin1(name)));
   window.RefreshFileList();
   List()->selectRow(0);
   List()->selectionModel()->select(List()->model()->index(2, 0),

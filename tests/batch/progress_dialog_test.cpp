@@ -24,8 +24,8 @@ struct Work : QObject {
 
  public:
   bool result = true;
-  int ignoreStopMs = 0;        // keeps running this long after a stop was asked
-  bool untilStopped = false;   // runs until a stop is asked
+  int ignoreStopMs = 0;       // keeps running this long after a stop was asked
+  bool untilStopped = false;  // runs until a stop is asked
   std::atomic<bool> started{false};
   std::atomic<bool> ended{false};
 
@@ -89,7 +89,9 @@ TEST_F(ProgressDialog, EndCodeFollowsTheWorkResult) {
 TEST_F(ProgressDialog, CancelWithWorkThatStops) {
   // Cancel, the close box and Escape all end the run the same way.
   const std::function<void(QWidget*)> cancels[] = {
-      [](QWidget* window) { QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton); },
+      [](QWidget* window) {
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+      },
       [](QWidget* window) { window->close(); },
       [](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); },
   };

@@ -153,7 +153,8 @@ TEST_F(BatchDriver, DeclinedReplaceKeepsStatusAndWritesNoLogLine) {
 
   EXPECT_TRUE(RunOnWorker(work));
 
-  EXPECT_EQ(questions, QStringList{QStringLiteral("Do you want to replace the file: ") + Pdf(QStringLiteral("a.pdf"))});
+  EXPECT_EQ(questions,
+            QStringList{QStringLiteral("Do you want to replace the file: ") + Pdf(QStringLiteral("a.pdf"))});
   EXPECT_EQ(entries[0].nStatus, FS_READY);
   EXPECT_EQ(entries[1].nStatus, FS_FAILED);
   QFile kept(Pdf(QStringLiteral("a.pdf")));

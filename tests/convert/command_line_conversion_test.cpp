@@ -107,13 +107,15 @@ TEST_F(CommandLineConversion, WorkbooksBecomePdfsWithEveryPage) {
     QString name;
     bool positional;  // gridscribe <XLS File> <PDF File> instead of -i / -o
   };
-  for (const Case& c : {Case{QStringLiteral("multipage.xlsx"), false}, Case{QStringLiteral("multipage.xls"), false},
-                        Case{QStringLiteral("multipage.xlsx"), true}}) {
+  for (const Case& c :
+       {Case{QStringLiteral("multipage.xlsx"), false}, Case{QStringLiteral("multipage.xls"), false},
+        Case{QStringLiteral("multipage.xlsx"), true}}) {
     const QString& name = c.name;
-    const QString pdf = Out(name + (c.positional ? QStringLiteral(".positional.pdf") : QStringLiteral(".pdf")));
-    const QStringList arguments = c.positional ? QStringList{kFixtures + name, pdf}
-                                               : QStringList{QStringLiteral("-i"), kFixtures + name,
-                                                             QStringLiteral("-o"), pdf};
+    const QString pdf =
+        Out(name + (c.positional ? QStringLiteral(".positional.pdf") : QStringLiteral(".pdf")));
+    const QStringList arguments =
+        c.positional ? QStringList{kFixtures + name, pdf}
+                     : QStringList{QStringLiteral("-i"), kFixtures + name, QStringLiteral("-o"), pdf};
     const ProcessResult result = Convert(arguments);
     ASSERT_TRUE(result.finished) << name.toStdString();
     EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
@@ -121,8 +123,8 @@ TEST_F(CommandLineConversion, WorkbooksBecomePdfsWithEveryPage) {
     EXPECT_TRUE(LogText().contains(kFixtures + name + QStringLiteral(" was converted into ") + pdf +
                                    QStringLiteral(" successfully")));
   }
-  EXPECT_FALSE(QFile::exists(s_root->path() + QStringLiteral("/tmp/gridscribe-") + QString::number(geteuid()) +
-                             QStringLiteral("/temp0001.ps")));
+  EXPECT_FALSE(QFile::exists(s_root->path() + QStringLiteral("/tmp/gridscribe-") +
+                             QString::number(geteuid()) + QStringLiteral("/temp0001.ps")));
 }
 
 TEST_F(CommandLineConversion, PageRangeSelectsPages) {
@@ -134,7 +136,8 @@ TEST_F(CommandLineConversion, PageRangeSelectsPages) {
       {{QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("3")}, 2},
       {{QStringLiteral("-f"), QStringLiteral("5")}, kMultipagePages - 4},
       {{QStringLiteral("-l"), QStringLiteral("3")}, kMultipagePages},
-      {{QStringLiteral("-f"), QStringLiteral("8"), QStringLiteral("-l"), QStringLiteral("5")}, kMultipagePages},
+      {{QStringLiteral("-f"), QStringLiteral("8"), QStringLiteral("-l"), QStringLiteral("5")},
+       kMultipagePages},
   };
   int index = 0;
   for (const Case& c : cases) {
@@ -170,9 +173,9 @@ TEST_F(CommandLineConversion, ExistingPdfIsKeptWithoutReplaceSwitch) {
 
 TEST_F(CommandLineConversion, OutputWithoutExtensionIsUsedAsGiven) {
   const QString pdf = Out(QStringLiteral("report"));
-  const ProcessResult result = Convert({QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                        QStringLiteral("1"), QStringLiteral("-i"),
-                                        kFixtures + QStringLiteral("multipage.xlsx"), QStringLiteral("-o"), pdf});
+  const ProcessResult result = Convert(
+      {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+       QStringLiteral("-i"), kFixtures + QStringLiteral("multipage.xlsx"), QStringLiteral("-o"), pdf});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(PageCount(pdf), 1);
   EXPECT_FALSE(QFile::exists(pdf + QStringLiteral(".pdf")));
@@ -190,9 +193,9 @@ TEST_F(CommandLineConversion, StoredSecurityOptionsEncryptThePdf) {
     settings.setValue(QStringLiteral("Option/strUserPassword"), QStringLiteral("user-secret"));
   }
   const QString pdf = Out(QStringLiteral("secure.pdf"));
-  const ProcessResult result = Convert({QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                        QStringLiteral("1"), QStringLiteral("-i"),
-                                        kFixtures + QStringLiteral("multipage.xlsx"), QStringLiteral("-o"), pdf});
+  const ProcessResult result = Convert(
+      {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+       QStringLiteral("-i"), kFixtures + QStringLiteral("multipage.xlsx"), QStringLiteral("-o"), pdf});
   {
     QSettings settings(settingsFile, QSettings::NativeFormat);
     settings.setValue(QStringLiteral("Option/bUseSecurity"), QStringLiteral("FALSE"));
@@ -236,8 +239,8 @@ TEST_F(CommandLineConversion, MissingDriverPartsAreReported) {
     WriteDriverConfiguration();
     QFile::remove(s_system + c.removedFile);
     const QString pdf = Out(QStringLiteral("missing.pdf"));
-    const ProcessResult result =
-        Convert({QStringLiteral("-i"), kFixtures + QStringLiteral("multipage.xlsx"), QStringLiteral("-o"), pdf});
+    const ProcessResult result = Convert(
+        {QStringLiteral("-i"), kFixtures + QStringLiteral("multipage.xlsx"), QStringLiteral("-o"), pdf});
     EXPECT_EQ(result.exitCode, 254) << c.removedFile.toStdString();
     EXPECT_TRUE(result.standardError.contains(c.message)) << result.standardError.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
@@ -251,8 +254,9 @@ TEST_F(CommandLineConversion, DriverConfigurationUpdatesAnOldPrinterDefinition) 
   {
     QFile file(conf);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("[Generic Printer]\nPrinter=SGENPRT/Generic\n\n[TarnwickPS]\nPrinter=SGENPRT/TarnwickPS\n"
-               "Command=/old/jobcatch -rtof\nPSLevel=2\nPDFDevice=0\n\n[Office Laser]\nPrinter=SGENPRT/Laser\n");
+    file.write(
+        "[Generic Printer]\nPrinter=SGENPRT/Generic\n\n[TarnwickPS]\nPrinter=SGENPRT/TarnwickPS\n"
+        "Command=/old/jobcatch -rtof\nPSLevel=2\nPDFDevice=0\n\n[Office Laser]\nPrinter=SGENPRT/Laser\n");
   }
   WriteDriverConfiguration();
   QFile file(conf);
@@ -261,14 +265,15 @@ TEST_F(CommandLineConversion, DriverConfigurationUpdatesAnOldPrinterDefinition) 
   EXPECT_EQ(text.count(QStringLiteral("[TarnwickPS]")), 1) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("PDFDevice=1"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("PDFDevice=0"))) << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("Command=\"") + QStringLiteral(JOBCATCH_EXE) + QStringLiteral("\" -rtof")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Command=\"") + QStringLiteral(JOBCATCH_EXE) +
+                            QStringLiteral("\" -rtof")));
   EXPECT_FALSE(text.contains(QStringLiteral("/old/jobcatch")));
   EXPECT_TRUE(text.contains(QStringLiteral("[Generic Printer]\nPrinter=SGENPRT/Generic\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("[Office Laser]\nPrinter=SGENPRT/Laser\n")));
 
   const QString pdf = Out(QStringLiteral("after update.pdf"));
-  const ProcessResult result =
-      Convert({QStringLiteral("-i"), kFixtures + QStringLiteral("multipage.xlsx"), QStringLiteral("-o"), pdf});
+  const ProcessResult result = Convert(
+      {QStringLiteral("-i"), kFixtures + QStringLiteral("multipage.xlsx"), QStringLiteral("-o"), pdf});
   EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
   EXPECT_EQ(PageCount(pdf), kMultipagePages);
 }
@@ -296,12 +301,14 @@ TEST_F(CommandLineConversion, CellTextsComeBackFromThePdf) {
     const QString pdf = Out(name + QStringLiteral(".pdf"));
     const ProcessResult result = Convert({QStringLiteral("-i"), kFixtures + name, QStringLiteral("-o"), pdf});
     ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
-    QString text = Tool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
-                                                       QStringLiteral("-")});
-    text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));  // direction marks
+    QString text = Tool(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    text.remove(
+        QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));  // direction marks
     for (const char* cell : kLanguageCells)
       for (const QString& word : Words(QString::fromUtf8(cell)))
-        EXPECT_TRUE(text.contains(word)) << "missing \"" << word.toStdString() << "\" in:\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(word)) << "missing \"" << word.toStdString() << "\" in:\n"
+                                         << text.toStdString();
   }
 }
 
@@ -328,7 +335,8 @@ TEST_F(CommandLineConversion, MacroWorkbooksConvertTextImportsFail) {
       EXPECT_EQ(PageCount(pdf), kMultipagePages);
     } else {
       EXPECT_FALSE(QFile::exists(pdf));
-      EXPECT_TRUE(result.standardError.contains(QStringLiteral("not a workbook"))) << result.standardError.toStdString();
+      EXPECT_TRUE(result.standardError.contains(QStringLiteral("not a workbook")))
+          << result.standardError.toStdString();
     }
   }
 }
@@ -365,7 +373,8 @@ TEST_F(CommandLineConversion, OptionsActOnRealConversions) {
   // The engine draws a page in its own units: the content starts by scaling them to points.
   const auto pageScale = [this](const QString& pdf) {
     const QString plain = Out(QStringLiteral("plain.pdf"));
-    Tool(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), pdf, plain});
+    Tool(QStringLiteral("qpdf"),
+         {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), pdf, plain});
     QFile file(plain);
     file.open(QIODevice::ReadOnly);
     const auto match = QRegularExpression(QStringLiteral("\\nq ([0-9.]+) 0 0 ([0-9.]+) 0 0 cm\\n"))
@@ -375,11 +384,12 @@ TEST_F(CommandLineConversion, OptionsActOnRealConversions) {
   // What qpdf reports of the encryption, read with the owner password.
   const auto encryptedAs = [](int keyBits, std::vector<std::pair<const char*, const char*>> fields) {
     return [keyBits, fields](const QString& pdf) {
-      const QString shown =
-          Tool(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), QStringLiteral("--show-encryption-key"),
-                                        QStringLiteral("--password=owner-secret"), pdf});
+      const QString shown = Tool(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"),
+                                                          QStringLiteral("--show-encryption-key"),
+                                                          QStringLiteral("--password=owner-secret"), pdf});
       EXPECT_EQ(Field(shown, QStringLiteral("Encryption key")).size() * 4, keyBits) << shown.toStdString();
-      for (const auto& [name, value] : fields) EXPECT_EQ(Field(shown, QString::fromLatin1(name)), value) << name;
+      for (const auto& [name, value] : fields)
+        EXPECT_EQ(Field(shown, QString::fromLatin1(name)), value) << name;
     };
   };
   std::map<QString, qint64> sizes;  // of the image compression rows
@@ -391,43 +401,70 @@ TEST_F(CommandLineConversion, OptionsActOnRealConversions) {
     QString workbook;
     std::function<void(const QString& pdf)> check;
   } rows[] = {
-      {"PDF 1.2", {{"nCompatiblity", 0}}, languages,
+      {"PDF 1.2",
+       {{"nCompatiblity", 0}},
+       languages,
        [&](const QString& pdf) { EXPECT_EQ(Field(info(pdf), QStringLiteral("PDF version")), "1.2"); }},
-      {"PDF 1.3", {{"nCompatiblity", 1}}, languages,
+      {"PDF 1.3",
+       {{"nCompatiblity", 1}},
+       languages,
        [&](const QString& pdf) { EXPECT_EQ(Field(info(pdf), QStringLiteral("PDF version")), "1.3"); }},
-      {"PDF 1.4", {{"nCompatiblity", 2}}, languages,
+      {"PDF 1.4",
+       {{"nCompatiblity", 2}},
+       languages,
        [&](const QString& pdf) { EXPECT_EQ(Field(info(pdf), QStringLiteral("PDF version")), "1.4"); }},
-      {"72 dpi", {{"nSolution", 0}}, languages, [&](const QString& pdf) { EXPECT_DOUBLE_EQ(pageScale(pdf), 1.0); }},
-      {"1200 dpi", {{"nSolution", 4}}, languages,
+      {"72 dpi",
+       {{"nSolution", 0}},
+       languages,
+       [&](const QString& pdf) { EXPECT_DOUBLE_EQ(pageScale(pdf), 1.0); }},
+      {"1200 dpi",
+       {{"nSolution", 4}},
+       languages,
        [&](const QString& pdf) { EXPECT_DOUBLE_EQ(pageScale(pdf), 0.06); }},
-      {"no automatic rotation", {{"nAutoRotatePage", 0}}, pictures,
+      {"no automatic rotation",
+       {{"nAutoRotatePage", 0}},
+       pictures,
        [&](const QString& pdf) { EXPECT_EQ(rotations(pdf), "0 0"); }},
-      {"all pages rotated as most text reads", {{"nAutoRotatePage", 1}}, pictures,
+      {"all pages rotated as most text reads",
+       {{"nAutoRotatePage", 1}},
+       pictures,
        [&](const QString& pdf) { EXPECT_EQ(rotations(pdf), "90 90"); }},
-      {"each page rotated as its text reads", {{"nAutoRotatePage", 2}}, pictures,
+      {"each page rotated as its text reads",
+       {{"nAutoRotatePage", 2}},
+       pictures,
        [&](const QString& pdf) { EXPECT_EQ(rotations(pdf), "0 90"); }},
-      {"JPEG-Maximum", {{"nColorImageCompressType", 1}}, pictures,
+      {"JPEG-Maximum",
+       {{"nColorImageCompressType", 1}},
+       pictures,
        [&](const QString& pdf) {
          EXPECT_EQ(images(pdf).value(0).value(8), "jpeg");
          sizes["JPEG-Maximum"] = QFileInfo(pdf).size();
        }},
-      {"JPEG-Minimum", {{"nColorImageCompressType", 5}}, pictures,
+      {"JPEG-Minimum",
+       {{"nColorImageCompressType", 5}},
+       pictures,
        [&](const QString& pdf) {
          EXPECT_EQ(images(pdf).value(0).value(8), "jpeg");
          sizes["JPEG-Minimum"] = QFileInfo(pdf).size();
        }},
-      {"ZIP", {{"nColorImageCompressType", 6}}, pictures,
+      {"ZIP",
+       {{"nColorImageCompressType", 6}},
+       pictures,
        [&](const QString& pdf) {
          EXPECT_EQ(images(pdf).value(0).value(8), "image");  // Flate
          sizes["ZIP"] = QFileInfo(pdf).size();
        }},
-      {"no image compression", {{"bColorImageCompress", "FALSE"}}, pictures,
+      {"no image compression",
+       {{"bColorImageCompress", "FALSE"}},
+       pictures,
        [&](const QString& pdf) {
          EXPECT_EQ(images(pdf).value(0).value(8), "image");
          sizes["none"] = QFileInfo(pdf).size();
        }},
       {"colour images averaged to 150 dpi",
-       {{"nColorImageCompressType", 3}, {"bColorImageResample", "TRUE"}, {"nColorImageResample", 1},
+       {{"nColorImageCompressType", 3},
+        {"bColorImageResample", "TRUE"},
+        {"nColorImageResample", 1},
         {"nColorImageResution", 0}},
        pictures,
        [&](const QString& pdf) {
@@ -435,7 +472,9 @@ TEST_F(CommandLineConversion, OptionsActOnRealConversions) {
          EXPECT_EQ(photo.value(3), "225");
          EXPECT_EQ(photo.value(4), "150");
        }},
-      {"fonts embedded and subset", {}, languages,
+      {"fonts embedded and subset",
+       {},
+       languages,
        [&](const QString& pdf) {
          const QList<QStringList> found = fonts(pdf);
          ASSERT_FALSE(found.isEmpty());
@@ -445,32 +484,48 @@ TEST_F(CommandLineConversion, OptionsActOnRealConversions) {
            EXPECT_EQ(font.mid(font.size() - 5, 3).join(u' '), "yes yes yes") << font.join(u' ').toStdString();
          }
        }},
-      {"fonts embedded whole", {{"bEmbedPercentFont", "FALSE"}}, languages,
+      {"fonts embedded whole",
+       {{"bEmbedPercentFont", "FALSE"}},
+       languages,
        [&](const QString& pdf) {
          const QList<QStringList> found = fonts(pdf);
          ASSERT_FALSE(found.isEmpty());
          for (const QStringList& font : found)
            EXPECT_EQ(font.mid(font.size() - 5, 3).join(u' '), "yes no yes") << font.join(u' ').toStdString();
        }},
-      {"grey colour model", {{"nColorModel", 2}}, pictures,
+      {"grey colour model",
+       {{"nColorModel", 2}},
+       pictures,
        [&](const QString& pdf) {
          for (const QStringList& image : images(pdf)) EXPECT_EQ(image.value(5), "gray");
        }},
-      {"CMYK colour model", {{"nColorModel", 1}}, pictures,
+      {"CMYK colour model",
+       {{"nColorModel", 1}},
+       pictures,
        [&](const QString& pdf) {
          for (const QStringList& image : images(pdf)) EXPECT_EQ(image.value(5), "cmyk");
        }},
       {"40-bit security on PDF 1.3",
        {{"bUseSecurity", "TRUE"}, {"strOwnerPassword", "owner-secret"}, {"nLevel", 0}, {"nCompatiblity", 1}},
        languages,
-       encryptedAs(40, {{"R", "2"}, {"P", "-52"}, {"extract for any purpose", "not allowed"},
+       encryptedAs(40, {{"R", "2"},
+                        {"P", "-52"},
+                        {"extract for any purpose", "not allowed"},
                         {"print high resolution", "allowed"}})},
       {"128-bit security, printing forbidden, copying allowed",
-       {{"bUseSecurity", "TRUE"}, {"strOwnerPassword", "owner-secret"}, {"strUserPassword", "reader"},
-        {"nLevel", 1}, {"nCompatiblity", 2}, {"bDisallowPrint", "TRUE"}, {"bDisallowCopy", "FALSE"}},
+       {{"bUseSecurity", "TRUE"},
+        {"strOwnerPassword", "owner-secret"},
+        {"strUserPassword", "reader"},
+        {"nLevel", 1},
+        {"nCompatiblity", 2},
+        {"bDisallowPrint", "TRUE"},
+        {"bDisallowCopy", "FALSE"}},
        languages,
-       encryptedAs(128, {{"R", "3"}, {"P", "-3112"}, {"User password", "reader"},
-                         {"print low resolution", "not allowed"}, {"extract for any purpose", "allowed"}})},
+       encryptedAs(128, {{"R", "3"},
+                         {"P", "-3112"},
+                         {"User password", "reader"},
+                         {"print low resolution", "not allowed"},
+                         {"extract for any purpose", "allowed"}})},
   };
   int index = 0;
   for (const auto& row : rows) {

@@ -28,7 +28,8 @@ class FolderConversion : public testing::Test {
     QFile::copy(kSource + QStringLiteral("/tests/fixtures/multipage.xlsx"), Tree(QStringLiteral("one.xlsx")));
     QFile::copy(kSource + QStringLiteral("/examples/sales.xlsx"), Tree(QStringLiteral("a/same.xlsx")));
     QFile::copy(kSource + QStringLiteral("/examples/inventory.xls"), Tree(QStringLiteral("c/same.xls")));
-    QFile::copy(kSource + QStringLiteral("/tests/fixtures/corrupt.xlsx"), Tree(QStringLiteral("a/b/bad.xlsx")));
+    QFile::copy(kSource + QStringLiteral("/tests/fixtures/corrupt.xlsx"),
+                Tree(QStringLiteral("a/b/bad.xlsx")));
     QFile::link(QStringLiteral("../.."), Tree(QStringLiteral("a/b/loop")));
     QFile text(Tree(QStringLiteral("notes.txt")));
     text.open(QIODevice::WriteOnly);
@@ -38,8 +39,10 @@ class FolderConversion : public testing::Test {
   QString Tree(const QString& path) const { return m_root.filePath(QStringLiteral("tree/") + path); }
   QString Out(const QString& path) const { return m_root.filePath(QStringLiteral("out/") + path); }
   ProcessResult Convert(const QStringList& extra) {
-    return RunProgram(kProgram, extra + QStringList{QStringLiteral("-i"), Tree(QString()), QStringLiteral("-o"), Out(QString())},
-                      m_environment, 600000);
+    return RunProgram(
+        kProgram,
+        extra + QStringList{QStringLiteral("-i"), Tree(QString()), QStringLiteral("-o"), Out(QString())},
+        m_environment, 600000);
   }
 
   QTemporaryDir m_root;
@@ -49,7 +52,8 @@ class FolderConversion : public testing::Test {
 TEST_F(FolderConversion, EveryWorkbookOfTheTreeIsConvertedIntoAMirroredTree) {
   const ProcessResult first = Convert({});
   EXPECT_EQ(first.exitCode, 254);  // the corrupt workbook
-  EXPECT_TRUE(first.standardError.contains(Tree(QStringLiteral("a/b/bad.xlsx")))) << first.standardError.toStdString();
+  EXPECT_TRUE(first.standardError.contains(Tree(QStringLiteral("a/b/bad.xlsx"))))
+      << first.standardError.toStdString();
   EXPECT_TRUE(first.standardError.contains(QStringLiteral("3 converted, 1 failed, 0 kept")));
   EXPECT_EQ(PageCount(Out(QStringLiteral("one.pdf"))), MULTIPAGE_PAGES);
   EXPECT_GT(PageCount(Out(QStringLiteral("a/same.pdf"))), 0);
@@ -76,7 +80,8 @@ TEST_F(FolderConversion, InterruptEndsTheRunAndLeavesNoPartialPdf) {
   ASSERT_TRUE(run.waitForFinished(20000));
   EXPECT_EQ(run.exitCode(), 130);
   for (const QString& folder : {Out(QString()), Out(QStringLiteral("a")), Out(QStringLiteral("c"))})
-    for (const QString& entry : FolderEntries(folder)) EXPECT_FALSE(entry.endsWith(QStringLiteral(".part"))) << entry.toStdString();
+    for (const QString& entry : FolderEntries(folder))
+      EXPECT_FALSE(entry.endsWith(QStringLiteral(".part"))) << entry.toStdString();
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ void WriteAll(const QString& path, const QByteArray& data) {
 // One row's world: its own working folder, temporary folder and settings; the office
 // profile (slow to make) is shared by all rows.
 struct Row {
-  QString dir;                      // working folder of the run
+  QString dir;  // working folder of the run
   QProcessEnvironment environment;
   QString Path(const QString& name) const { return dir + u'/' + name; }
 };
@@ -122,8 +122,8 @@ TEST_F(HostileInput, EveryCaseFailsSafelyAndSaysWhy) {
        255, "not a regular file", [](const Row&) {}},
       {"range past the end",
        [](Row&) {
-         return QStringList{QStringLiteral("-f"), QStringLiteral("50"), QStringLiteral("-l"), QStringLiteral("60"),
-                            QStringLiteral("-i"), QStringLiteral("book.xlsx")};
+         return QStringList{QStringLiteral("-f"), QStringLiteral("50"), QStringLiteral("-l"),
+                            QStringLiteral("60"), QStringLiteral("-i"), QStringLiteral("book.xlsx")};
        },
        254, "pages 50 to 60 do not exist",
        [](const Row& row) { EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("book.pdf")))); }},
@@ -134,7 +134,9 @@ TEST_F(HostileInput, EveryCaseFailsSafelyAndSaysWhy) {
          return QStringList{QStringLiteral("-r"), QStringLiteral("-i"), QStringLiteral("bad.xlsx")};
        },
        254, "bad.xlsx",
-       [](const Row& row) { EXPECT_EQ(ReadAll(row.Path(QStringLiteral("bad.pdf"))), QByteArray("old pdf")); }},
+       [](const Row& row) {
+         EXPECT_EQ(ReadAll(row.Path(QStringLiteral("bad.pdf"))), QByteArray("old pdf"));
+       }},
       {"missing output folder",
        [](Row&) {
          return QStringList{QStringLiteral("-i"), QStringLiteral("book.xlsx"), QStringLiteral("-o"),
@@ -151,7 +153,8 @@ TEST_F(HostileInput, EveryCaseFailsSafelyAndSaysWhy) {
          EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("book.pdf"))));
          const QSettings settings(row.dir + QStringLiteral("/config/Tarnwick/gridscribepro.conf"),
                                   QSettings::NativeFormat);
-         EXPECT_EQ(settings.value(QStringLiteral("Option/strOwnerPassword")).toByteArray(), QByteArray(48, '\x07'));
+         EXPECT_EQ(settings.value(QStringLiteral("Option/strOwnerPassword")).toByteArray(),
+                   QByteArray(48, '\x07'));
        }},
       {"squatted private folder",
        [](Row& row) {
@@ -170,10 +173,12 @@ TEST_F(HostileInput, EveryCaseFailsSafelyAndSaysWhy) {
     const ProcessResult result = RunProgram(kProgram, arguments, row.environment, 300000, row.dir);
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, c.exitCode) << result.standardError.toStdString();
-    EXPECT_TRUE(result.standardError.contains(QString::fromUtf8(c.message))) << result.standardError.toStdString();
+    EXPECT_TRUE(result.standardError.contains(QString::fromUtf8(c.message)))
+        << result.standardError.toStdString();
     EXPECT_FALSE(result.standardError.contains(QStringLiteral("another instance")));
     c.check(row);
-    for (const QString& entry : FolderEntries(row.dir)) EXPECT_FALSE(entry.endsWith(QStringLiteral(".part"))) << entry.toStdString();
+    for (const QString& entry : FolderEntries(row.dir))
+      EXPECT_FALSE(entry.endsWith(QStringLiteral(".part"))) << entry.toStdString();
     EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList());
   }
 }
@@ -184,11 +189,13 @@ TEST_F(HostileInput, ReadOnlyOutputFolderIsNamed) {
   Row row = NewRow("read only");
   QDir().mkpath(row.Path(QStringLiteral("locked")));
   chmod(QFile::encodeName(row.Path(QStringLiteral("locked"))).constData(), 0555);
-  const ProcessResult result = RunProgram(
-      kProgram, {QStringLiteral("-i"), QStringLiteral("book.xlsx"), QStringLiteral("-o"), QStringLiteral("locked/a.pdf")},
-      row.environment, 300000, row.dir);
+  const ProcessResult result = RunProgram(kProgram,
+                                          {QStringLiteral("-i"), QStringLiteral("book.xlsx"),
+                                           QStringLiteral("-o"), QStringLiteral("locked/a.pdf")},
+                                          row.environment, 300000, row.dir);
   EXPECT_EQ(result.exitCode, 254);
-  EXPECT_TRUE(result.standardError.contains(QStringLiteral("cannot be written"))) << result.standardError.toStdString();
+  EXPECT_TRUE(result.standardError.contains(QStringLiteral("cannot be written")))
+      << result.standardError.toStdString();
 }
 
 }  // namespace

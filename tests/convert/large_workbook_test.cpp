@@ -59,12 +59,13 @@ TEST_F(LargeWorkbook, ConvertsEveryPageAndLeavesNoTemporaryFile) {
   const QString workbook = MakeWorkbook(300);
   QDir().mkpath(m_root.filePath(QStringLiteral("out")));
   const QString pdf = m_root.filePath(QStringLiteral("out/large.pdf"));
-  const ProcessResult result = RunProgram(kProgram, {QStringLiteral("-i"), workbook, QStringLiteral("-o"), pdf},
-                                          m_environment, 600000);
+  const ProcessResult result = RunProgram(
+      kProgram, {QStringLiteral("-i"), workbook, QStringLiteral("-o"), pdf}, m_environment, 600000);
   ASSERT_TRUE(result.finished);
   EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
   EXPECT_EQ(PageCount(pdf), 300);
-  EXPECT_TRUE(Shell(QStringLiteral("pdftotext -f 300 -l 300 '%1' -").arg(pdf)).contains(QStringLiteral("Line 16200")));
+  EXPECT_TRUE(Shell(QStringLiteral("pdftotext -f 300 -l 300 '%1' -").arg(pdf))
+                  .contains(QStringLiteral("Line 16200")));
   EXPECT_EQ(PrivateLeftovers(), QStringList());
   EXPECT_EQ(OutputLeftovers(), QStringList{QStringLiteral("large.pdf")});
 }

@@ -224,25 +224,25 @@ TEST_P(NotWritableTest, InUseMessageInWindowModeOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, NotWritableTest,
-    ::testing::Values(
-        NotWritableCase{"running program",
-                        [](const QString& path, std::optional<RunningProgram>& program) {
-                          program.emplace(path);
-                          return program->running() ? nullptr : "cannot start a program here";
-                        }},
-        NotWritableCase{"pipe without reader",
-                        [](const QString& path, std::optional<RunningProgram>&) {
-                          const bool made = mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-                          return made ? nullptr : "cannot make a pipe here";
-                        }},
-        NotWritableCase{"read-only file",
-                        [](const QString& path, std::optional<RunningProgram>&) -> const char* {
-                          if (geteuid() == 0) return "root may write to read-only files";
-                          QFile file(path);
-                          if (!file.open(QIODevice::WriteOnly)) return "cannot make the file";
-                          file.setPermissions(QFile::ReadOwner);
-                          return nullptr;
-                        }}),
+    ::testing::Values(NotWritableCase{"running program",
+                                      [](const QString& path, std::optional<RunningProgram>& program) {
+                                        program.emplace(path);
+                                        return program->running() ? nullptr : "cannot start a program here";
+                                      }},
+                      NotWritableCase{"pipe without reader",
+                                      [](const QString& path, std::optional<RunningProgram>&) {
+                                        const bool made =
+                                            mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+                                        return made ? nullptr : "cannot make a pipe here";
+                                      }},
+                      NotWritableCase{"read-only file",
+                                      [](const QString& path, std::optional<RunningProgram>&) -> const char* {
+                                        if (geteuid() == 0) return "root may write to read-only files";
+                                        QFile file(path);
+                                        if (!file.open(QIODevice::WriteOnly)) return "cannot make the file";
+                                        file.setPermissions(QFile::ReadOwner);
+                                        return nullptr;
+                                      }}),
     [](const auto& info) {
       std::string name = info.param.name;
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';

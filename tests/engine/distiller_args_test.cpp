@@ -53,7 +53,8 @@ class DistillerArgsTest : public ::testing::Test {
     const Args args = Build();
     auto begin = std::find(args.begin(), args.end(), first);
     auto end = std::find(args.begin(), args.end(), last);
-    if (begin == args.end() || end == args.end() || end < begin) return {"<missing " + first + " or " + last + ">"};
+    if (begin == args.end() || end == args.end() || end < begin)
+      return {"<missing " + first + " or " + last + ">"};
     return Args(begin + 1, end);
   }
 
@@ -65,19 +66,49 @@ class DistillerArgsTest : public ::testing::Test {
 
 TEST_F(DistillerArgsTest, DefaultOptionsGiveTheWholeList) {
   const std::string s = SystemFolder();
-  const Args expected{
-      "-q", "-dNOPAUSE", "-dSAFER", "-dBATCH", "-sDEVICE=pdfwrite", "-dPDFSETTINGS=/printer",
-      "-I" + s + "/lib/:" + s + "/fonts/",
-      "-dCompatibilityLevel=1.4", "-r300x300", "-dProcessColorModel=/DeviceRGB", "-dAutoRotatePages=/All",
-      "-dCompressPages=true", "-dEmbedAllFonts=true", "-dSubsetFonts=true", "-dMaxSubsetPct=100",
-      "-dConvertCMYKImagesToRGB=false", "-dUCRandBGInfo=/Preserve", "-dUseFlateCompression=true",
-      "-dParseDSCCommentsForDocInfo=true", "-dParseDSCComments=true", "-dOPM=0", "-dOffOptimizations=0",
-      "-dLockDistillerParams=false", "-dGrayImageDepth=-1", "-dDefaultRenderingIntent=/Default",
-      "-dASCII85EncodePages=false", "-dTransferFunctionInfo=/Remove", "-dPreserveHalftoneInfo=false",
-      "-dOptimize=true", "-dDetectBlends=true", "-dNEWPDF=false", "-q", "-sOutputFile=/out dir/Book 1.pdf",
-      "-dEncodeColorImages=true", "-dAutoFilterColorImages=true", "-dEncodeGrayImages=true",
-      "-dAutoFilterGrayImages=true", "-dEncodeMonoImages=true", "-dMonoImageFilter=/CCITTFaxEncode",
-      "-dDownsampleMonoImages=false", "-c", "-f", "/in dir/Book 1.ps"};
+  const Args expected{"-q",
+                      "-dNOPAUSE",
+                      "-dSAFER",
+                      "-dBATCH",
+                      "-sDEVICE=pdfwrite",
+                      "-dPDFSETTINGS=/printer",
+                      "-I" + s + "/lib/:" + s + "/fonts/",
+                      "-dCompatibilityLevel=1.4",
+                      "-r300x300",
+                      "-dProcessColorModel=/DeviceRGB",
+                      "-dAutoRotatePages=/All",
+                      "-dCompressPages=true",
+                      "-dEmbedAllFonts=true",
+                      "-dSubsetFonts=true",
+                      "-dMaxSubsetPct=100",
+                      "-dConvertCMYKImagesToRGB=false",
+                      "-dUCRandBGInfo=/Preserve",
+                      "-dUseFlateCompression=true",
+                      "-dParseDSCCommentsForDocInfo=true",
+                      "-dParseDSCComments=true",
+                      "-dOPM=0",
+                      "-dOffOptimizations=0",
+                      "-dLockDistillerParams=false",
+                      "-dGrayImageDepth=-1",
+                      "-dDefaultRenderingIntent=/Default",
+                      "-dASCII85EncodePages=false",
+                      "-dTransferFunctionInfo=/Remove",
+                      "-dPreserveHalftoneInfo=false",
+                      "-dOptimize=true",
+                      "-dDetectBlends=true",
+                      "-dNEWPDF=false",
+                      "-q",
+                      "-sOutputFile=/out dir/Book 1.pdf",
+                      "-dEncodeColorImages=true",
+                      "-dAutoFilterColorImages=true",
+                      "-dEncodeGrayImages=true",
+                      "-dAutoFilterGrayImages=true",
+                      "-dEncodeMonoImages=true",
+                      "-dMonoImageFilter=/CCITTFaxEncode",
+                      "-dDownsampleMonoImages=false",
+                      "-c",
+                      "-f",
+                      "/in dir/Book 1.ps"};
   EXPECT_EQ(Build(), expected);
   EXPECT_TRUE(m_recorder.messages.empty());
 }
@@ -97,15 +128,29 @@ TEST_F(DistillerArgsTest, EveryOtherChoiceOfTheGeneralOptions) {
   o.nPreserveOverprintSettings = 0;  // switches nothing: -dOPM stays 0
   o.bColorsPreserveOverprint = 1;
   const Args args = Build(QStringLiteral("/opt/engine/lib:/opt/engine/fonts"));
-  const Args expected{
-      "-I/opt/engine/lib:/opt/engine/fonts", "-dCompatibilityLevel=1.2", "-r1800x1800",
-      "-dProcessColorModel=/DeviceGray", "-sColorConversionStrategy=Gray", "-dAutoRotatePages=/PageByPage",
-      "-dCompressPages=false",
-      "-dEmbedAllFonts=false", "-dSubsetFonts=false", "-dMaxSubsetPct=100", "-dConvertCMYKImagesToRGB=true",
-      "-dUCRandBGInfo=/Preserve", "-dUseFlateCompression=true", "-dParseDSCCommentsForDocInfo=true",
-      "-dParseDSCComments=true", "-dOPM=0", "-dOffOptimizations=0", "-dLockDistillerParams=false",
-      "-dGrayImageDepth=-1", "-dDefaultRenderingIntent=/Default", "-dASCII85EncodePages=false",
-      "-dTransferFunctionInfo=/Preserve", "-dPreserveHalftoneInfo=true"};
+  const Args expected{"-I/opt/engine/lib:/opt/engine/fonts",
+                      "-dCompatibilityLevel=1.2",
+                      "-r1800x1800",
+                      "-dProcessColorModel=/DeviceGray",
+                      "-sColorConversionStrategy=Gray",
+                      "-dAutoRotatePages=/PageByPage",
+                      "-dCompressPages=false",
+                      "-dEmbedAllFonts=false",
+                      "-dSubsetFonts=false",
+                      "-dMaxSubsetPct=100",
+                      "-dConvertCMYKImagesToRGB=true",
+                      "-dUCRandBGInfo=/Preserve",
+                      "-dUseFlateCompression=true",
+                      "-dParseDSCCommentsForDocInfo=true",
+                      "-dParseDSCComments=true",
+                      "-dOPM=0",
+                      "-dOffOptimizations=0",
+                      "-dLockDistillerParams=false",
+                      "-dGrayImageDepth=-1",
+                      "-dDefaultRenderingIntent=/Default",
+                      "-dASCII85EncodePages=false",
+                      "-dTransferFunctionInfo=/Preserve",
+                      "-dPreserveHalftoneInfo=true"};
   ASSERT_GE(args.size(), 6 + expected.size());
   EXPECT_EQ(Args(args.begin() + 6, args.begin() + 6 + static_cast<long>(expected.size())), expected);
 }
@@ -114,8 +159,11 @@ TEST_F(DistillerArgsTest, SubsetPercentOutsideZeroToHundredIsWrittenAsHundred) {
   const struct {
     int32_t stored;
     const char* element;
-  } cases[] = {{150, "-dMaxSubsetPct=100"}, {-5, "-dMaxSubsetPct=100"}, {0, "-dMaxSubsetPct=0"},
-               {100, "-dMaxSubsetPct=100"}, {37, "-dMaxSubsetPct=37"}};
+  } cases[] = {{150, "-dMaxSubsetPct=100"},
+               {-5, "-dMaxSubsetPct=100"},
+               {0, "-dMaxSubsetPct=0"},
+               {100, "-dMaxSubsetPct=100"},
+               {37, "-dMaxSubsetPct=37"}};
   for (const auto& c : cases) {
     g_optionParams.nPercentFont = c.stored;
     const Args args = Build();
@@ -163,9 +211,12 @@ TEST_F(DistillerArgsTest, ImageSwitchesAndCode) {
        join({{"-dEncodeColorImages=true", "-dAutoFilterColorImages=false", "-dDownsampleColorImages=true",
               "-dColorImageDownsampleType=/Average", "-dColorImageResolution=150",
               "-dColorImageFilter=/DCTEncode"},
-             grey, {"-dPassThroughJPEGImages=false"}, mono,
-             {"-c", "<< /ColorImageDict <</QFactor 0.5 /Blend 1 /HSample [2 1 1 2] /VSample [2 1 1 2]>> >> "
-                    "setdistillerparams"}})},
+             grey,
+             {"-dPassThroughJPEGImages=false"},
+             mono,
+             {"-c",
+              "<< /ColorImageDict <</QFactor 0.5 /Blend 1 /HSample [2 1 1 2] /VSample [2 1 1 2]>> >> "
+              "setdistillerparams"}})},
       {"Automatic ignores resampling",
        [](OptionParams& o) {
          o.bColorImageResample = 1;
@@ -186,7 +237,8 @@ TEST_F(DistillerArgsTest, ImageSwitchesAndCode) {
               "-dGrayImageResolution=2400", "-dGrayImageFilter=/DCTEncode", "-dPassThroughJPEGImages=false"},
              mono,
              {"-c",
-              "<< /ColorImageDict <</QFactor 2 /Blend 1 /HSample [2 1 1 2] /VSample [2 1 1 2]>> >> setdistillerparams",
+              "<< /ColorImageDict <</QFactor 2 /Blend 1 /HSample [2 1 1 2] /VSample [2 1 1 2]>> >> "
+              "setdistillerparams",
               "<< /GrayImageDict <</QFactor 0.1 /Blend 1 /HSample [1 1 1 1] /VSample [1 1 1 1]>> >> "
               "setdistillerparams"}})},
       {"JPEG-High and JPEG-Low",
@@ -194,15 +246,16 @@ TEST_F(DistillerArgsTest, ImageSwitchesAndCode) {
          o.nColorImageCompressType = 2;
          o.nGreyImageCompressType = 4;
        },
-       join({{"-dEncodeColorImages=true", "-dAutoFilterColorImages=false", "-dDownsampleColorImages=false",
-              "-dColorImageFilter=/DCTEncode", "-dEncodeGrayImages=true", "-dAutoFilterGrayImages=false",
-              "-dDownsampleGrayImages=false", "-dGrayImageFilter=/DCTEncode", "-dPassThroughJPEGImages=false"},
-             mono,
-             {"-c",
-              "<< /ColorImageDict <</QFactor 0.9 /Blend 1 /HSample [2 1 1 2] /VSample [2 1 1 2]>> >> "
-              "setdistillerparams",
-              "<< /GrayImageDict <</QFactor 0.25 /Blend 1 /HSample [2 1 1 2] /VSample [2 1 1 2]>> >> "
-              "setdistillerparams"}})},
+       join(
+           {{"-dEncodeColorImages=true", "-dAutoFilterColorImages=false", "-dDownsampleColorImages=false",
+             "-dColorImageFilter=/DCTEncode", "-dEncodeGrayImages=true", "-dAutoFilterGrayImages=false",
+             "-dDownsampleGrayImages=false", "-dGrayImageFilter=/DCTEncode", "-dPassThroughJPEGImages=false"},
+            mono,
+            {"-c",
+             "<< /ColorImageDict <</QFactor 0.9 /Blend 1 /HSample [2 1 1 2] /VSample [2 1 1 2]>> >> "
+             "setdistillerparams",
+             "<< /GrayImageDict <</QFactor 0.25 /Blend 1 /HSample [2 1 1 2] /VSample [2 1 1 2]>> >> "
+             "setdistillerparams"}})},
       {"ZIP everywhere, monochrome subsampled to 600",
        [](OptionParams& o) {
          o.nColorImageCompressType = 6;
@@ -215,9 +268,8 @@ TEST_F(DistillerArgsTest, ImageSwitchesAndCode) {
        {"-dEncodeColorImages=true", "-dAutoFilterColorImages=false", "-dDownsampleColorImages=false",
         "-dColorImageFilter=/LZWEncode", "-dEncodeGrayImages=true", "-dAutoFilterGrayImages=false",
         "-dDownsampleGrayImages=false", "-dGrayImageFilter=/LZWEncode", "-dPassThroughJPEGImages=false",
-        "-dEncodeMonoImages=true",
-        "-dMonoImageFilter=/LZWEncode", "-dDownsampleMonoImages=true", "-dMonoImageDownsampleType=/Subsample",
-        "-dMonoImageResolution=600", "-c"}},
+        "-dEncodeMonoImages=true", "-dMonoImageFilter=/LZWEncode", "-dDownsampleMonoImages=true",
+        "-dMonoImageDownsampleType=/Subsample", "-dMonoImageResolution=600", "-c"}},
       {"Run-length monochrome, unknown method adds no method element",
        [](OptionParams& o) {
          o.nMonoImageCompressType = 2;
@@ -225,7 +277,8 @@ TEST_F(DistillerArgsTest, ImageSwitchesAndCode) {
          o.nMonoImageResample = 7;
          o.nMonoImageResution = 3;
        },
-       join({{"-dEncodeColorImages=true", "-dAutoFilterColorImages=true"}, grey,
+       join({{"-dEncodeColorImages=true", "-dAutoFilterColorImages=true"},
+             grey,
              {"-dEncodeMonoImages=true", "-dMonoImageFilter=/RunLengthEncode", "-dDownsampleMonoImages=true",
               "-dMonoImageResolution=1200", "-c"}})},
       {"compression off: one element per kind",
@@ -259,11 +312,27 @@ TEST_F(DistillerArgsTest, SecuritySwitchesFollowThePdfSettings) {
     Args expected;
   } cases[] = {
       {"off", 0, "u", "o", 1, 2, {}},
-      {"both passwords, 128 bit, PDF 1.4", 1, "u s", "o", 1, 2,
-       {"-sUserPassword=u s", "-sOwnerPassword=o", "-dPermissions=-3124", "-dEncryptionR=3", "-dKeyLength=128"}},
-      {"owner only, 40 bit", 1, "", "o", 0, 2,
+      {"both passwords, 128 bit, PDF 1.4",
+       1,
+       "u s",
+       "o",
+       1,
+       2,
+       {"-sUserPassword=u s", "-sOwnerPassword=o", "-dPermissions=-3124", "-dEncryptionR=3",
+        "-dKeyLength=128"}},
+      {"owner only, 40 bit",
+       1,
+       "",
+       "o",
+       0,
+       2,
        {"-sOwnerPassword=o", "-dPermissions=-52", "-dEncryptionR=3", "-dKeyLength=40"}},
-      {"PDF 1.3 keeps revision 2 with 128 bit", 1, "", "ö", 1, 1,
+      {"PDF 1.3 keeps revision 2 with 128 bit",
+       1,
+       "",
+       "ö",
+       1,
+       1,
        {"-sOwnerPassword=\xc3\xb6", "-dPermissions=-3124", "-dEncryptionR=2", "-dKeyLength=128"}},
       {"no owner password: nothing", 1, "u", "", 1, 2, {}},
   };
@@ -275,13 +344,15 @@ TEST_F(DistillerArgsTest, SecuritySwitchesFollowThePdfSettings) {
     g_optionParams.nLevel = c.level;
     g_optionParams.nCompatiblity = c.compatibility;
     const Args args = Build();
-    const auto search = std::find_if(args.begin(), args.end(), [](const std::string& a) { return a.rfind("-I", 0) == 0; });
+    const auto search =
+        std::find_if(args.begin(), args.end(), [](const std::string& a) { return a.rfind("-I", 0) == 0; });
     ASSERT_NE(search, args.end());
     EXPECT_EQ(Args(args.begin() + 6, search), c.expected) << c.name;
   }
   ASSERT_EQ(m_recorder.messages.size(), 1u);  // only for the missing owner password
   EXPECT_EQ(m_recorder.messages[0].caption, "Gridscribe Pro");
-  EXPECT_EQ(m_recorder.messages[0].text, "The owner password can not be empty, pleaset set it in the option dialog.");
+  EXPECT_EQ(m_recorder.messages[0].text,
+            "The owner password can not be empty, pleaset set it in the option dialog.");
   EXPECT_EQ(m_recorder.messages[0].icon, platform::MessageIcon::Information);
   EXPECT_EQ(m_recorder.messages[0].buttons, platform::MessageButtons::Ok);
 }

@@ -152,7 +152,8 @@ TEST_F(EngineBindingTest, RunsEndOnStopOrDeadlineAndKeepTheEngineError) {
     CAPI api;
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(ConvertPsToPdf(endless, api, m_output, g_optionParams, {}, {QDeadlineTimer::Forever, &stop}));
+    EXPECT_FALSE(
+        ConvertPsToPdf(endless, api, m_output, g_optionParams, {}, {QDeadlineTimer::Forever, &stop}));
     stopper.join();
     EXPECT_TRUE(api.WasInterrupted());
     EXPECT_LT(timer.elapsed(), 5000);  // it ended at all: the job alone never would
@@ -167,7 +168,8 @@ TEST_F(EngineBindingTest, RunsEndOnStopOrDeadlineAndKeepTheEngineError) {
   CAPI api;
   EXPECT_FALSE(ConvertPsToPdf(broken, api, m_output, g_optionParams));
   EXPECT_FALSE(api.WasInterrupted());
-  EXPECT_TRUE(api.FirstErrorLine().contains(QStringLiteral("undefined"))) << api.FirstErrorLine().toStdString();
+  EXPECT_TRUE(api.FirstErrorLine().contains(QStringLiteral("undefined")))
+      << api.FirstErrorLine().toStdString();
 }
 
 }  // namespace

@@ -27,14 +27,17 @@ QByteArray MixedPostScript(int textPages) {
   QByteArray ps = "%!PS-Adobe-3.0\n%%Pages: " + QByteArray::number(textPages + 1) + "\n%%EndComments\n";
   for (int page = 1; page <= textPages; ++page) {
     const QByteArray number = QByteArray::number(page);
-    ps += "%%Page: " + number + " " + number + "\n"
-          "/Times-Roman findfont 16 scalefont setfont 72 720 moveto (Page " + number +
+    ps += "%%Page: " + number + " " + number +
+          "\n"
+          "/Times-Roman findfont 16 scalefont setfont 72 720 moveto (Page " +
+          number +
           ": the quick brown fox) show\n"
           "/Courier findfont 11 scalefont setfont 72 700 moveto (jumps over the lazy dog 0123456789) show\n"
           "showpage\n";
   }
   const QByteArray last = QByteArray::number(textPages + 1);
-  ps += "%%Page: " + last + " " + last + "\n"
+  ps += "%%Page: " + last + " " + last +
+        "\n"
         "1 srand /w 300 def\n"
         "/row w 3 mul string def /y 0 def\n"
         "gsave 72 600 translate 72 72 scale w w 8 [w 0 0 w neg 0 w]\n"
@@ -72,8 +75,9 @@ ToolResult RunTool(const QString& program, const QStringList& arguments) {
 
 // "Field: value" of a tool's output, or "".
 QString Field(const QString& output, const QString& name) {
-  const QRegularExpression line(QStringLiteral("^%1[ \\t]*[:=][ \\t]*(.*)$").arg(QRegularExpression::escape(name)),
-                                QRegularExpression::MultilineOption);
+  const QRegularExpression line(
+      QStringLiteral("^%1[ \\t]*[:=][ \\t]*(.*)$").arg(QRegularExpression::escape(name)),
+      QRegularExpression::MultilineOption);
   return line.match(output).captured(1).trimmed();
 }
 
@@ -81,12 +85,13 @@ struct ImageInfo {
   int width;
   int height;
   QString encoding;  // pdfimages: "image" (Flate and the like), "jpeg", "ccitt"
-  QString size;  // as pdfimages gives it, "12.3K"
+  QString size;      // as pdfimages gives it, "12.3K"
 };
 
 std::vector<ImageInfo> Images(const QString& pdf) {
   std::vector<ImageInfo> images;
-  const QStringList lines = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).output.split(u'\n');
+  const QStringList lines =
+      RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).output.split(u'\n');
   for (const QString& line : lines.mid(2)) {
     const QStringList f = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     if (f.size() >= 16) images.push_back({f[3].toInt(), f[4].toInt(), f[8], f[14]});
@@ -107,7 +112,9 @@ class EngineDistilTest : public ::testing::Test {
     CAPI api(m_recorder.Notify());
     return ConvertPsToPdf(input, api, output, g_optionParams, m_recorder.Notify());
   }
-  QString Output(const char* name) const { return m_home.Path(QStringLiteral("work/") + QLatin1String(name)); }
+  QString Output(const char* name) const {
+    return m_home.Path(QStringLiteral("work/") + QLatin1String(name));
+  }
 
   TempHome m_home;
   MessageRecorder m_recorder;
@@ -129,7 +136,8 @@ TEST_F(EngineDistilTest, DefaultOptionsGiveACheckedPdfWithEmbeddedSubsetFonts) {
   ASSERT_EQ(fonts.size(), 2) << fonts.join(u'\n').toStdString();
   for (const QString& font : fonts) {
     const QStringList f = font.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+")).match(f[0]).hasMatch()) << f[0].toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+")).match(f[0]).hasMatch())
+        << f[0].toStdString();
     EXPECT_TRUE(font.contains(QStringLiteral(" yes yes "))) << font.toStdString();  // embedded, subset
   }
 
@@ -144,7 +152,8 @@ TEST_F(EngineDistilTest, PdfVersionFollowsCompatibility) {
     g_optionParams.nCompatiblity = compatibility;
     const QString pdf = Output("version.pdf");
     ASSERT_TRUE(Convert(m_input, pdf)) << compatibility;
-    EXPECT_EQ(Field(RunTool(QStringLiteral("pdfinfo"), {pdf}).output, QStringLiteral("PDF version")), version);
+    EXPECT_EQ(Field(RunTool(QStringLiteral("pdfinfo"), {pdf}).output, QStringLiteral("PDF version")),
+              version);
   }
 }
 
@@ -168,7 +177,8 @@ TEST_F(EngineDistilTest, ImageCompressionTypesReachThePdf) {
     EXPECT_EQ(images[1].encoding, c.encoding) << c.name;
     sizes[c.type] = QFileInfo(pdf).size();
     std::printf("[ figures  ] %s: %lld bytes (colour image %s, grey image %s)\n", c.name,
-                static_cast<long long>(sizes[c.type]), qPrintable(images[0].size), qPrintable(images[1].size));
+                static_cast<long long>(sizes[c.type]), qPrintable(images[0].size),
+                qPrintable(images[1].size));
   }
   EXPECT_LT(sizes[1], sizes[5]);  // QFactor 2 compresses more than 0.1
   EXPECT_LT(sizes[5], sizes[6]);  // even the best JPEG is smaller than lossless on noisy images
@@ -265,7 +275,9 @@ TEST_F(EngineDistilTest, SecurityOptionsEncryptThePdf) {
     EXPECT_EQ(Field(shown, QStringLiteral("User password")), c.user);
     const bool userPasswordNeeded = *c.user != '\0';
     EXPECT_EQ(RunTool(QStringLiteral("pdfinfo"), {pdf}).exitCode != 0, userPasswordNeeded);
-    EXPECT_EQ(RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-upw"), QString::fromLatin1(c.user), pdf}).exitCode, 0);
+    EXPECT_EQ(RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-upw"), QString::fromLatin1(c.user), pdf})
+                  .exitCode,
+              0);
   }
   EXPECT_TRUE(m_recorder.messages.empty());
 }
@@ -330,7 +342,8 @@ TEST_F(EngineDistilTest, BadPostScriptFailsAndLeavesNoPdf) {
     const char* name;
     QByteArray content;
   } cases[] = {
-      {"error.ps", "%!PS\n/Helvetica findfont 12 scalefont setfont 72 72 moveto (x) show\nthisisnotdefined\nshowpage\n"},
+      {"error.ps",
+       "%!PS\n/Helvetica findfont 12 scalefont setfont 72 72 moveto (x) show\nthisisnotdefined\nshowpage\n"},
       {"truncated.ps", MixedPostScript(1).left(900)},
       {"empty.ps", ""},
   };

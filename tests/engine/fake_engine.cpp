@@ -43,21 +43,37 @@ GSDLLEXPORT int gsapi_set_stdio(void*, int (*)(void*, char*, int), int (*)(void*
   return Record("set_stdio");
 #endif
 }
-GSDLLEXPORT int gsapi_set_poll(void*, int (*)(void*)) { return Record("set_poll"); }
-GSDLLEXPORT int gsapi_set_display_callback(void*, display_callback*) { return Record("set_display_callback"); }
-GSDLLEXPORT int gsapi_init_with_args(void*, int, char**) { return Record("init_with_args"); }
-GSDLLEXPORT int gsapi_run_string_begin(void*, int, int*) { return Record("run_string_begin"); }
+GSDLLEXPORT int gsapi_set_poll(void*, int (*)(void*)) {
+  return Record("set_poll");
+}
+GSDLLEXPORT int gsapi_set_display_callback(void*, display_callback*) {
+  return Record("set_display_callback");
+}
+GSDLLEXPORT int gsapi_init_with_args(void*, int, char**) {
+  return Record("init_with_args");
+}
+GSDLLEXPORT int gsapi_run_string_begin(void*, int, int*) {
+  return Record("run_string_begin");
+}
 GSDLLEXPORT int gsapi_run_string_continue(void*, const char*, unsigned int, int, int*) {
   return Record("run_string_continue");
 }
-GSDLLEXPORT int gsapi_run_string_end(void*, int, int*) { return Record("run_string_end"); }
+GSDLLEXPORT int gsapi_run_string_end(void*, int, int*) {
+  return Record("run_string_end");
+}
 GSDLLEXPORT int gsapi_run_string_with_length(void*, const char*, unsigned int, int, int*) {
   return Record("run_string_with_length");
 }
-GSDLLEXPORT int gsapi_run_string(void*, const char*, int, int*) { return Record("run_string"); }
+GSDLLEXPORT int gsapi_run_string(void*, const char*, int, int*) {
+  return Record("run_string");
+}
 #ifndef FAKE_WITHOUT_RUN_FILE
-GSDLLEXPORT int gsapi_run_file(void*, const char*, int, int*) { return Record("run_file"); }
+GSDLLEXPORT int gsapi_run_file(void*, const char*, int, int*) {
+  return Record("run_file");
+}
 #endif
-GSDLLEXPORT int gsapi_exit(void*) { return Record("exit"); }
+GSDLLEXPORT int gsapi_exit(void*) {
+  return Record("exit");
+}
 
 }  // extern "C"

@@ -46,8 +46,8 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 
 // Starts jobcatch with the arguments behind its own path, input on standard input and
 // TMPDIR set to tmpdir; returns the exit status as the shell sees it (0..255), -1 on failure.
-int RunJobcatch(const std::vector<std::string>& arguments, const std::string& input,
-                const fs::path& tmpdir, const fs::path& scratch) {
+int RunJobcatch(const std::vector<std::string>& arguments, const std::string& input, const fs::path& tmpdir,
+                const fs::path& scratch) {
   const fs::path inputFile = scratch / "stdin.bin";
   WriteFile(inputFile, input);
   std::vector<std::string> words{JOBCATCH_EXE};

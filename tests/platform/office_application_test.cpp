@@ -197,9 +197,9 @@ TEST_F(OfficeWorkbookTest, FilesThatAreNoWorkbookDoNotLoadAndTheOfficeStaysUsabl
     const char* fixture;
     const char* error;
   } cases[] = {
-      {"corrupt.xlsx", "load"},    // a workbook cut in half
-      {"text.xlsx", "load"},       // plain text
-      {"notbook.xlsx", "load"},    // a zip archive holding no workbook
+      {"corrupt.xlsx", "load"},                                          // a workbook cut in half
+      {"text.xlsx", "load"},                                             // plain text
+      {"notbook.xlsx", "load"},                                          // a zip archive holding no workbook
       {"encrypted.xlsx", "com.sun.star.lang.IllegalArgumentException"},  // nobody to ask for the password
       {"missing.xlsx", "com.sun.star.lang.IllegalArgumentException"},
   };

@@ -32,7 +32,8 @@ TEST(FolderDialog, StatusTextKeepsAtMost35Characters) {
       {QString(), QString()},
   };
   ASSERT_EQ(forty.size(), 40);
-  for (const Case& c : cases) EXPECT_EQ(CFolderDialog::ShortenForStatus(c.text), c.shown) << c.text.toStdString();
+  for (const Case& c : cases)
+    EXPECT_EQ(CFolderDialog::ShortenForStatus(c.text), c.shown) << c.text.toStdString();
 }
 
 class FolderBrowser : public testing::Test {
@@ -49,7 +50,9 @@ class FolderBrowser : public testing::Test {
   static QString Status(QWidget* browser) { return Control<QLabel>(browser, 14147)->text(); }
   static QAbstractButton* OkButton(QWidget* browser) { return Control<QAbstractButton>(browser, 1); }
   static QTreeView* Tree(QWidget* browser) { return Control<QTreeView>(browser, 14145); }
-  static QFileSystemModel* Model(QWidget* browser) { return qobject_cast<QFileSystemModel*>(Tree(browser)->model()); }
+  static QFileSystemModel* Model(QWidget* browser) {
+    return qobject_cast<QFileSystemModel*>(Tree(browser)->model());
+  }
 
   QTemporaryDir m_root{QStringLiteral(TEST_BINARY_DIR "/gstest-folders-XXXXXX")};
   QString m_folder;
@@ -59,7 +62,8 @@ TEST_F(FolderBrowser, StatusLineFollowsTheHighlightedFolder) {
   CFolderDialog dialog;
   dialog.m_strInitialFolder = m_folder;
   WhenModalOpens([&](QWidget* browser) {
-    EXPECT_EQ(browser->findChild<QLabel*>(QStringLiteral("14146"))->text(), QStringLiteral("Current Selected:"));
+    EXPECT_EQ(browser->findChild<QLabel*>(QStringLiteral("14146"))->text(),
+              QStringLiteral("Current Selected:"));
     EXPECT_EQ(Status(browser), CFolderDialog::ShortenForStatus(m_folder));
     EXPECT_TRUE(Status(browser).endsWith(QStringLiteral("...")));
     EXPECT_TRUE(OkButton(browser)->isEnabled());
@@ -106,7 +110,8 @@ TEST_F(FolderBrowser, AFileCannotBeChosen) {
     if (model->canFetchMore(folder)) model->fetchMore(folder);
     const auto listed = [&] {
       QStringList names;
-      for (int row = 0; row < model->rowCount(folder); ++row) names << model->index(row, 0, folder).data().toString();
+      for (int row = 0; row < model->rowCount(folder); ++row)
+        names << model->index(row, 0, folder).data().toString();
       return names;
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return !listed().isEmpty(); }, 5000));

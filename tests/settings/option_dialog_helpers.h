@@ -98,8 +98,10 @@ inline void WhenModalOpens(std::function<void(QWidget*)> act) {
     if (!modal && !deadline->hasExpired()) return;
     timer->stop();
     timer->deleteLater();
-    if (modal) act(modal);
-    else ADD_FAILURE() << "no modal window opened";
+    if (modal)
+      act(modal);
+    else
+      ADD_FAILURE() << "no modal window opened";
   });
   timer->start();
 }

@@ -31,7 +31,9 @@ class OptionDialogTest : public testing::Test {
     m_record = m_defaults;
   }
 
-  static void Click(QWidget& dialog, const char* page, int id) { Control<QAbstractButton>(dialog, page, id)->click(); }
+  static void Click(QWidget& dialog, const char* page, int id) {
+    Control<QAbstractButton>(dialog, page, id)->click();
+  }
   static void ClickDialogButton(QWidget& dialog, int id) { Control<QAbstractButton>(&dialog, id)->click(); }
 
   TempHome m_home;
@@ -105,41 +107,41 @@ TEST_F(OptionDialogTest, SetDefaultShowsTheDefaultsAndOnlyOkStoresThem) {
     messages.Answer(MessageAnswer::Yes);
     ClickDialogButton(dialog, 201);
     ExpectButtons(dialog, {
-        {kOutputPage, 1009, true, true},     {kOutputPage, 1010, false, true},
-        {kOutputPage, 1008, false, false},   {kOutputPage, 1006, false, true},
-        {kCompressPage, 1025, true, true},   {kCompressPage, 1026, true, true},
-        {kCompressPage, 1027, false, true},  {kCompressPage, 1015, true, true},
-        {kCompressPage, 1016, false, true},  {kCompressPage, 1020, true, true},
-        {kCompressPage, 1021, false, true},  {kFontsPage, 1010, true, true},
-        {kFontsPage, 1011, true, true},      {kColorsPage, 1011, false, true},
-        {kColorsPage, 1012, false, true},    {kColorsPage, 1013, false, true},
-        {kColorsPage, 1014, false, true},    {kSecurityPage, 1019, false, true},
-        {kSecurityPage, 1002, false, false}, {kSecurityPage, 1003, true, false},
-        {kSecurityPage, 1015, false, false}, {kSecurityPage, 1017, true, false},
-        {kSecurityPage, 1016, false, false}, {kSecurityPage, 1018, false, false},
-        {kSecurityPage, 1020, true, false},  {kSecurityPage, 1022, true, false},
-        {kSecurityPage, 1021, true, false},  {kSecurityPage, 1023, true, false},
-    });
+                              {kOutputPage, 1009, true, true},     {kOutputPage, 1010, false, true},
+                              {kOutputPage, 1008, false, false},   {kOutputPage, 1006, false, true},
+                              {kCompressPage, 1025, true, true},   {kCompressPage, 1026, true, true},
+                              {kCompressPage, 1027, false, true},  {kCompressPage, 1015, true, true},
+                              {kCompressPage, 1016, false, true},  {kCompressPage, 1020, true, true},
+                              {kCompressPage, 1021, false, true},  {kFontsPage, 1010, true, true},
+                              {kFontsPage, 1011, true, true},      {kColorsPage, 1011, false, true},
+                              {kColorsPage, 1012, false, true},    {kColorsPage, 1013, false, true},
+                              {kColorsPage, 1014, false, true},    {kSecurityPage, 1019, false, true},
+                              {kSecurityPage, 1002, false, false}, {kSecurityPage, 1003, true, false},
+                              {kSecurityPage, 1015, false, false}, {kSecurityPage, 1017, true, false},
+                              {kSecurityPage, 1016, false, false}, {kSecurityPage, 1018, false, false},
+                              {kSecurityPage, 1020, true, false},  {kSecurityPage, 1022, true, false},
+                              {kSecurityPage, 1021, true, false},  {kSecurityPage, 1023, true, false},
+                          });
     ExpectTexts(dialog, {
-        {kOutputPage, 1025, m_defaults.strFolder, false},
-        {kFormatPage, 1008, QStringLiteral("Adobe Acrobat 5.0 (PDF 1.4)"), true},
-        {kFormatPage, 1009, QStringLiteral("All"), true},
-        {kFormatPage, 1010, QStringLiteral("300"), true},
-        {kFormatPage, 1011, QStringLiteral("Full Overprint"), true},
-        {kCompressPage, 1008, QStringLiteral("Automatic"), true},
-        {kCompressPage, 1010, QStringLiteral("Average Downsample"), false},
-        {kCompressPage, 1014, QStringLiteral("300"), true},
-        {kCompressPage, 1017, QStringLiteral("Automatic"), true},
-        {kCompressPage, 1018, QStringLiteral("Average Downsample"), false},
-        {kCompressPage, 1019, QStringLiteral("300"), true},
-        {kCompressPage, 1022, QStringLiteral("CCITT Fax Compression"), true},
-        {kCompressPage, 1023, QStringLiteral("Average Downsample"), false},
-        {kCompressPage, 1024, QStringLiteral("300"), true},
-        {kFontsPage, 1029, QStringLiteral("100"), true},
-        {kColorsPage, 1028, QStringLiteral("Use Color Model Device RGB"), true},
-        {kSecurityPage, 1013, QString(), false},
-        {kSecurityPage, 1014, QString(), false},
-    });
+                            {kOutputPage, 1025, m_defaults.strFolder, false},
+                            {kFormatPage, 1008, QStringLiteral("Adobe Acrobat 5.0 (PDF 1.4)"), true},
+                            {kFormatPage, 1009, QStringLiteral("All"), true},
+                            {kFormatPage, 1010, QStringLiteral("300"), true},
+                            {kFormatPage, 1011, QStringLiteral("Full Overprint"), true},
+                            {kCompressPage, 1008, QStringLiteral("Automatic"), true},
+                            {kCompressPage, 1010, QStringLiteral("Average Downsample"), false},
+                            {kCompressPage, 1014, QStringLiteral("300"), true},
+                            {kCompressPage, 1017, QStringLiteral("Automatic"), true},
+                            {kCompressPage, 1018, QStringLiteral("Average Downsample"), false},
+                            {kCompressPage, 1019, QStringLiteral("300"), true},
+                            {kCompressPage, 1022, QStringLiteral("CCITT Fax Compression"), true},
+                            {kCompressPage, 1023, QStringLiteral("Average Downsample"), false},
+                            {kCompressPage, 1024, QStringLiteral("300"), true},
+                            {kFontsPage, 1029, QStringLiteral("100"), true},
+                            {kColorsPage, 1028, QStringLiteral("Use Color Model Device RGB"), true},
+                            {kSecurityPage, 1013, QString(), false},
+                            {kSecurityPage, 1014, QString(), false},
+                        });
     ClickDialogButton(dialog, 2);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
   }
@@ -166,7 +168,9 @@ TEST_F(OptionDialogTest, ListsKeepTheirOrder) {
     QStringList items;
   };
   const Case cases[] = {
-      {kFormatPage, 1008, {"Adobe Acrobat 3.0 (PDF 1.2)", "Adobe Acrobat 4.0 (PDF 1.3)", "Adobe Acrobat 5.0 (PDF 1.4)"}},
+      {kFormatPage,
+       1008,
+       {"Adobe Acrobat 3.0 (PDF 1.2)", "Adobe Acrobat 4.0 (PDF 1.3)", "Adobe Acrobat 5.0 (PDF 1.4)"}},
       {kFormatPage, 1009, {"None", "All", "Single Page"}},
       {kFormatPage, 1010, {"72", "150", "300", "600", "1200", "1800"}},
       {kFormatPage, 1011, {"Non-Zero Overprint", "Full Overprint"}},
@@ -179,7 +183,8 @@ TEST_F(OptionDialogTest, ListsKeepTheirOrder) {
       {kCompressPage, 1014, resolution},
       {kCompressPage, 1019, resolution},
       {kCompressPage, 1024, resolution},
-      {kColorsPage, 1028,
+      {kColorsPage,
+       1028,
        {"Use Color Model Device RGB", "Use Color Model Device CMYK", "Use Color Model Device Grayscale"}},
   };
   COptionDlg dialog(m_record);
@@ -233,9 +238,12 @@ TEST_F(OptionDialogTest, OkWithoutChangesKeepsEveryField) {
   const OptionParams before = r;
 
   COptionDlg dialog(m_record);
-  ExpectButtons(dialog, {{kOutputPage, 1010, true, true}, {kOutputPage, 1008, false, true},
-                         {kColorsPage, 1012, true, true}, {kSecurityPage, 1002, true, true},
-                         {kSecurityPage, 1020, true, false}, {kSecurityPage, 1021, false, false}});
+  ExpectButtons(dialog, {{kOutputPage, 1010, true, true},
+                         {kOutputPage, 1008, false, true},
+                         {kColorsPage, 1012, true, true},
+                         {kSecurityPage, 1002, true, true},
+                         {kSecurityPage, 1020, true, false},
+                         {kSecurityPage, 1021, false, false}});
   ExpectTexts(dialog, {{kFontsPage, 1029, QStringLiteral("0"), false},
                        {kCompressPage, 1010, QStringLiteral("Downsample"), false},
                        {kCompressPage, 1017, QStringLiteral("ZIP"), false}});
@@ -300,8 +308,10 @@ TEST_F(OptionDialogTest, SecurityControlsLoadedFromTheRecord) {
     m_record.bUseSecurity = c.useSecurity;
     m_record.nLevel = c.level;
     COptionDlg dialog(m_record);
-    EXPECT_EQ(Control<QWidget>(dialog, kSecurityPage, 1013)->isEnabled(), c.governed) << c.useSecurity << c.level;
-    EXPECT_EQ(Control<QWidget>(dialog, kSecurityPage, 1023)->isEnabled(), c.highOnly) << c.useSecurity << c.level;
+    EXPECT_EQ(Control<QWidget>(dialog, kSecurityPage, 1013)->isEnabled(), c.governed)
+        << c.useSecurity << c.level;
+    EXPECT_EQ(Control<QWidget>(dialog, kSecurityPage, 1023)->isEnabled(), c.highOnly)
+        << c.useSecurity << c.level;
   }
 }
 
@@ -346,12 +356,13 @@ TEST_F(OptionDialogTest, PercentageIsCheckedOnOk) {
     EXPECT_EQ(messages.requests[0].icon, platform::MessageIcon::Exclamation);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_NE(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(DifferingFields(m_record, [&] {
-                OptionParams expected = m_defaults;
-                expected.nPercentFont = 55;
-                expected.bEmbedPercentFont = c.subset;
-                return expected;
-              }()),
+    EXPECT_EQ(DifferingFields(m_record,
+                              [&] {
+                                OptionParams expected = m_defaults;
+                                expected.nPercentFont = 55;
+                                expected.bEmbedPercentFont = c.subset;
+                                return expected;
+                              }()),
               QStringList());
     EXPECT_TRUE(Page(dialog, kFontsPage)->isVisible());
     EXPECT_TRUE(Control<QWidget>(dialog, kFontsPage, c.focused)->hasFocus());
@@ -370,11 +381,14 @@ TEST_F(OptionDialogTest, TreeItemsShowTheirPagesAndCaptions) {
       {QStringLiteral("PDF format"), QString(), kFormatPage, QStringLiteral("General Options")},
       {QStringLiteral("General"), QString(), kOutputPage, QStringLiteral("Output Folder")},
       {QStringLiteral("General"), QStringLiteral("Output"), kOutputPage, QStringLiteral("Output Folder")},
-      {QStringLiteral("PDF format"), QStringLiteral("General"), kFormatPage, QStringLiteral("General Options")},
-      {QStringLiteral("PDF format"), QStringLiteral("Compress"), kCompressPage, QStringLiteral("PDF compression")},
+      {QStringLiteral("PDF format"), QStringLiteral("General"), kFormatPage,
+       QStringLiteral("General Options")},
+      {QStringLiteral("PDF format"), QStringLiteral("Compress"), kCompressPage,
+       QStringLiteral("PDF compression")},
       {QStringLiteral("PDF format"), QStringLiteral("Colors"), kColorsPage, QStringLiteral("Colors Options")},
       // The security page writes no caption of its own.
-      {QStringLiteral("PDF format"), QStringLiteral("Security"), kSecurityPage, QStringLiteral("Colors Options")},
+      {QStringLiteral("PDF format"), QStringLiteral("Security"), kSecurityPage,
+       QStringLiteral("Colors Options")},
       {QStringLiteral("PDF format"), QStringLiteral("Fonts"), kFontsPage, QStringLiteral("Font Options")},
   };
   COptionDlg dialog(m_record);
@@ -386,7 +400,8 @@ TEST_F(OptionDialogTest, TreeItemsShowTheirPagesAndCaptions) {
   for (const Case& c : cases) {
     SelectItem(dialog, c.parent, c.child);
     for (const char* page : {kOutputPage, kFormatPage, kCompressPage, kFontsPage, kColorsPage, kSecurityPage})
-      EXPECT_EQ(Page(dialog, page)->isVisible(), page == c.page) << c.parent.toStdString() << "/" << c.child.toStdString();
+      EXPECT_EQ(Page(dialog, page)->isVisible(), page == c.page)
+          << c.parent.toStdString() << "/" << c.child.toStdString();
     EXPECT_EQ(frame->title(), c.caption) << c.child.toStdString();
   }
 }

@@ -35,7 +35,8 @@ ToolResult RunTool(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
   process.waitForFinished(60000);
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())};
+  return {process.exitCode(),
+          QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())};
 }
 
 struct ImageRow {
@@ -45,8 +46,8 @@ struct ImageRow {
 
 // The image table of `pdfimages -list`: encoding and horizontal resolution of each image.
 std::vector<ImageRow> ListImages(const QString& pdf) {
-  const ToolResult listed = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QStringLiteral("-upw"),
-                                                                  kUserPassword, pdf});
+  const ToolResult listed = RunTool(QStringLiteral("pdfimages"),
+                                    {QStringLiteral("-list"), QStringLiteral("-upw"), kUserPassword, pdf});
   std::vector<ImageRow> rows;
   for (const QString& line : listed.output.split(u'\n')) {
     const QStringList columns = line.simplified().split(u' ');
@@ -59,9 +60,10 @@ std::vector<ImageRow> ListImages(const QString& pdf) {
 void ChooseInDialog() {
   COptionDlg dialog(g_optionParams);
   dialog.show();
-  for (int id : {1008, 1017}) Control<QComboBox>(dialog, kCompressPage, id)->setCurrentIndex(1);  // JPEG-Maximum
+  for (int id : {1008, 1017})
+    Control<QComboBox>(dialog, kCompressPage, id)->setCurrentIndex(1);  // JPEG-Maximum
   for (int id : {1014, 1019}) Control<QComboBox>(dialog, kCompressPage, id)->setCurrentIndex(0);  // 150
-  for (int id : {1027, 1016}) Control<QAbstractButton>(dialog, kCompressPage, id)->click();        // Resample
+  for (int id : {1027, 1016}) Control<QAbstractButton>(dialog, kCompressPage, id)->click();       // Resample
   SelectItem(dialog, QStringLiteral("PDF format"), QStringLiteral("Security"));
   Control<QAbstractButton>(dialog, kSecurityPage, 1019)->click();
   Control<QAbstractButton>(dialog, kSecurityPage, 1003)->click();
@@ -101,9 +103,10 @@ TEST(OptionsConversion, DialogChoicesReachThePdf) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.workbook.toStdString());
     const QString pdf = home.Path(QStringLiteral("out%1.pdf").arg(index++));
-    const ProcessResult result = RunProgram(
-        QStringLiteral(GRIDSCRIBE_EXE), {QStringLiteral("-r"), QStringLiteral("-i"), c.workbook, QStringLiteral("-o"), pdf},
-        environment, 600000);
+    const ProcessResult result =
+        RunProgram(QStringLiteral(GRIDSCRIBE_EXE),
+                   {QStringLiteral("-r"), QStringLiteral("-i"), c.workbook, QStringLiteral("-o"), pdf},
+                   environment, 600000);
     ASSERT_TRUE(result.finished);
     ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
 
@@ -114,9 +117,9 @@ TEST(OptionsConversion, DialogChoicesReachThePdf) {
       EXPECT_LE(image.xPpi, std::min(c.sourcePpi, 151));
     }
 
-    const ToolResult encryption =
-        RunTool(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), QStringLiteral("--show-encryption-key"),
-                                         QStringLiteral("--password=") + kUserPassword, pdf});
+    const ToolResult encryption = RunTool(
+        QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), QStringLiteral("--show-encryption-key"),
+                                 QStringLiteral("--password=") + kUserPassword, pdf});
     EXPECT_TRUE(encryption.output.contains(QStringLiteral("R = 3")));
     EXPECT_TRUE(encryption.output.contains(QStringLiteral("extract for any purpose: not allowed")));
     const QRegularExpression key(QStringLiteral("Encryption key = ([0-9a-f]+)"));

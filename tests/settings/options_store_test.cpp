@@ -15,8 +15,8 @@ namespace {
 using platform::SettingsStore;
 
 SettingsStore OptionKey() {
-  return SettingsStore(SettingsStore::Scope::User, QStringLiteral("Tarnwick"), QStringLiteral("gridscribepro"),
-                       QStringLiteral("Option"));
+  return SettingsStore(SettingsStore::Scope::User, QStringLiteral("Tarnwick"),
+                       QStringLiteral("gridscribepro"), QStringLiteral("Option"));
 }
 
 QString SettingsFile(const TempHome& home) {
@@ -67,17 +67,51 @@ TEST_F(OptionsStoreTest, FirstStartWritesEveryValueAndHoldsTheDefaults) {
 
   QSettings file(SettingsFile(m_home), QSettings::IniFormat);
   file.beginGroup(QStringLiteral("Option"));
-  const QStringList names{
-      "nConvertArea", "nFolder", "strFolder", "bExplorer", "bFeedBack", "nCompatiblity", "nAutoRotatePage",
-      "nSolution", "nPreserveOverprintSettings", "nColorModel", "bColorsCMYKToRGB", "bColorsPreserveHalftone",
-      "bColorsPreserveOverprint", "bColorsPreserveTransfer", "bCompressText", "bColorImageCompress",
-      "nColorImageCompressType", "bColorImageResample", "nColorImageResample", "nColorImageResution",
-      "bGreyImageCompress", "nGreyImageCompressType", "bGreyImageResample", "nGreyImageResample",
-      "nGreyImageResution", "bMonoImageCompress", "nMonoImageCompressType", "bMonoImageResample",
-      "nMonoImageResample", "nMonoImageResution", "bEmbedAllFont", "bEmbedPercentFont", "nPercentFont",
-      "strUserPassword", "strOwnerPassword", "bDisallowPrint", "bDisallowCopy", "bDisallowModifyDoc",
-      "bDisallowModifyComment", "bAllowPrintLow", "bAllowFillForm", "bAllowScreen", "bAllowAssembly",
-      "bUseSecurity", "nLevel"};
+  const QStringList names{"nConvertArea",
+                          "nFolder",
+                          "strFolder",
+                          "bExplorer",
+                          "bFeedBack",
+                          "nCompatiblity",
+                          "nAutoRotatePage",
+                          "nSolution",
+                          "nPreserveOverprintSettings",
+                          "nColorModel",
+                          "bColorsCMYKToRGB",
+                          "bColorsPreserveHalftone",
+                          "bColorsPreserveOverprint",
+                          "bColorsPreserveTransfer",
+                          "bCompressText",
+                          "bColorImageCompress",
+                          "nColorImageCompressType",
+                          "bColorImageResample",
+                          "nColorImageResample",
+                          "nColorImageResution",
+                          "bGreyImageCompress",
+                          "nGreyImageCompressType",
+                          "bGreyImageResample",
+                          "nGreyImageResample",
+                          "nGreyImageResution",
+                          "bMonoImageCompress",
+                          "nMonoImageCompressType",
+                          "bMonoImageResample",
+                          "nMonoImageResample",
+                          "nMonoImageResution",
+                          "bEmbedAllFont",
+                          "bEmbedPercentFont",
+                          "nPercentFont",
+                          "strUserPassword",
+                          "strOwnerPassword",
+                          "bDisallowPrint",
+                          "bDisallowCopy",
+                          "bDisallowModifyDoc",
+                          "bDisallowModifyComment",
+                          "bAllowPrintLow",
+                          "bAllowFillForm",
+                          "bAllowScreen",
+                          "bAllowAssembly",
+                          "bUseSecurity",
+                          "nLevel"};
   ASSERT_EQ(names.size(), 45);
   for (const QString& name : names) EXPECT_TRUE(file.contains(name)) << name.toStdString();
   EXPECT_EQ(file.allKeys().size(), 46);
@@ -95,7 +129,8 @@ TEST_F(OptionsStoreTest, FlagTextsAreTrimmedAndCaseSensitive) {
   const struct {
     const char* stored;
     int32_t expected;
-  } cases[] = {{"TRUE", 1}, {" TRUE ", 1}, {"\tTRUE", 1}, {"true", 0}, {"True", 0}, {"FALSE", 0}, {"1", 0}, {"", 0}};
+  } cases[] = {{"TRUE", 1}, {" TRUE ", 1}, {"\tTRUE", 1}, {"true", 0},
+               {"True", 0}, {"FALSE", 0},  {"1", 0},      {"", 0}};
   SettingsStore key = OptionKey();
   for (const auto& c : cases) {
     key.WriteText(QStringLiteral("bExplorer"), QString::fromLatin1(c.stored));

@@ -41,8 +41,7 @@ struct Reference {
 std::vector<Reference> References(const QString& page) {
   static const QRegularExpression attribute(R"re(\s(?:href|src)\s*=\s*"([^"]*)")re");
   std::vector<Reference> references;
-  for (const auto& match : attribute.globalMatch(Read(page)))
-    references.push_back({page, match.captured(1)});
+  for (const auto& match : attribute.globalMatch(Read(page))) references.push_back({page, match.captured(1)});
   return references;
 }
 
@@ -66,9 +65,8 @@ TEST(HelpPagesTest, EveryLinkAndPictureResolves) {
       const QUrl url(reference.value);
       EXPECT_TRUE(url.isValid());
       if (!url.scheme().isEmpty()) continue;  // outside addresses are not the help's to check
-      const QString target = url.path().isEmpty()
-                                 ? page
-                                 : QFileInfo(QFileInfo(page).dir(), url.path()).canonicalFilePath();
+      const QString target =
+          url.path().isEmpty() ? page : QFileInfo(QFileInfo(page).dir(), url.path()).canonicalFilePath();
       if (target.isEmpty()) {
         ADD_FAILURE() << "missing file";
         continue;

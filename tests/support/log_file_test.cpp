@@ -44,12 +44,10 @@ TEST(LogLineTest, StampAndMessage) {
   const QString longMessage(600, u'x');
   const Case cases[] = {
       {QTime(9, 5, 7, 42), "a", "2024/03/15 09:05:07:042 \ta\n"},
-      {QTime(17, 0, 0, 0), "100%s.xls {0} %1 %n",
-       "2024/03/15 17:00:00:000 \t100%s.xls {0} %1 %n\n"},
+      {QTime(17, 0, 0, 0), "100%s.xls {0} %1 %n", "2024/03/15 17:00:00:000 \t100%s.xls {0} %1 %n\n"},
       {QTime(23, 59, 59, 999), QString::fromUtf8("B\u00e9la \u6587"),
        "2024/03/15 23:59:59:999 \tB\xc3\xa9la \xe6\x96\x87\n"},
-      {QTime(0, 0, 0, 7), longMessage,
-       "2024/03/15 00:00:00:007 \t" + longMessage.toUtf8() + "\n"},
+      {QTime(0, 0, 0, 7), longMessage, "2024/03/15 00:00:00:007 \t" + longMessage.toUtf8() + "\n"},
   };
   for (const Case& c : cases) {
     const QDateTime when(QDate(2024, 3, 15), c.time);
@@ -58,8 +56,7 @@ TEST(LogLineTest, StampAndMessage) {
 }
 
 TEST_F(LogFileTest, DailyPathUnderTemporaryFolder) {
-  EXPECT_EQ(DailyLogPath(QDate(2024, 3, 15)),
-            PrivateFolder() + "/gridscribepro/log/log_20240315.txt");
+  EXPECT_EQ(DailyLogPath(QDate(2024, 3, 15)), PrivateFolder() + "/gridscribepro/log/log_20240315.txt");
 }
 
 TEST_F(LogFileTest, WithoutTemporaryFolderDailyPathIsBelowProgramFolder) {
@@ -98,8 +95,7 @@ TEST_F(LogFileTest, FirstRunCreatesFoldersAndWritesLines) {
   for (int i = 0; i < 2; ++i) {
     EXPECT_TRUE(stamp.match(QString::fromUtf8(lines[i])).hasMatch()) << lines[i].constData();
   }
-  EXPECT_TRUE(lines[0].endsWith(
-      "\t/data/100%s {x}.xls was converted into /data/100%s {x}.pdf successfully"));
+  EXPECT_TRUE(lines[0].endsWith("\t/data/100%s {x}.xls was converted into /data/100%s {x}.pdf successfully"));
   EXPECT_TRUE(lines[1].endsWith("\t" + QByteArray(300, 'y')));
   EXPECT_TRUE(Contents(path).endsWith("\n" + kBanner));
 }

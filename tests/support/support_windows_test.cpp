@@ -132,8 +132,8 @@ TEST(XHyperLinkTest, HoverColoursAndUnderlinesUntilTheMouseLeaves) {
     link->SetColours(Qt::blue, Qt::darkBlue, Qt::red);
     EXPECT_EQ(link->font().underline(), mode == 1);
 
-    QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), link->mapToGlobal(QPointF(3, 3)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), link->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(link, &move);
     EXPECT_TRUE(link->IsHovering());
     EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(Qt::red));

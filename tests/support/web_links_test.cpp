@@ -24,16 +24,14 @@ TEST(BrowserCommandTest, CommandsBecomeArguments) {
       {R"("/opt/Web Browser/browser" --profile "my one" "%u")",
        {"/opt/Web Browser/browser", address},
        {"/opt/Web Browser/browser", "--profile", "my one", address}},
-      {"/usr/bin/firefox-esr %u", {"/usr/bin/firefox-esr", address},
-       {"/usr/bin/firefox-esr", address}},
-      {R"(browser --new-window "%U" --after)", {"browser", address},
-       {"browser", "--new-window", address}},
+      {"/usr/bin/firefox-esr %u", {"/usr/bin/firefox-esr", address}, {"/usr/bin/firefox-esr", address}},
+      {R"(browser --new-window "%U" --after)", {"browser", address}, {"browser", "--new-window", address}},
       {"viewer -p %F", {"viewer", address}, {"viewer", "-p", address}},
       {"plainbrowser --flag", {"plainbrowser", address}, {"plainbrowser", "--flag", address}},
-      {"web --icon %i --name %c %k --rate 100%% %u", {"web", address},
+      {"web --icon %i --name %c %k --rate 100%% %u",
+       {"web", address},
        {"web", "--icon", "--name", "--rate", "100%", address}},
-      {R"("/opt/a \"b\" \\c/run" %u)", {R"(/opt/a "b" \c/run)", address},
-       {R"(/opt/a "b" \c/run)", address}},
+      {R"("/opt/a \"b\" \\c/run" %u)", {R"(/opt/a "b" \c/run)", address}, {R"(/opt/a "b" \c/run)", address}},
       {"  spaced\t  %u  ", {"spaced", address}, {"spaced", address}},
       {"%u", {}, {}},
       {"", {}, {}},
@@ -70,25 +68,27 @@ class WebLinksTest : public ::testing::Test {
   }
   void TearDown() override {
     for (const auto& [name, value] : saved_) {
-      if (value.isNull()) qunsetenv(name.constData());
-      else qputenv(name.constData(), value);
+      if (value.isNull())
+        qunsetenv(name.constData());
+      else
+        qputenv(name.constData(), value);
     }
     platform::SetMessageScript({});
   }
 
   QString Path(const QString& name) const { return root_.filePath(name); }
   void Set(const QByteArray& name, const QString& value) {
-    if (!saved_.contains(name)) saved_[name] = qEnvironmentVariableIsSet(name.constData())
-                                                   ? qgetenv(name.constData())
-                                                   : QByteArray();
+    if (!saved_.contains(name))
+      saved_[name] = qEnvironmentVariableIsSet(name.constData()) ? qgetenv(name.constData()) : QByteArray();
     qputenv(name.constData(), value.toUtf8());
   }
 
   // Registers the recording browser for the MIME type with the Exec arguments given.
   void RegisterBrowser(const QString& mimeType, const QString& execArguments) {
     const QString program = Path("bin/browse");
-    WriteFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.tmp\"\nmv \"$0.args.tmp\" "
-                       "\"$0.args\"\n");
+    WriteFile(program,
+              "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.tmp\"\nmv \"$0.args.tmp\" "
+              "\"$0.args\"\n");
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     WriteFile(Path("data/applications/recorder.desktop"),
               "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" +

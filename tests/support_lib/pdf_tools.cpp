@@ -9,7 +9,8 @@ QString Shell(const QString& command) {
   QProcess process;
   process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
   process.waitForFinished(60000);
-  return QString::fromUtf8(process.readAllStandardOutput()) + QString::fromUtf8(process.readAllStandardError());
+  return QString::fromUtf8(process.readAllStandardOutput()) +
+         QString::fromUtf8(process.readAllStandardError());
 }
 
 int PageCount(const QString& pdf) {
