@@ -166,6 +166,10 @@ void CTBListGuiBaseDlg::ShowOptions() {}
 
 void CTBListGuiBaseDlg::PrepareBatch(CUPDialog&) {}
 
+void CTBListGuiBaseDlg::ShowActivity(const QString& text) {
+  m_panes[2]->setText(text);
+}
+
 void CTBListGuiBaseDlg::RefreshFileList() {
   m_list->clearContents();
   m_list->setRowCount(static_cast<int>(m_entries.size()));

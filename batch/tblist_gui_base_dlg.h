@@ -33,6 +33,9 @@ class CTBListGuiBaseDlg : public QDialog {
   virtual bool ConvertAll(ProgressWorkData* work);
   virtual void ShowOptions();
 
+  // Shows what the run is doing now ("Printing book.xlsx") in the status bar's last pane,
+  // until the next refresh.
+  void ShowActivity(const QString& text);
   // Rebuilds the rows and the status bar counters from the entry list.
   void RefreshFileList();
   // Whether a listed entry has exactly this path (file names are case-sensitive here).

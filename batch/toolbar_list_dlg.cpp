@@ -80,4 +80,8 @@ void CToolbarListDlg::PrepareBatch(CUPDialog& progress) {
   BeginBatch();
   connect(m_feedback, &CWindowFeedback::progressChanged, &progress, &CUPDialog::SetProgress);
   connect(m_feedback, &CWindowFeedback::statusChanged, &progress, &CUPDialog::SetStatus);
+  connect(m_feedback, &CWindowFeedback::phaseChanged, &progress,
+          [this](const QString& workbookPath, const QString& phase) {
+            ShowActivity(phase + u' ' + QFileInfo(workbookPath).fileName());
+          });
 }

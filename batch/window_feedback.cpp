@@ -79,6 +79,10 @@ void CWindowFeedback::ReportFailure(const QString& workbookPath, const QString& 
   emit failureReported(workbookPath, reason);
 }
 
+void CWindowFeedback::SetPhase(const QString& workbookPath, const QString& phase) {
+  emit phaseChanged(workbookPath, phase);
+}
+
 void CWindowFeedback::SetProgress(int percent) {
   emit progressChanged(percent);
 }

@@ -21,12 +21,14 @@ class CWindowFeedback : public QObject, public ConversionFeedback {
 
   platform::MessageAnswer Ask(const platform::MessageRequest& request) override;
   void ReportFailure(const QString& workbookPath, const QString& reason) override;
+  void SetPhase(const QString& workbookPath, const QString& phase) override;
   void SetProgress(int percent) override;
   void SetStatus(const QString& text) override;
   void OpenInDesktop(const QString& pathOrUrl) override;
   const std::atomic<bool>* StopFlag() const override { return m_stop; }
 
  signals:
+  void phaseChanged(const QString& workbookPath, const QString& phase);
   void progressChanged(int percent);
   void statusChanged(const QString& text);
   void failureReported(const QString& workbookPath, const QString& reason);

@@ -71,10 +71,17 @@ TEST_F(BatchRun, ConvertsTheListAndReports) {
   SaveScreenshot(m_window.get(), QStringLiteral("main_window_before_run"));
   MessageRecorder messages;
 
+  QStringList activity;  // what the status bar's last pane showed during the run
   Convert([&](QWidget* progress) {
-    while (progress->isVisible() && !StatusLine(progress).startsWith(QStringLiteral("Current Converting")))
+    bool saved = false;
+    while (progress->isVisible()) {
+      if (activity.isEmpty() || activity.last() != Pane(104)) activity << Pane(104);
+      if (!saved && StatusLine(progress).startsWith(QStringLiteral("Current Converting"))) {
+        SaveScreenshot(progress, QStringLiteral("progress_dialog_run"));
+        saved = true;
+      }
       QApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (progress->isVisible()) SaveScreenshot(progress, QStringLiteral("progress_dialog_run"));
+    }
   });
 
   EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Convert operation completed.")});
@@ -82,6 +89,8 @@ TEST_F(BatchRun, ConvertsTheListAndReports) {
                                      QStringLiteral("Failed")}));
   EXPECT_EQ(Pane(103), QStringLiteral("Files: 3"));
   EXPECT_EQ(Pane(104), QStringLiteral("2 files converted successfully."));
+  EXPECT_TRUE(activity.contains(QStringLiteral("Printing a.xlsx"))) << activity.join(u'|').toStdString();
+  EXPECT_TRUE(activity.contains(QStringLiteral("Distilling b.xlsx"))) << activity.join(u'|').toStdString();
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("a.pdf"))));
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("bad.pdf"))));
