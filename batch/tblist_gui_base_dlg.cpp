@@ -33,7 +33,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <sys/stat.h>
 
 // The toolbar pictures live in this static library; naming their initialiser keeps the
 // linker from dropping them.

@@ -160,12 +160,6 @@ FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString
     const QString& workbook = workbooks[index];
     feedback.SetStatus(QStringLiteral("[%1/%2]").arg(index + 1).arg(workbooks.size()));
     QString pdfPath = MirroredPdfPath(workbook, inputFolder, outputFolder);
-    if (!settings.bOverwrite && !pdfPath.isEmpty() && QFileInfo::exists(pdfPath)) {
-      feedback.ReportFailure(workbook,
-                             pdfPath + QStringLiteral(" exists and was kept; use -r to replace it"));
-      ++run.kept;
-      continue;
-    }
     QString reason;
     if (!PrepareOutputPath(pdfPath, workbook, settings, feedback, &reason)) {
       const bool kept = !settings.bOverwrite && QFileInfo::exists(pdfPath);
