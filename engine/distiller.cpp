@@ -123,5 +123,5 @@ bool ConvertPsToPdf(const QString& psPath, CAPI& api, const QString& pdfPath, co
   if (psPath.isEmpty() || pdfPath.isEmpty()) return false;
   DistillerArgs args;
   BuildDistillerArgs(psPath, pdfPath, api.LibPath(), options, args, notify);
-  return api.HasInstance() && HasContent(psPath) && Distil(api, args, pdfPath, bounds);
+  return api.IsBound() && HasContent(psPath) && Distil(api, args, pdfPath, bounds);
 }

@@ -29,21 +29,8 @@ bool Resolve(platform::LibraryHandle library, const char* name, Function& slot) 
 }  // namespace
 
 CAPI::CAPI(const EngineNotify& notify) {
-  bool expected = false;
-  if (!g_bEngineInstance.compare_exchange_strong(expected, true)) return;  // another holder
-  m_bHoldsEngineFlag = true;
   LoadModule(notify);
-  CreateInstance();
-  if (m_pInstance) return;
-  g_bEngineInstance = false;
-  m_bHoldsEngineFlag = false;
-}
-
-void CAPI::CreateInstance() {
-  if (!m_hModule || !ResolveEntryPoints()) return;
-  m_api.m_pfnNewInstance(&m_pInstance, this);
-  if (!m_pInstance) return;
-  m_bReady = m_api.m_pfnSetStdio(m_pInstance, EmptyInput, KeepOutput, KeepOutput) == 0;
+  m_bBound = m_hModule && ResolveEntryPoints();
 }
 
 // Stops at the first missing name: an engine without its whole API is not used.
@@ -64,13 +51,6 @@ bool CAPI::ResolveEntryPoints() {
          Resolve(library, "gsapi_run_file", a.m_pfnRunFile) && Resolve(library, "gsapi_exit", a.m_pfnExit);
 }
 
-CAPI::~CAPI() {
-  if (m_bReady && m_api.m_pfnExit) m_api.m_pfnExit(m_pInstance);
-  if (m_pInstance && m_api.m_pfnDeleteInstance) m_api.m_pfnDeleteInstance(m_pInstance);
-  m_pInstance = nullptr;
-  if (m_bHoldsEngineFlag) g_bEngineInstance = false;
-}
-
 // Runs in the child process of a run: the engine's messages go down the run's pipe.
 int GSDLLCALL CAPI::KeepOutput(void* caller, const char* text, int length) {
   const auto* api = static_cast<const CAPI*>(caller);
@@ -78,23 +58,36 @@ int GSDLLCALL CAPI::KeepOutput(void* caller, const char* text, int length) {
   return length;
 }
 
-// The library cannot be interrupted (it never calls its poll function here), so the run
-// happens in a child process that a deadline or a stop request can end at any moment.
-// This process's instance is never initialised: the child works on its own copy.
-int CAPI::RunEngine(DistillerArgs& args, const EngineRunBounds& bounds, const QString& outputFile) {
-  if (!m_pInstance) return gs_error_Fatal;
-  std::vector<char*> argv = args.Argv();
-  const auto work = [this, &argv](int outputFd) {
-    m_outputFd = outputFd;
-    int code = m_api.m_pfnInitWithArgs(m_pInstance, static_cast<int>(argv.size()) - 1, argv.data());
-    const int exitCode = m_api.m_pfnExit(m_pInstance);
+// Runs in the child process of a run: makes the process's one instance, runs the list
+// and ends the run with gsapi_exit (the PDF device completes its file only then).
+int CAPI::RunInstance(std::vector<char*>& argv, int outputFd) {
+  bool expected = false;
+  if (!g_bEngineInstance.compare_exchange_strong(expected, true)) return gs_error_Fatal;
+  m_outputFd = outputFd;
+  void* instance = nullptr;
+  if (m_api.m_pfnNewInstance(&instance, this) != 0 || !instance) return gs_error_Fatal;
+  int code = gs_error_Fatal;
+  // Without the output callbacks the engine would write to our own descriptors: no run.
+  if (m_api.m_pfnSetStdio(instance, EmptyInput, KeepOutput, KeepOutput) == 0) {
+    code = m_api.m_pfnInitWithArgs(instance, static_cast<int>(argv.size()) - 1, argv.data());
+    const int exitCode = m_api.m_pfnExit(instance);
     if (code == 0 || code == gs_error_Quit) code = exitCode;
-    return code;
-  };
+  }
+  m_api.m_pfnDeleteInstance(instance);
+  g_bEngineInstance = false;
+  return code;
+}
+
+// The library cannot be interrupted (it never calls its poll function here), so the run
+// happens in a child process that a deadline or a stop request can end at any moment. The
+// instance lives in that child only: runs of several CAPIs may go on side by side.
+int CAPI::RunEngine(DistillerArgs& args, const EngineRunBounds& bounds, const QString& outputFile) {
+  if (!m_bBound) return gs_error_Fatal;
+  std::vector<char*> argv = args.Argv();
+  const auto work = [this, &argv](int outputFd) { return RunInstance(argv, outputFd); };
   const platform::ChildBounds childBounds{bounds.deadline, bounds.stop,
                                           bounds.idleMs > 0 ? outputFile : QString(), bounds.idleMs};
   const platform::ChildRun run = platform::RunInChild(work, childBounds, kOutputLimit);
-  m_bReady = false;  // nothing is left to end in this process's instance
   m_output = run.output;
   m_bInterrupted = run.interrupted;
   return run.finished ? run.code : gs_error_Fatal;

@@ -7,10 +7,12 @@
 #include <QString>
 
 #include <atomic>
+#include <vector>
 
 class DistillerArgs;
 
-// Set while an engine instance made by a CAPI exists: at most one per process.
+// Set while an engine instance made by a CAPI exists: at most one per process. Instances
+// are made in the child process of a run, so this process never holds one itself.
 extern std::atomic<bool> g_bEngineInstance;
 
 // The engine's thirteen published entry points, as bound in the loaded library.
@@ -39,28 +41,28 @@ struct EngineRunBounds {
   qint64 idleMs = 0;
 };
 
-// The engine's published API, bound at run time in the library CModule loads, with one
-// engine instance. Its standard input is empty; what it writes is kept (bounded) so that
-// a failure can name the engine's own error. A run happens in a child process, so that it
-// can be ended at a deadline or on a stop request. One CAPI serves one conversion; destroying it
-// ends the instance and unloads the library, so no engine state outlives a conversion.
+// The engine's published API, bound at run time in the library CModule loads. Each run
+// happens in a child process with an engine instance of its own, so that it can be ended at
+// a deadline or on a stop request and so that runs of several CAPIs can go on side by side.
+// The instance's standard input is empty; what it writes is kept (bounded) so that a
+// failure can name the engine's own error. One CAPI serves one conversion; destroying it
+// unloads the library, so no engine state outlives a conversion.
 class CAPI : public CModule {
  public:
-  // Loads the library, binds all thirteen entry points and creates the instance, as far
-  // as each step succeeds; usable for a run when HasInstance().
+  // Loads the library and binds all thirteen entry points, as far as each step succeeds;
+  // usable for a run when IsBound().
   explicit CAPI(const EngineNotify& notify = {});
-  ~CAPI() override;
+  ~CAPI() override = default;
   CAPI(const CAPI&) = delete;
   CAPI& operator=(const CAPI&) = delete;
 
-  bool HasInstance() const { return m_pInstance != nullptr; }
-  // The output callbacks are installed, so the instance is ended with gsapi_exit.
-  bool IsReady() const { return m_bReady; }
+  bool IsBound() const { return m_bBound; }
   const EngineEntryPoints& EntryPoints() const { return m_api; }
 
-  // Runs the engine once over the list and ends the run with gsapi_exit: the PDF device
-  // completes its file only then. Gives the engine's result (0 or the quit code -101 for
-  // success); gs_error_Fatal when there is no instance. The bounds end a run early with
+  // Runs the engine once over the list in a new instance and ends the run with gsapi_exit:
+  // the PDF device completes its file only then. Gives the engine's result (0 or the quit
+  // code -101 for success); gs_error_Fatal when nothing is bound, when the instance cannot
+  // be made or refuses the output callbacks. The bounds end a run early with
   // an error result; WasInterrupted() then tells so.
   int RunEngine(DistillerArgs& args, const EngineRunBounds& bounds = {},
                 const QString& outputFile = QString());
@@ -71,12 +73,10 @@ class CAPI : public CModule {
 
  private:
   bool ResolveEntryPoints();
-  void CreateInstance();
+  int RunInstance(std::vector<char*>& argv, int outputFd);
   static int GSDLLCALL KeepOutput(void* caller, const char* text, int length);
 
-  void* m_pInstance = nullptr;
-  bool m_bReady = false;
-  bool m_bHoldsEngineFlag = false;
+  bool m_bBound = false;
   EngineEntryPoints m_api;
   int m_outputFd = -1;  // in the child process of a run
   bool m_bInterrupted = false;

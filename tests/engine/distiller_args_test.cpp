@@ -23,12 +23,9 @@ using Args = std::vector<std::string>;
 const QString kInput = QStringLiteral("/in dir/Book 1.ps");
 const QString kOutput = QStringLiteral("/out dir/Book 1.pdf");
 
-// A CAPI that holds no engine: with the process-wide flag set, construction loads nothing.
+// A CAPI as a conversion makes it; the empty paths keep it from running.
 std::unique_ptr<CAPI> BareApi() {
-  g_bEngineInstance = true;
-  auto api = std::make_unique<CAPI>();
-  g_bEngineInstance = false;
-  return api;
+  return std::make_unique<CAPI>();
 }
 
 Args ArgsFor(const QString& output, const QString& searchPath, const EngineNotify& notify) {

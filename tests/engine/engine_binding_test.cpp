@@ -6,6 +6,7 @@
 #include "tests/settings/qstring_printer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -56,8 +58,7 @@ TEST_F(EngineBindingTest, NoEngineFoundIsReportedOnceAndNothingRuns) {
   {
     CAPI api(m_recorder.Notify());
     EXPECT_FALSE(api.IsLoaded());
-    EXPECT_FALSE(api.HasInstance());
-    EXPECT_FALSE(g_bEngineInstance);
+    EXPECT_FALSE(api.IsBound());
     EXPECT_FALSE(ConvertPsToPdf(m_input, api, m_output, g_optionParams, m_recorder.Notify()));
   }
   EXPECT_FALSE(QFileInfo::exists(m_output));
@@ -78,7 +79,7 @@ TEST_F(EngineBindingTest, LibraryWithoutTheWholeApiMakesNoInstanceAndNoCall) {
     EXPECT_NE(api.EntryPoints().m_pfnRunString, nullptr);  // resolved in order up to the missing name
     EXPECT_EQ(api.EntryPoints().m_pfnRunFile, nullptr);
     EXPECT_EQ(api.EntryPoints().m_pfnExit, nullptr);
-    EXPECT_FALSE(api.HasInstance());
+    EXPECT_FALSE(api.IsBound());
     EXPECT_FALSE(ConvertPsToPdf(m_input, api, m_output, g_optionParams, m_recorder.Notify()));
   }
   EXPECT_EQ(fake.Log(), "");
@@ -87,34 +88,46 @@ TEST_F(EngineBindingTest, LibraryWithoutTheWholeApiMakesNoInstanceAndNoCall) {
   EXPECT_FALSE(g_bEngineInstance);
 }
 
-// Output callbacks refused: the instance is still made; ending it skips the exit call.
-TEST_F(EngineBindingTest, RefusedCallbacksMeanNoExitCallAtDestruction) {
+// Output callbacks refused: the engine would write to our own descriptors, so the run's
+// instance is deleted again without running anything.
+TEST_F(EngineBindingTest, RefusedCallbacksMeanNoRun) {
   FakeEngine fake(FAKE_ENGINE_STDIO_REFUSED);
   InstallEngine(m_home, QStringLiteral(FAKE_ENGINE_STDIO_REFUSED));
+  const QString log = m_home.Path(QStringLiteral("work/fake.log"));
+  qputenv("FAKE_ENGINE_LOG", QFile::encodeName(log));
   {
     CAPI api(m_recorder.Notify());
-    EXPECT_TRUE(api.HasInstance());
-    EXPECT_FALSE(api.IsReady());
-    EXPECT_TRUE(g_bEngineInstance);
+    EXPECT_TRUE(api.IsBound());
+    EXPECT_FALSE(ConvertPsToPdf(m_input, api, m_output, g_optionParams, m_recorder.Notify()));
   }
-  EXPECT_EQ(fake.Log(), "new_instance set_stdio delete_instance ");
-  EXPECT_FALSE(g_bEngineInstance);
+  qunsetenv("FAKE_ENGINE_LOG");
+  QFile file(log);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "new_instance set_stdio delete_instance ");
+  EXPECT_EQ(fake.Log(), "");  // nothing ran in this process
+  EXPECT_FALSE(QFileInfo::exists(m_output));
 }
 
-TEST_F(EngineBindingTest, OneEngineInstanceAtATime) {
+// Each run makes its instance in a process of its own: two conversions may go on at once,
+// and this process never holds an instance.
+TEST_F(EngineBindingTest, TwoEnginesRunSideBySide) {
   InstallEngine(m_home, QStringLiteral(TEST_ENGINE_LIBRARY));
-  {
-    CAPI first(m_recorder.Notify());
-    ASSERT_TRUE(first.HasInstance());
-    EXPECT_TRUE(first.IsReady());
-    CAPI second(m_recorder.Notify());
-    EXPECT_FALSE(second.IsLoaded());  // refused before anything is loaded
-    EXPECT_FALSE(second.HasInstance());
-    EXPECT_FALSE(ConvertPsToPdf(m_input, second, m_output, g_optionParams, m_recorder.Notify()));
+  const QString outputs[] = {m_home.Path(QStringLiteral("work/a.pdf")),
+                             m_home.Path(QStringLiteral("work/b.pdf"))};
+  bool converted[] = {false, false};
+  std::vector<std::thread> runs;
+  for (int i = 0; i < 2; ++i) {
+    runs.emplace_back([&, i] {
+      CAPI api;
+      converted[i] = ConvertPsToPdf(m_input, api, outputs[i], g_optionParams, {});
+    });
+  }
+  for (std::thread& run : runs) run.join();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(converted[i]) << i;
+    EXPECT_GT(QFileInfo(outputs[i]).size(), 0) << i;
   }
   EXPECT_FALSE(g_bEngineInstance);
-  CAPI third(m_recorder.Notify());
-  EXPECT_TRUE(third.HasInstance());
   EXPECT_TRUE(m_recorder.messages.empty());
 }
 
@@ -124,7 +137,7 @@ TEST_F(EngineBindingTest, ConversionsInARowEachLoadBindAndUnload) {
     SCOPED_TRACE(run);
     {
       CAPI api(m_recorder.Notify());
-      ASSERT_TRUE(api.HasInstance());
+      ASSERT_TRUE(api.IsBound());
       EXPECT_EQ(api.DllPath(), TEST_ENGINE_LIBRARY);
       EXPECT_TRUE(api.LibPath().isEmpty());
       EXPECT_TRUE(ConvertPsToPdf(m_input, api, m_output, g_optionParams, m_recorder.Notify()));

@@ -1,8 +1,11 @@
 // A stand-in engine library for the binding tests: it exports the engine's API
 // names (less one, or with a refusing gsapi_set_stdio, as compiled) and records
-// every call in a log the test reads through fake_engine_log().
+// every call in a log the test reads through fake_engine_log(). Runs happen in a child
+// process, so the calls are also appended to the file FAKE_ENGINE_LOG names, if set.
 #include <ghostscript/iapi.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -15,6 +18,12 @@ std::string& Log() {
 int Record(const char* name, int result = 0) {
   Log() += name;
   Log() += ' ';
+  if (const char* path = std::getenv("FAKE_ENGINE_LOG"); path && *path) {
+    if (std::FILE* file = std::fopen(path, "a")) {
+      std::fprintf(file, "%s ", name);
+      std::fclose(file);
+    }
+  }
   return result;
 }
 
