@@ -10,6 +10,7 @@
 #include "app/run_mode.h"
 #include "batch/up_dialog.h"
 #include "batch/window_feedback.h"
+#include "convert/folder_conversion.h"
 #include "convert/job_drivers.h"
 #include "platform/message_box.h"
 #include "platform/stop_signals.h"
@@ -62,7 +63,7 @@ int CToolbarListDlg::RunCommandLine() {
   return converted ? kExitSuccess : kExitConversionFailed;
 }
 
-// A folder on the command line: every workbook of its tree, one after the other.
+// A folder on the command line: every workbook of its tree, on every core.
 int CToolbarListDlg::ConvertFolderFromCommandLine() {
   platform::CatchStopSignals();
   FolderRun run;

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -28,7 +29,11 @@
 
 namespace {
 
-const QString kTempFileName = QStringLiteral("temp0001.ps");
+// The print job of the office in the slot: "temp0001.ps" for the first, "temp0002.ps" for
+// the second running beside it, and so on.
+QString JobFileName(int slot) {
+  return QStringLiteral("temp%1.ps").arg(slot + 1, 4, 10, QLatin1Char('0'));
+}
 
 // Printing waits for the job (Wait=true), so the file is complete when the call
 // returns; the wait below only guards against a file still being written.
@@ -162,7 +167,10 @@ bool WaitForFileReady(const QString& path, std::chrono::milliseconds limit) {
 
 void RemoveStaleJob() {
   const QString tempFolder = GetTempFolder();
-  if (!tempFolder.isEmpty()) QFile::remove(tempFolder + kTempFileName);
+  if (tempFolder.isEmpty()) return;
+  const QStringList leftovers =
+      QDir(tempFolder).entryList({QStringLiteral("temp[0-9][0-9][0-9][0-9]*")}, QDir::Files | QDir::System);
+  for (const QString& name : leftovers) QFile::remove(tempFolder + name);
 }
 
 bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
@@ -187,7 +195,7 @@ bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelA
         workbookPath, QStringLiteral("cannot create a file beside %1: %2").arg(pdfPath, pending.Error()));
     return false;
   }
-  const QString psPath = tempFolder + kTempFileName;
+  const QString psPath = tempFolder + JobFileName(excel.m_slot);
   QFile::remove(psPath);  // an old print job must never pass for this one
 
   if (excel.m_excelApp) excel.m_excelApp->SetStopFlag(feedback.StopFlag());

@@ -16,6 +16,9 @@ struct ExcelAutomation {
   ExcelAutomation(const ExcelAutomation&) = delete;
   ExcelAutomation& operator=(const ExcelAutomation&) = delete;
 
+  // Which of the offices running side by side this is: it picks the office's private
+  // profile and the name of the print job. 0 when only one runs.
+  int m_slot = 0;
   // Declared so that destruction releases the workbook first.
   std::unique_ptr<platform::OfficeApplication> m_excelApp;
   std::unique_ptr<platform::OfficeWorkbooks> m_workbooks;

@@ -6,14 +6,11 @@
 #include "convert/download_page.h"
 #include "convert/excel_automation.h"
 #include "convert/output_naming.h"
-#include "convert/workbook_tree.h"
 #include "engine/engine_location.h"
 #include "platform/office/office_application.h"
 #include "platform/printers.h"
 #include "support/log_file.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -52,7 +49,7 @@ bool FindPrinter(const QString& printerName) {
   return false;
 }
 
-bool StartExcel(ExcelAutomation& excel, const ConversionSettings& settings, ConversionFeedback& feedback) {
+bool CheckConversionTools(ConversionFeedback& feedback) {
   QString searchPath;
   QString libraryPath;
   if (!FindEngine(searchPath, libraryPath)) {
@@ -66,8 +63,12 @@ bool StartExcel(ExcelAutomation& excel, const ConversionSettings& settings, Conv
         platform::MessageIcon::Information);
     return false;
   }
+  return true;
+}
+
+bool StartOffice(ExcelAutomation& excel, const ConversionSettings& settings, ConversionFeedback& feedback) {
   try {
-    excel.m_excelApp = platform::OfficeApplication::Create();
+    excel.m_excelApp = platform::OfficeApplication::Create({}, excel.m_slot);
     excel.m_workbooks = excel.m_excelApp->Workbooks();
   } catch (const platform::OfficeError& error) {
     QuitExcel(excel);
@@ -75,6 +76,10 @@ bool StartExcel(ExcelAutomation& excel, const ConversionSettings& settings, Conv
     return false;
   }
   return true;
+}
+
+bool StartExcel(ExcelAutomation& excel, const ConversionSettings& settings, ConversionFeedback& feedback) {
+  return CheckConversionTools(feedback) && StartOffice(excel, settings, feedback);
 }
 
 bool QuitExcel(ExcelAutomation& excel) {
@@ -90,6 +95,13 @@ bool EnsureExcelRunning(ExcelAutomation& excel, const ConversionSettings& settin
   if (excel.m_excelApp && excel.m_excelApp->IsRunning()) return true;
   QuitExcel(excel);
   return StartExcel(excel, settings, feedback);
+}
+
+bool EnsureOfficeRunning(ExcelAutomation& excel, const ConversionSettings& settings,
+                         ConversionFeedback& feedback) {
+  if (excel.m_excelApp && excel.m_excelApp->IsRunning()) return true;
+  QuitExcel(excel);
+  return StartOffice(excel, settings, feedback);
 }
 
 QString ConversionLogMessage(const QString& workbookPath, const QString& pdfPath, bool succeeded) {
@@ -129,51 +141,4 @@ BatchOutcome ConvertBatchEntry(const QString& workbookPath, ExcelAutomation& exc
   if (!converted && feedback.StopRequested()) return BatchOutcome::Stopped;
   log.Write(ConversionLogMessage(workbookPath, pdfPath, converted));
   return converted ? BatchOutcome::Completed : BatchOutcome::Failed;
-}
-
-namespace {
-
-// The PDF of a workbook of the tree: in outputFolder at the workbook's place relative to
-// inputFolder (the folder is made), or "" for the output naming to decide.
-QString MirroredPdfPath(const QString& workbookPath, const QString& inputFolder,
-                        const QString& outputFolder) {
-  if (outputFolder.isEmpty()) return {};
-  const QFileInfo workbook(workbookPath);
-  const QString relative = QDir(inputFolder).relativeFilePath(workbook.absolutePath());
-  const QString folder = QDir::cleanPath(outputFolder + u'/' + relative);
-  QDir().mkpath(folder);
-  return folder + u'/' + workbook.completeBaseName() + QStringLiteral(".pdf");
-}
-
-}  // namespace
-
-FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString& outputFolder,
-                                       ExcelAutomation& excel, const ConversionSettings& settings,
-                                       ConversionFeedback& feedback, CLogFile& log) {
-  FolderRun run;
-  const QStringList workbooks = FindWorkbooks(inputFolder);
-  if (workbooks.isEmpty() || !StartExcel(excel, settings, feedback)) {
-    run.failed = workbooks.size();
-    return run;
-  }
-  for (qsizetype index = 0; index < workbooks.size() && !feedback.StopRequested(); ++index) {
-    const QString& workbook = workbooks[index];
-    feedback.SetStatus(QStringLiteral("[%1/%2]").arg(index + 1).arg(workbooks.size()));
-    QString pdfPath = MirroredPdfPath(workbook, inputFolder, outputFolder);
-    QString reason;
-    if (!PrepareOutputPath(pdfPath, workbook, settings, feedback, &reason)) {
-      const bool kept = !settings.bOverwrite && QFileInfo::exists(pdfPath);
-      feedback.ReportFailure(
-          workbook, kept ? pdfPath + QStringLiteral(" exists and was kept; use -r to replace it") : reason);
-      ++(kept ? run.kept : run.failed);
-      continue;
-    }
-    const bool converted = EnsureExcelRunning(excel, settings, feedback) &&
-                           ConvertWorkbook(workbook, pdfPath, excel, settings, feedback);
-    if (!converted && feedback.StopRequested()) break;
-    log.Write(ConversionLogMessage(workbook, pdfPath, converted));
-    ++(converted ? run.converted : run.failed);
-  }
-  QuitExcel(excel);
-  return run;
 }

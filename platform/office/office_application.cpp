@@ -4,8 +4,9 @@
 
 namespace platform {
 
-std::unique_ptr<OfficeApplication> OfficeApplication::Create(const OfficeLimits& limits) {
-  return std::unique_ptr<OfficeApplication>(new OfficeApplication(std::make_shared<OfficeSession>(limits)));
+std::unique_ptr<OfficeApplication> OfficeApplication::Create(const OfficeLimits& limits, int slot) {
+  return std::unique_ptr<OfficeApplication>(
+      new OfficeApplication(std::make_shared<OfficeSession>(limits, slot)));
 }
 
 OfficeApplication::OfficeApplication(std::shared_ptr<OfficeSession> session) : session_(std::move(session)) {}

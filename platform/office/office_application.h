@@ -94,12 +94,14 @@ class OfficeWorkbooks {
 
 // One office process, started by Create and ended by Quit or the destructor at the latest;
 // it is also ended when its object's watchdog thread ends with a crash of the program.
-// Use one at a time per process (offices sharing the private profile would hand work to
-// each other), and the application and its workbooks from one thread at a time.
+// Offices that run at the same time take different slots, each slot a private profile of
+// its own (offices sharing a profile would hand work to each other). Use an application and
+// its workbooks from one thread at a time.
 class OfficeApplication {
  public:
-  // Starts the office and connects to it; throws OfficeError.
-  static std::unique_ptr<OfficeApplication> Create(const OfficeLimits& limits = {});
+  // Starts the office on the profile of the slot (0, 1, ...) and connects to it; throws
+  // OfficeError.
+  static std::unique_ptr<OfficeApplication> Create(const OfficeLimits& limits = {}, int slot = 0);
   ~OfficeApplication();
   OfficeApplication(const OfficeApplication&) = delete;
   OfficeApplication& operator=(const OfficeApplication&) = delete;

@@ -58,18 +58,21 @@ QString NewPipeName() {
   return QStringLiteral("gridscribe-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
 }
 
-QString ProfileFolder() {
-  return UserCacheFolder() + QStringLiteral("/office-profile");
+// Offices that run at the same time need profiles of their own: an office that finds
+// another on its profile hands its work over and ends.
+QString ProfileFolder(int slot) {
+  const QString folder = UserCacheFolder() + QStringLiteral("/office-profile");
+  return slot == 0 ? folder : folder + QStringLiteral("-%1").arg(slot + 1);
 }
 
-QString ProfileUrl() {
-  return QUrl::fromLocalFile(ProfileFolder()).toString(QUrl::FullyEncoded);
+QString ProfileUrl(int slot) {
+  return QUrl::fromLocalFile(ProfileFolder(slot)).toString(QUrl::FullyEncoded);
 }
 
 constexpr const char* kOfficeProgram = OFFICE_PROGRAM_DIR "/soffice.bin";
 
-std::vector<std::string> OfficeArguments(const QString& pipeName) {
-  const QString profile = ProfileUrl();
+std::vector<std::string> OfficeArguments(const QString& pipeName, int slot) {
+  const QString profile = ProfileUrl(slot);
   return {kOfficeProgram,
           "--headless",
           "--invisible",
@@ -84,9 +87,9 @@ std::vector<std::string> OfficeArguments(const QString& pipeName) {
 // The sockets of the office's pipes: the one we connect to, and the one by which an office
 // finds another on the same profile (named after a hash of the profile's URL). The office
 // keeps them in /tmp, or in /var/tmp when /tmp is not writable.
-std::vector<std::string> OfficeSockets(const QString& pipeName) {
+std::vector<std::string> OfficeSockets(const QString& pipeName, int slot) {
   const QString folder = access("/tmp", W_OK) == 0 ? QStringLiteral("/tmp") : QStringLiteral("/var/tmp");
-  const QString url = ProfileUrl();
+  const QString url = ProfileUrl(slot);
   const QByteArray digest = QCryptographicHash::hash(
       QByteArray(reinterpret_cast<const char*>(url.utf16()), url.size() * 2), QCryptographicHash::Md5);
   QString hash;
@@ -114,9 +117,9 @@ std::chrono::milliseconds Remaining(Clock::time_point until) {
 }
 
 // An office that finds another one using the same profile hands its work over and ends.
-QString EndedWhileStarting(int exitCode) {
+QString EndedWhileStarting(int exitCode, int slot) {
   QString text = QStringLiteral("The office ended while starting (exit code %1)").arg(exitCode);
-  if (exitCode == 0) text += QStringLiteral(": another office may be using the profile ") + ProfileFolder();
+  if (exitCode == 0) text += QStringLiteral(": another office may be using the profile ") + ProfileFolder(slot);
   return text;
 }
 
@@ -142,7 +145,7 @@ void Commit(const uno::Reference<css::beans::XPropertySet>& settings) {
 
 }  // namespace
 
-OfficeSession::OfficeSession(const OfficeLimits& limits) : limits_(limits) {
+OfficeSession::OfficeSession(const OfficeLimits& limits, int slot) : limits_(limits), slot_(slot) {
   // A call into an office that was just ended writes to a closed connection: that must be
   // an error of the call, not a signal that ends this process.
   signal(SIGPIPE, SIG_IGN);
@@ -165,11 +168,11 @@ void OfficeSession::Connect() {
     throw OfficeError(QStringLiteral("start"), ToQString(e.getMessage()));
   }
   const QString pipeName = NewPipeName();
-  const std::vector<std::string> argv = OfficeArguments(pipeName);
+  const std::vector<std::string> argv = OfficeArguments(pipeName, slot_);
   const std::vector<std::string> env = OfficeEnvironment();
   const rtl::OUString url =
       ToOUString(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName));
-  process_.SetSockets(OfficeSockets(pipeName));
+  process_.SetSockets(OfficeSockets(pipeName, slot_));
   if (!process_.Start(argv, env))
     throw OfficeError(QStringLiteral("start"), QStringLiteral("The office could not be started"));
   groupId_ = process_.Pid();
@@ -178,7 +181,7 @@ void OfficeSession::Connect() {
     if (process_.HasExited(&exitCode)) {
       process_.End(std::chrono::milliseconds(0));
       if (exitCode != kRestartExitCode || restarts++ >= kMaxRestarts)
-        throw OfficeError(QStringLiteral("start"), EndedWhileStarting(exitCode));
+        throw OfficeError(QStringLiteral("start"), EndedWhileStarting(exitCode, slot_));
       if (!process_.Start(argv, env))
         throw OfficeError(QStringLiteral("start"), QStringLiteral("The office could not be started"));
       groupId_ = process_.Pid();

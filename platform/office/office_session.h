@@ -16,8 +16,9 @@ namespace platform {
 // bounds it in time and turns whatever goes wrong into OfficeError.
 class OfficeSession {
  public:
-  // Starts the office and connects to it; throws OfficeError("start", ...).
-  explicit OfficeSession(const OfficeLimits& limits);
+  // Starts the office on the private profile of the slot and connects to it; throws
+  // OfficeError("start", ...).
+  OfficeSession(const OfficeLimits& limits, int slot);
   ~OfficeSession();  // Quit()
   OfficeSession(const OfficeSession&) = delete;
   OfficeSession& operator=(const OfficeSession&) = delete;
@@ -65,6 +66,7 @@ class OfficeSession {
   [[noreturn]] void ThrowTimeout(std::chrono::milliseconds limit);
 
   OfficeLimits limits_;
+  int slot_ = 0;
   OfficeProcess process_;
   long groupId_ = 0;
   bool quit_ = false;

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+class CLogFile;
+class ConversionFeedback;
+struct ConversionSettings;
+struct ExcelAutomation;
+
+// Converts every workbook of a folder tree (as FindWorkbooks finds them). As many offices
+// as there are cores (and workbooks) convert side by side, each on a private profile of its
+// own; while one office's job is distilled, the others print. excel is the first of them,
+// the others are made and ended here. Each PDF goes into outputFolder, mirroring the
+// subfolders, or, without one, where the output naming puts it. An existing PDF is kept
+// without -r (one line says so) and does not count as a failure; each failure is reported
+// with its reason. A stop request ends the run: every office is ended.
+struct FolderRun {
+  int converted = 0;
+  int failed = 0;
+  int kept = 0;
+};
+FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString& outputFolder,
+                                       ExcelAutomation& excel, const ConversionSettings& settings,
+                                       ConversionFeedback& feedback, CLogFile& log);
+
+// How many offices a run over that many workbooks uses on this machine.
+int FolderWorkerCount(qsizetype workbooks);

@@ -1,0 +1,37 @@
+#include "convert/serialized_feedback.h"
+
+void SerializedFeedback::SetPosition(const QString& workbookPath, const QString& position) {
+  std::lock_guard lock(m_mutex);
+  m_positions.insert(workbookPath, position);
+}
+
+platform::MessageAnswer SerializedFeedback::Ask(const platform::MessageRequest& request) {
+  std::lock_guard lock(m_mutex);
+  return m_inner.Ask(request);
+}
+
+void SerializedFeedback::ReportFailure(const QString& workbookPath, const QString& reason) {
+  std::lock_guard lock(m_mutex);
+  m_inner.ReportFailure(workbookPath, reason);
+}
+
+void SerializedFeedback::SetPhase(const QString& workbookPath, const QString& phase) {
+  std::lock_guard lock(m_mutex);
+  m_inner.SetStatus(m_positions.value(workbookPath));
+  m_inner.SetPhase(workbookPath, phase);
+}
+
+void SerializedFeedback::SetProgress(int percent) {
+  std::lock_guard lock(m_mutex);
+  m_inner.SetProgress(percent);
+}
+
+void SerializedFeedback::SetStatus(const QString& text) {
+  std::lock_guard lock(m_mutex);
+  m_inner.SetStatus(text);
+}
+
+void SerializedFeedback::OpenInDesktop(const QString& pathOrUrl) {
+  std::lock_guard lock(m_mutex);
+  m_inner.OpenInDesktop(pathOrUrl);
+}

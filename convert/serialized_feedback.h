@@ -1,0 +1,30 @@
+#pragma once
+#include "convert/conversion_feedback.h"
+
+#include <QHash>
+
+#include <mutex>
+
+// Lets several workers share one feedback: one call at a time reaches the wrapped
+// feedback, and each workbook's phase is shown with that workbook's own position
+// ("[3/20]"), whichever worker reports it.
+class SerializedFeedback : public ConversionFeedback {
+ public:
+  explicit SerializedFeedback(ConversionFeedback& inner) : m_inner(inner) {}
+
+  // The position shown with the phases of this workbook from now on.
+  void SetPosition(const QString& workbookPath, const QString& position);
+
+  platform::MessageAnswer Ask(const platform::MessageRequest& request) override;
+  void ReportFailure(const QString& workbookPath, const QString& reason) override;
+  void SetPhase(const QString& workbookPath, const QString& phase) override;
+  void SetProgress(int percent) override;
+  void SetStatus(const QString& text) override;
+  void OpenInDesktop(const QString& pathOrUrl) override;
+  const std::atomic<bool>* StopFlag() const override { return m_inner.StopFlag(); }
+
+ private:
+  ConversionFeedback& m_inner;
+  std::mutex m_mutex;
+  QHash<QString, QString> m_positions;
+};
