@@ -9,6 +9,7 @@
 #include "convert/workbook_filter.h"
 #include "engine/distiller.h"
 #include "engine/engine_api.h"
+#include "engine/pdf_parts.h"
 #include "platform/office/office_application.h"
 
 #include <QCoreApplication>
@@ -23,9 +24,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -41,6 +44,8 @@ constexpr std::chrono::seconds kPrintFileWait{30};
 // The engine may work for as long as it keeps writing pages; this long without a new page
 // counts as a hang. A stop request ends it at once.
 constexpr std::chrono::minutes kEngineIdleLimit{10};
+// A second engine run costs its start (about 50 ms); below this many pages a part saves less.
+constexpr int kMinPagesPerPart = 100;
 
 QString SystemReason() {
   return QString::fromLocal8Bit(std::strerror(errno));
@@ -116,25 +121,85 @@ bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAuto
   return true;
 }
 
-// Distils with a binding of its own, unloaded again before the job ends. The engine's
-// notices reach the user through the feedback; a stop request ends the run at once.
-bool Distil(const QString& psPath, const QString& pdfPath, const ConversionSettings& settings,
-            ConversionFeedback& feedback, QString& reason) {
-  const EngineNotify notify = [&feedback](const platform::MessageRequest& request) { feedback.Ask(request); };
-  const EngineRunBounds bounds{QDeadlineTimer(kEngineIdleLimit), feedback.StopFlag(),
-                               std::chrono::milliseconds(kEngineIdleLimit).count()};
-  CAPI api(notify);
-  if (ConvertPsToPdf(psPath, api, pdfPath, settings.options, notify, bounds)) return true;
-  reason = QStringLiteral("the PDF engine could not convert the printed pages");
-  if (feedback.StopRequested()) {
-    reason = QStringLiteral("the conversion was stopped");
-  } else if (api.WasInterrupted()) {
+// Why a run of the engine failed, from what it reported.
+QString EngineFailure(const CAPI& api, const QString& pdfPath, ConversionFeedback& feedback) {
+  QString reason = QStringLiteral("the PDF engine could not convert the printed pages");
+  if (feedback.StopRequested()) return QStringLiteral("the conversion was stopped");
+  if (api.WasInterrupted()) {
     reason += QStringLiteral(": it wrote nothing for %1 minutes").arg(kEngineIdleLimit.count());
   } else if (const QString error = api.FirstErrorLine(); !error.isEmpty()) {
     reason += QStringLiteral(" (") + error + u')';
   }
-  reason += DiskFullReason(pdfPath);
+  return reason + DiskFullReason(pdfPath);
+}
+
+// One run of the engine over the pages of span, with a binding of its own, unloaded again
+// before it returns. A stop request ends the run at once.
+bool DistilSpan(const QString& psPath, const QString& pdfPath, PageSpan span,
+                const ConversionSettings& settings, ConversionFeedback& feedback, const EngineNotify& notify,
+                QString& reason) {
+  const EngineRunBounds bounds{QDeadlineTimer(kEngineIdleLimit), feedback.StopFlag(),
+                               std::chrono::milliseconds(kEngineIdleLimit).count()};
+  CAPI api(notify);
+  if (ConvertPsToPdf(psPath, api, pdfPath, settings.options, notify, bounds, span)) return true;
+  reason = EngineFailure(api, pdfPath, feedback);
   return false;
+}
+
+// How many page ranges a job of that many pages is distilled in, side by side: one per
+// core, each of at least kMinPagesPerPart pages. A protected PDF is made in one run, so
+// that the engine itself applies the security to the whole document.
+int PartCount(int pages, const ConversionSettings& settings) {
+  if (settings.options.bUseSecurity) return 1;
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return std::clamp(pages / kMinPagesPerPart, 1, cores);
+}
+
+QString PartPath(const QString& psPath, int part) {
+  return psPath.left(psPath.lastIndexOf(u'.')) + QStringLiteral(".part%1.pdf").arg(part + 1);
+}
+
+// A long job: its page ranges are distilled on every core and the parts joined as they
+// are into pdfPath. The parts live in the private temporary folder and are removed.
+bool DistilInParts(const QString& psPath, const QString& pdfPath, int pages, int partCount,
+                   const ConversionSettings& settings, ConversionFeedback& feedback,
+                   const EngineNotify& notify, QString& reason) {
+  QStringList parts;
+  std::vector<QString> reasons(partCount);
+  std::vector<char> distilled(partCount, 0);
+  std::vector<std::thread> runs;
+  for (int part = 0; part < partCount; ++part) {
+    parts << PartPath(psPath, part);
+    const PageSpan span{1 + pages * part / partCount, pages * (part + 1) / partCount};
+    // Only the first run tells the user about the engine: the others would repeat it.
+    runs.emplace_back([&, part, span] {
+      distilled[part] = DistilSpan(psPath, parts[part], span, settings, feedback,
+                                   part == 0 ? notify : EngineNotify(), reasons[part]);
+    });
+  }
+  for (std::thread& run : runs) run.join();
+  bool ok = true;
+  for (int part = 0; part < partCount && ok; ++part) {
+    if (distilled[part]) continue;
+    reason = reasons[part];
+    ok = false;
+  }
+  if (ok && !JoinPdfParts(parts, pdfPath, reason)) {
+    reason = QStringLiteral("the distilled parts could not be joined: ") + reason + DiskFullReason(pdfPath);
+    ok = false;
+  }
+  for (const QString& part : parts) QFile::remove(part);
+  return ok;
+}
+
+// Distils the job into pdfPath; the engine's notices reach the user through the feedback.
+bool Distil(const QString& psPath, const QString& pdfPath, const ConversionSettings& settings,
+            ConversionFeedback& feedback, QString& reason) {
+  const EngineNotify notify = [&feedback](const platform::MessageRequest& request) { feedback.Ask(request); };
+  const int pages = PdfPageCount(psPath);  // -1 for a PostScript job: one run
+  const int partCount = PartCount(pages, settings);
+  if (partCount <= 1) return DistilSpan(psPath, pdfPath, {}, settings, feedback, notify, reason);
+  return DistilInParts(psPath, pdfPath, pages, partCount, settings, feedback, notify, reason);
 }
 
 }  // namespace

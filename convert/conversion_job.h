@@ -12,7 +12,8 @@ struct ExcelAutomation;
 bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
                      const ConversionSettings& settings, ConversionFeedback& feedback);
 
-// Removes a print job that a run killed outright left in the private temporary folder.
+// Removes the print jobs, and the parts they were being distilled in, that a run killed
+// outright left in the private temporary folder.
 void RemoveStaleJob();
 
 // True once the file exists, has stopped growing and can be opened for writing;

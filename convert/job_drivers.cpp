@@ -11,7 +11,6 @@
 #include "platform/printers.h"
 #include "support/log_file.h"
 
-
 namespace {
 
 const QString kCaption = QStringLiteral("Gridscribe Pro");

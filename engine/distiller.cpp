@@ -99,13 +99,18 @@ const char* BoolText(int32_t flag) {
 }
 
 void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QString& engineSearchPath,
-                        const OptionParams& options, DistillerArgs& args, const EngineNotify& notify) {
+                        const OptionParams& options, DistillerArgs& args, const EngineNotify& notify,
+                        PageSpan pages) {
   for (const char* fixed :
        {"-q", "-dNOPAUSE", "-dSAFER", "-dBATCH", "-sDEVICE=pdfwrite", "-dPDFSETTINGS=/printer"})
     args.AddArg(fixed);  // the first "-q" stands where a program name would
   AddSecurityArgs(args, options, notify);
   args.AddArgW(SearchPathSwitch(engineSearchPath));
   AddOptionArgs(args, options);
+  if (pages.first > 0 && pages.last >= pages.first) {
+    args.AddArgW(QStringLiteral("-dFirstPage=%1").arg(pages.first));
+    args.AddArgW(QStringLiteral("-dLastPage=%1").arg(pages.last));
+  }
   args.AddArg("-q");
   args.AddArgW(OutputFileSwitch(pdfPath));
   AddColorImageArgs(args, options);
@@ -119,9 +124,9 @@ void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QSt
 }
 
 bool ConvertPsToPdf(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
-                    const EngineNotify& notify, const EngineRunBounds& bounds) {
+                    const EngineNotify& notify, const EngineRunBounds& bounds, PageSpan pages) {
   if (psPath.isEmpty() || pdfPath.isEmpty()) return false;
   DistillerArgs args;
-  BuildDistillerArgs(psPath, pdfPath, api.LibPath(), options, args, notify);
+  BuildDistillerArgs(psPath, pdfPath, api.LibPath(), options, args, notify, pages);
   return api.IsBound() && HasContent(psPath) && Distil(api, args, pdfPath, bounds);
 }

@@ -20,13 +20,20 @@ inline constexpr std::array<int32_t, 6> ImageResolutions{150, 300, 600, 1200, 18
 
 const char* BoolText(int32_t flag);  // "true" or "false"
 
+// The pages of a PDF print job one run distils; 0 and 0 for all of them.
+struct PageSpan {
+  int first = 0;
+  int last = 0;
+};
+
 // Fills args for one run: the fixed switches, security, options, "-sOutputFile=", the
 // image switches, "-c" with the PostScript code, then "-f" and the input file. Settings
 // given as code or switches must come before the input file, or the engine has already
 // written the pages. engineSearchPath is the engine's own (empty: the driver package's
 // lib and fonts folders). Security options that cannot be applied are told to notify.
 void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QString& engineSearchPath,
-                        const OptionParams& options, DistillerArgs& args, const EngineNotify& notify = {});
+                        const OptionParams& options, DistillerArgs& args, const EngineNotify& notify = {},
+                        PageSpan pages = {});
 
 // Converts psPath into pdfPath (full paths) with api's engine instance, and gives true
 // only when the engine succeeded and the PDF exists. Any old PDF at pdfPath (not an empty
@@ -35,4 +42,4 @@ void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QSt
 // refused without running the engine; so is a missing instance. The argument list is
 // built in every case (it may give a notice about the security options).
 bool ConvertPsToPdf(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
-                    const EngineNotify& notify = {}, const EngineRunBounds& bounds = {});
+                    const EngineNotify& notify = {}, const EngineRunBounds& bounds = {}, PageSpan pages = {});

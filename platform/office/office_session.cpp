@@ -119,7 +119,8 @@ std::chrono::milliseconds Remaining(Clock::time_point until) {
 // An office that finds another one using the same profile hands its work over and ends.
 QString EndedWhileStarting(int exitCode, int slot) {
   QString text = QStringLiteral("The office ended while starting (exit code %1)").arg(exitCode);
-  if (exitCode == 0) text += QStringLiteral(": another office may be using the profile ") + ProfileFolder(slot);
+  if (exitCode == 0)
+    text += QStringLiteral(": another office may be using the profile ") + ProfileFolder(slot);
   return text;
 }
 

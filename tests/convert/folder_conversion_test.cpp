@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+
+#include <thread>
 
 namespace {
 
@@ -59,6 +62,12 @@ TEST_F(FolderConversion, EveryWorkbookOfTheTreeIsConvertedIntoAMirroredTree) {
   EXPECT_GT(PageCount(Out(QStringLiteral("a/same.pdf"))), 0);
   EXPECT_GT(PageCount(Out(QStringLiteral("c/same.pdf"))), 0);
   EXPECT_FALSE(QFile::exists(Out(QStringLiteral("a/b/bad.pdf"))));
+  // One office per core, each on a private profile of its own.
+  const QString profiles =
+      m_environment.value(QStringLiteral("XDG_CACHE_HOME")) + QStringLiteral("/gridscribepro");
+  EXPECT_TRUE(QFileInfo(profiles + QStringLiteral("/office-profile")).isDir());
+  EXPECT_EQ(QFileInfo(profiles + QStringLiteral("/office-profile-2")).isDir(),
+            std::thread::hardware_concurrency() > 1);
 
   const ProcessResult again = Convert({});
   EXPECT_TRUE(again.standardError.contains(QStringLiteral("0 converted, 1 failed, 3 kept")));

@@ -42,10 +42,13 @@ class LargeWorkbook : public testing::Test {
     left.removeAll(QStringLiteral("gridscribepro"));
     return left;
   }
+  // The engine writes into the new PDF (".large.pdf.XXXXXX.part"), or, for a long job, into
+  // the parts it is distilled in ("temp0001.part1.pdf" in the private folder).
   bool Distilling() const {
-    const QDir out(m_root.filePath(QStringLiteral("out")));
-    for (const QFileInfo& file : out.entryInfoList(QDir::Hidden | QDir::Files))
-      if (file.fileName().endsWith(QStringLiteral(".part")) && file.size() > 0) return true;
+    for (const QString& folder : {m_root.filePath(QStringLiteral("out")), m_private}) {
+      for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Hidden | QDir::Files))
+        if (file.fileName().contains(QStringLiteral(".part")) && file.size() > 0) return true;
+    }
     return false;
   }
   QStringList OutputLeftovers() const { return FolderEntries(m_root.filePath(QStringLiteral("out"))); }
@@ -64,8 +67,14 @@ TEST_F(LargeWorkbook, ConvertsEveryPageAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(result.finished);
   EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
   EXPECT_EQ(PageCount(pdf), 300);
-  EXPECT_TRUE(Shell(QStringLiteral("pdftotext -f 300 -l 300 '%1' -").arg(pdf))
-                  .contains(QStringLiteral("Line 16200")));
+  // Long jobs are distilled in page ranges side by side and joined: every page is in its place.
+  for (const int page : {1, 150, 151, 300}) {
+    EXPECT_TRUE(Shell(QStringLiteral("pdftotext -f %1 -l %1 '%2' -").arg(page).arg(pdf))
+                    .contains(QStringLiteral("Line %1 ").arg(page * kRowsPerPage)))
+        << page;
+  }
+  EXPECT_TRUE(
+      Shell(QStringLiteral("qpdf --check '%1'").arg(pdf)).contains(QStringLiteral("No syntax or stream")));
   EXPECT_EQ(PrivateLeftovers(), QStringList());
   EXPECT_EQ(OutputLeftovers(), QStringList{QStringLiteral("large.pdf")});
 }
@@ -103,15 +112,19 @@ TEST_F(LargeWorkbook, InterruptedRunsLeaveNothingBehind) {
   }
 }
 
-TEST_F(LargeWorkbook, StaleJobOfAKilledRunIsRemovedAtStart) {
+// Jobs of every office of a folder run and the parts of a long job.
+TEST_F(LargeWorkbook, StaleJobsOfAKilledRunAreRemovedAtStart) {
   QDir().mkpath(m_private);
   QFile::setPermissions(m_private, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  QFile stale(m_private + QStringLiteral("/temp0001.ps"));
-  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-  stale.write("%!PS left by a killed run");
-  stale.close();
+  const QStringList stale{QStringLiteral("temp0001.ps"), QStringLiteral("temp0002.ps"),
+                          QStringLiteral("temp0001.part2.pdf")};
+  for (const QString& name : stale) {
+    QFile file(m_private + u'/' + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("left by a killed run");
+  }
   RunProgram(kProgram, {QStringLiteral("-h")}, m_environment, 60000);
-  EXPECT_FALSE(QFile::exists(stale.fileName()));
+  EXPECT_EQ(PrivateLeftovers(), QStringList());
 }
 
 }  // namespace

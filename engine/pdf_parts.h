@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// PDF files as whole documents: how many pages one has, and joining the parts a job was
+// distilled in into one file. Joining copies the parts' objects as they are: no page is
+// distilled or compressed again.
+
+// The number of pages, or -1 (with the reason) when the file is no readable PDF.
+int PdfPageCount(const QString& path, QString* reason = nullptr);
+
+// Writes the pages of the parts, in order, into one PDF at outputPath; the document
+// information and the PDF version are the first part's. False, with the reason, when a
+// part cannot be read or the output cannot be written.
+bool JoinPdfParts(const QStringList& parts, const QString& outputPath, QString& reason);
