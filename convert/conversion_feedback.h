@@ -39,6 +39,13 @@ class ConversionFeedback {
     return stop && stop->load();
   }
 
+  // The engine has distilled done of the workbook's total pages (total 0: not known); shown
+  // as the phase.
+  void ReportPagesDone(const QString& workbookPath, int done, int total) {
+    SetPhase(workbookPath, total > 0 ? QStringLiteral("Distilling page %1 of %2").arg(done).arg(total)
+                                     : QStringLiteral("Distilling page %1").arg(done));
+  }
+
   // Convenience for a message with only an OK button.
   void Inform(const QString& caption, const QString& text, platform::MessageIcon icon) {
     Ask({caption, text, platform::MessageButtons::Ok, icon});

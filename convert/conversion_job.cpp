@@ -5,6 +5,7 @@
 #include "convert/conversion_settings.h"
 #include "convert/excel_automation.h"
 #include "convert/job_drivers.h"
+#include "convert/page_progress.h"
 #include "convert/pending_pdf.h"
 #include "convert/workbook_filter.h"
 #include "engine/distiller.h"
@@ -133,16 +134,24 @@ QString EngineFailure(const CAPI& api, const QString& pdfPath, ConversionFeedbac
   return reason + DiskFullReason(pdfPath);
 }
 
+// What every engine run of one job shares.
+struct EngineJob {
+  const QString& psPath;
+  const ConversionSettings& settings;
+  ConversionFeedback& feedback;
+  PageProgress& progress;
+};
+
 // One run of the engine over the pages of span, with a binding of its own, unloaded again
 // before it returns. A stop request ends the run at once.
-bool DistilSpan(const QString& psPath, const QString& pdfPath, PageSpan span,
-                const ConversionSettings& settings, ConversionFeedback& feedback, const EngineNotify& notify,
+bool DistilSpan(const EngineJob& job, const QString& pdfPath, PageSpan span, const EngineNotify& notify,
                 QString& reason) {
-  const EngineRunBounds bounds{QDeadlineTimer(kEngineIdleLimit), feedback.StopFlag(),
-                               std::chrono::milliseconds(kEngineIdleLimit).count()};
+  const EngineRunBounds bounds{QDeadlineTimer(kEngineIdleLimit), job.feedback.StopFlag(),
+                               std::chrono::milliseconds(kEngineIdleLimit).count(),
+                               [&job] { job.progress.PageDone(); }};
   CAPI api(notify);
-  if (ConvertPsToPdf(psPath, api, pdfPath, settings.options, notify, bounds, span)) return true;
-  reason = EngineFailure(api, pdfPath, feedback);
+  if (ConvertPsToPdf(job.psPath, api, pdfPath, job.settings.options, notify, bounds, span)) return true;
+  reason = EngineFailure(api, pdfPath, job.feedback);
   return false;
 }
 
@@ -161,20 +170,19 @@ QString PartPath(const QString& psPath, int part) {
 
 // A long job: its page ranges are distilled on every core and the parts joined as they
 // are into pdfPath. The parts live in the private temporary folder and are removed.
-bool DistilInParts(const QString& psPath, const QString& pdfPath, int pages, int partCount,
-                   const ConversionSettings& settings, ConversionFeedback& feedback,
+bool DistilInParts(const EngineJob& job, const QString& pdfPath, int pages, int partCount,
                    const EngineNotify& notify, QString& reason) {
   QStringList parts;
   std::vector<QString> reasons(partCount);
   std::vector<char> distilled(partCount, 0);
   std::vector<std::thread> runs;
   for (int part = 0; part < partCount; ++part) {
-    parts << PartPath(psPath, part);
+    parts << PartPath(job.psPath, part);
     const PageSpan span{1 + pages * part / partCount, pages * (part + 1) / partCount};
     // Only the first run tells the user about the engine: the others would repeat it.
     runs.emplace_back([&, part, span] {
-      distilled[part] = DistilSpan(psPath, parts[part], span, settings, feedback,
-                                   part == 0 ? notify : EngineNotify(), reasons[part]);
+      distilled[part] =
+          DistilSpan(job, parts[part], span, part == 0 ? notify : EngineNotify(), reasons[part]);
     });
   }
   for (std::thread& run : runs) run.join();
@@ -192,14 +200,17 @@ bool DistilInParts(const QString& psPath, const QString& pdfPath, int pages, int
   return ok;
 }
 
-// Distils the job into pdfPath; the engine's notices reach the user through the feedback.
-bool Distil(const QString& psPath, const QString& pdfPath, const ConversionSettings& settings,
-            ConversionFeedback& feedback, QString& reason) {
+// Distils the job into pdfPath, telling the pages done as the engine goes; the engine's
+// notices reach the user through the feedback.
+bool Distil(const QString& workbookPath, const QString& psPath, const QString& pdfPath,
+            const ConversionSettings& settings, ConversionFeedback& feedback, QString& reason) {
   const EngineNotify notify = [&feedback](const platform::MessageRequest& request) { feedback.Ask(request); };
   const int pages = PdfPageCount(psPath);  // -1 for a PostScript job: one run
+  PageProgress progress(workbookPath, std::max(pages, 0), feedback);
+  const EngineJob job{psPath, settings, feedback, progress};
   const int partCount = PartCount(pages, settings);
-  if (partCount <= 1) return DistilSpan(psPath, pdfPath, {}, settings, feedback, notify, reason);
-  return DistilInParts(psPath, pdfPath, pages, partCount, settings, feedback, notify, reason);
+  if (partCount <= 1) return DistilSpan(job, pdfPath, {}, notify, reason);
+  return DistilInParts(job, pdfPath, pages, partCount, notify, reason);
 }
 
 }  // namespace
@@ -278,7 +289,7 @@ bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelA
   feedback.SetPhase(workbookPath, QStringLiteral("Distilling"));
   std::thread quitter;
   if (settings.bQuitExcelAfterPrint) quitter = std::thread([&excel] { QuitExcel(excel); });
-  const bool distilled = Distil(psPath, pending.Path(), settings, feedback, reason);
+  const bool distilled = Distil(workbookPath, psPath, pending.Path(), settings, feedback, reason);
   if (quitter.joinable()) quitter.join();
   QFile::remove(psPath);
   if (!distilled) {

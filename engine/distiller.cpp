@@ -128,5 +128,6 @@ bool ConvertPsToPdf(const QString& psPath, CAPI& api, const QString& pdfPath, co
   if (psPath.isEmpty() || pdfPath.isEmpty()) return false;
   DistillerArgs args;
   BuildDistillerArgs(psPath, pdfPath, api.LibPath(), options, args, notify, pages);
+  if (bounds.onPage) args.AddCodeBeforeInput(kPageMarkerCode);
   return api.IsBound() && HasContent(psPath) && Distil(api, args, pdfPath, bounds);
 }

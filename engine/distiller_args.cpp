@@ -23,6 +23,11 @@ void DistillerArgs::AppendCode() {
   m_code.clear();
 }
 
+void DistillerArgs::AddCodeBeforeInput(const char* code) {
+  const auto at = m_args.size() >= 2 ? m_args.end() - 2 : m_args.end();
+  m_args.insert(at, code);
+}
+
 std::vector<char*> DistillerArgs::Argv() {
   std::vector<char*> argv;
   argv.reserve(m_args.size() + 1);

@@ -18,6 +18,8 @@ class DistillerArgs {
   void AddCodeW(const QString& text);  // the same, to the PostScript code list
   // Moves the code list to the end of the argument list.
   void AppendCode();
+  // Inserts code before the list's last two arguments ("-f" and the input file).
+  void AddCodeBeforeInput(const char* code);
 
   const std::vector<std::string>& Args() const { return m_args; }
   const std::vector<std::string>& Code() const { return m_code; }

@@ -7,6 +7,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 std::atomic<bool> g_bEngineInstance{false};
 
 namespace {
@@ -85,12 +87,30 @@ int CAPI::RunEngine(DistillerArgs& args, const EngineRunBounds& bounds, const QS
   if (!m_bBound) return gs_error_Fatal;
   std::vector<char*> argv = args.Argv();
   const auto work = [this, &argv](int outputFd) { return RunInstance(argv, outputFd); };
-  const platform::ChildBounds childBounds{bounds.deadline, bounds.stop,
-                                          bounds.idleMs > 0 ? outputFile : QString(), bounds.idleMs};
-  const platform::ChildRun run = platform::RunInChild(work, childBounds, kOutputLimit);
-  m_output = run.output;
+  m_output.clear();
+  m_partialLine.clear();
+  const platform::ChildBounds childBounds{
+      bounds.deadline, bounds.stop, bounds.idleMs > 0 ? outputFile : QString(), bounds.idleMs,
+      [this, &bounds](const char* data, qsizetype size) { TakeOutput(data, size, bounds); }};
+  const platform::ChildRun run = platform::RunInChild(work, childBounds, 0);
+  TakeOutput("\n", 1, bounds);  // the last line, if it had no end
   m_bInterrupted = run.interrupted;
   return run.finished ? run.code : gs_error_Fatal;
+}
+
+void CAPI::TakeOutput(const char* data, qsizetype size, const EngineRunBounds& bounds) {
+  m_partialLine.append(data, size);
+  qsizetype start = 0;
+  for (qsizetype end = m_partialLine.indexOf('\n'); end >= 0; end = m_partialLine.indexOf('\n', start)) {
+    const QByteArrayView line(m_partialLine.constData() + start, end - start);
+    start = end + 1;
+    if (line == kPageMarkerLine) {
+      if (bounds.onPage) bounds.onPage();
+    } else if (m_output.size() < kOutputLimit) {
+      m_output.append(line.first(std::min(line.size(), kOutputLimit - m_output.size()))).append('\n');
+    }
+  }
+  m_partialLine.remove(0, start);
 }
 
 QString CAPI::FirstErrorLine() const {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 class DistillerArgs;
@@ -39,7 +40,15 @@ struct EngineRunBounds {
   QDeadlineTimer deadline{QDeadlineTimer::Forever};
   const std::atomic<bool>* stop = nullptr;
   qint64 idleMs = 0;
+  // Called for every page the engine has finished, on the thread that runs the engine.
+  std::function<void()> onPage{};
 };
+
+// PostScript code that has the engine tell each finished page on its output: the page
+// device's end-of-page procedure writes one marker line, then does what it does by default.
+inline constexpr char kPageMarkerLine[] = "@@gridscribe-page@@";
+inline constexpr char kPageMarkerCode[] =
+    "<< /EndPage {dup 0 eq {(@@gridscribe-page@@\\n) print flush} if exch pop 2 ne} >> setpagedevice";
 
 // The engine's published API, bound at run time in the library CModule loads. Each run
 // happens in a child process with an engine instance of its own, so that it can be ended at
@@ -73,6 +82,8 @@ class CAPI : public CModule {
 
  private:
   bool ResolveEntryPoints();
+  // Keeps what the engine wrote, less the page markers, which go to onPage instead.
+  void TakeOutput(const char* data, qsizetype size, const EngineRunBounds& bounds);
   int RunInstance(std::vector<char*>& argv, int outputFd);
   static int GSDLLCALL KeepOutput(void* caller, const char* text, int length);
 
@@ -81,4 +92,5 @@ class CAPI : public CModule {
   int m_outputFd = -1;  // in the child process of a run
   bool m_bInterrupted = false;
   QByteArray m_output;
+  QByteArray m_partialLine;
 };

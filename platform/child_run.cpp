@@ -64,12 +64,13 @@ struct Pipe {
   _exit(0);
 }
 
-void Drain(int fd, QByteArray& into, qsizetype limit) {
+void Drain(int fd, QByteArray& into, qsizetype limit, const ChildBounds& bounds) {
   char buffer[4096];
   while (true) {
     const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got > 0) {
       if (into.size() < limit) into.append(buffer, std::min<qsizetype>(got, limit - into.size()));
+      if (bounds.onOutput) bounds.onOutput(buffer, got);
       continue;
     }
     if (got < 0 && errno == EINTR) continue;
@@ -145,7 +146,7 @@ ChildRun RunInChild(const std::function<int(int outputFd)>& work, const ChildBou
   while (true) {
     pollfd waiting[2] = {{output.read, POLLIN, 0}, {processFd, POLLIN, 0}};
     poll(waiting, processFd >= 0 ? 2 : 1, kPollMilliseconds);
-    Drain(output.read, run.output, outputLimit);
+    Drain(output.read, run.output, outputLimit, bounds);
     if (waitpid(pid, nullptr, WNOHANG) == pid) break;
     if (deadline.ShouldEnd()) {
       KillAndReap(pid);
@@ -155,7 +156,7 @@ ChildRun RunInChild(const std::function<int(int outputFd)>& work, const ChildBou
   }
   if (processFd >= 0) close(processFd);
   if (run.interrupted) return run;
-  Drain(output.read, run.output, outputLimit);
+  Drain(output.read, run.output, outputLimit, bounds);
   run.finished = read(result.read, &run.code, sizeof run.code) == sizeof run.code;
   return run;
 }

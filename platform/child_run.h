@@ -23,6 +23,8 @@ struct ChildBounds {
   // A file the work writes as it goes: each growth moves the deadline to idleMs from then.
   QString progressFile;
   qint64 idleMs = 0;
+  // Hears what the work writes, chunk by chunk as it arrives, on the calling thread.
+  std::function<void(const char* data, qsizetype size)> onOutput{};
 };
 
 // Runs work in a forked copy of this process, so that it can be ended at any moment: when

@@ -108,15 +108,20 @@ class EngineDistilTest : public ::testing::Test {
   }
 
   // One conversion as the conversion job makes it: a fresh CAPI, destroyed after.
+  // Counts the pages the engine tells as finished in m_pagesDone.
   bool Convert(const QString& input, const QString& output) {
     CAPI api(m_recorder.Notify());
-    return ConvertPsToPdf(input, api, output, g_optionParams, m_recorder.Notify());
+    m_pagesDone = 0;
+    EngineRunBounds bounds;
+    bounds.onPage = [this] { ++m_pagesDone; };
+    return ConvertPsToPdf(input, api, output, g_optionParams, m_recorder.Notify(), bounds);
   }
   QString Output(const char* name) const {
     return m_home.Path(QStringLiteral("work/") + QLatin1String(name));
   }
 
   TempHome m_home;
+  int m_pagesDone = 0;
   MessageRecorder m_recorder;
   QString m_input;
 };
@@ -128,6 +133,7 @@ TEST_F(EngineDistilTest, DefaultOptionsGiveACheckedPdfWithEmbeddedSubsetFonts) {
   EXPECT_EQ(RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}).exitCode, 0);
   const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf}).output;
   EXPECT_EQ(Field(info, QStringLiteral("Pages")), "4");
+  EXPECT_EQ(m_pagesDone, 4);  // each page told as the engine finished it
   EXPECT_EQ(Field(info, QStringLiteral("PDF version")), "1.4");
   EXPECT_EQ(Field(info, QStringLiteral("Encrypted")), "no");
 
