@@ -142,16 +142,28 @@ struct EngineJob {
   PageProgress& progress;
 };
 
+// A run may work for as long as it keeps writing pages, and tells each page it finished; a
+// stop request ends it at once.
+EngineRunBounds RunBounds(const EngineJob& job) {
+  return {QDeadlineTimer(kEngineIdleLimit), job.feedback.StopFlag(),
+          std::chrono::milliseconds(kEngineIdleLimit).count(), [&job] { job.progress.PageDone(); }};
+}
+
 // One run of the engine over the pages of span, with a binding of its own, unloaded again
-// before it returns. A stop request ends the run at once.
+// before it returns.
 bool DistilSpan(const EngineJob& job, const QString& pdfPath, PageSpan span, const EngineNotify& notify,
                 QString& reason) {
-  const EngineRunBounds bounds{QDeadlineTimer(kEngineIdleLimit), job.feedback.StopFlag(),
-                               std::chrono::milliseconds(kEngineIdleLimit).count(),
-                               [&job] { job.progress.PageDone(); }};
   CAPI api(notify);
-  if (ConvertPsToPdf(job.psPath, api, pdfPath, job.settings.options, notify, bounds, span)) return true;
+  if (ConvertPsToPdf(job.psPath, api, pdfPath, job.settings.options, notify, RunBounds(job), span))
+    return true;
   reason = EngineFailure(api, pdfPath, job.feedback);
+  return false;
+}
+
+// The whole job, with the engine that was made ready while the office printed.
+bool DistilPrepared(const EngineJob& job, CAPI& engine, const QString& pdfPath, QString& reason) {
+  if (FinishDistil(job.psPath, engine, pdfPath, RunBounds(job))) return true;
+  reason = EngineFailure(engine, pdfPath, job.feedback);
   return false;
 }
 
@@ -200,17 +212,22 @@ bool DistilInParts(const EngineJob& job, const QString& pdfPath, int pages, int 
   return ok;
 }
 
-// Distils the job into pdfPath, telling the pages done as the engine goes; the engine's
-// notices reach the user through the feedback.
-bool Distil(const QString& workbookPath, const QString& psPath, const QString& pdfPath,
+// The engine's notices reach the user through the feedback.
+EngineNotify NotifyThrough(ConversionFeedback& feedback) {
+  return [&feedback](const platform::MessageRequest& request) { feedback.Ask(request); };
+}
+
+// Distils the job into pdfPath, telling the pages done as the engine goes: with the prepared
+// engine, or, for a long job, in parts on every core.
+bool Distil(const QString& workbookPath, const QString& psPath, const QString& pdfPath, CAPI& engine,
             const ConversionSettings& settings, ConversionFeedback& feedback, QString& reason) {
-  const EngineNotify notify = [&feedback](const platform::MessageRequest& request) { feedback.Ask(request); };
   const int pages = PdfPageCount(psPath);  // -1 for a PostScript job: one run
   PageProgress progress(workbookPath, std::max(pages, 0), feedback);
   const EngineJob job{psPath, settings, feedback, progress};
   const int partCount = PartCount(pages, settings);
-  if (partCount <= 1) return DistilSpan(job, pdfPath, {}, notify, reason);
-  return DistilInParts(job, pdfPath, pages, partCount, notify, reason);
+  if (partCount <= 1) return DistilPrepared(job, engine, pdfPath, reason);
+  engine.CancelRun();  // each part has a run of its own
+  return DistilInParts(job, pdfPath, pages, partCount, NotifyThrough(feedback), reason);
 }
 
 }  // namespace
@@ -274,6 +291,11 @@ bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelA
   const QString psPath = tempFolder + JobFileName(excel.m_slot);
   QFile::remove(psPath);  // an old print job must never pass for this one
 
+  // The engine starts and takes its argument list while the office opens and prints.
+  const EngineNotify notify = NotifyThrough(feedback);
+  CAPI engine(notify);
+  PrepareDistil(psPath, engine, pending.Path(), settings.options, notify, true);
+
   if (excel.m_excelApp) excel.m_excelApp->SetStopFlag(feedback.StopFlag());
   const bool printed = PrintWorkbook(workbookPath, psPath, excel, settings, feedback);
   if (excel.m_excelApp) excel.m_excelApp->SetStopFlag(nullptr);
@@ -289,7 +311,7 @@ bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelA
   feedback.SetPhase(workbookPath, QStringLiteral("Distilling"));
   std::thread quitter;
   if (settings.bQuitExcelAfterPrint) quitter = std::thread([&excel] { QuitExcel(excel); });
-  const bool distilled = Distil(workbookPath, psPath, pending.Path(), settings, feedback, reason);
+  const bool distilled = Distil(workbookPath, psPath, pending.Path(), engine, settings, feedback, reason);
   if (quitter.joinable()) quitter.join();
   QFile::remove(psPath);
   if (!distilled) {

@@ -83,13 +83,26 @@ bool HasContent(const QString& psPath) {
 
 // An old PDF is removed first; an empty file (one the caller made to write into, never
 // through a link) stays, so the engine writes into that very file.
-bool Distil(CAPI& api, DistillerArgs& args, const QString& pdfPath, const EngineRunBounds& bounds) {
+bool StartRun(CAPI& api, DistillerArgs& args, const QString& pdfPath) {
   if (QFileInfo(pdfPath).size() > 0 || QFileInfo(pdfPath).isSymLink()) QFile::remove(pdfPath);
-  const int code = api.RunEngine(args, bounds, pdfPath);
+  return api.PrepareRun(args);
+}
+
+bool FinishRun(CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds) {
+  const int code = api.FinishRun(bounds, pdfPath);
   const QFileInfo output(pdfPath);
   if ((code == 0 || code == gs_error_Quit) && output.isFile() && output.size() > 0) return true;
   QFile::remove(pdfPath);  // the engine leaves a page behind even after an error
   return false;
+}
+
+// The list for one run; false when there is nothing to run.
+bool BuildRunArgs(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
+                  const EngineNotify& notify, bool tellPages, PageSpan pages, DistillerArgs& args) {
+  if (psPath.isEmpty() || pdfPath.isEmpty()) return false;
+  BuildDistillerArgs(psPath, pdfPath, api.LibPath(), options, args, notify, pages);
+  if (tellPages) args.AddCodeBeforeInput(kPageMarkerCode);
+  return api.IsBound();
 }
 
 }  // namespace
@@ -125,9 +138,21 @@ void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QSt
 
 bool ConvertPsToPdf(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
                     const EngineNotify& notify, const EngineRunBounds& bounds, PageSpan pages) {
-  if (psPath.isEmpty() || pdfPath.isEmpty()) return false;
   DistillerArgs args;
-  BuildDistillerArgs(psPath, pdfPath, api.LibPath(), options, args, notify, pages);
-  if (bounds.onPage) args.AddCodeBeforeInput(kPageMarkerCode);
-  return api.IsBound() && HasContent(psPath) && Distil(api, args, pdfPath, bounds);
+  return BuildRunArgs(psPath, api, pdfPath, options, notify, bounds.onPage != nullptr, pages, args) &&
+         HasContent(psPath) && StartRun(api, args, pdfPath) && FinishRun(api, pdfPath, bounds);
+}
+
+bool PrepareDistil(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
+                   const EngineNotify& notify, bool tellPages) {
+  DistillerArgs args;
+  return BuildRunArgs(psPath, api, pdfPath, options, notify, tellPages, {}, args) &&
+         StartRun(api, args, pdfPath);
+}
+
+bool FinishDistil(const QString& psPath, CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds) {
+  if (!api.IsPrepared()) return false;
+  if (HasContent(psPath)) return FinishRun(api, pdfPath, bounds);
+  api.CancelRun();
+  return false;
 }

@@ -8,6 +8,9 @@
 #include <QList>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <unistd.h>
 
 std::atomic<bool> g_bEngineInstance{false};
 
@@ -60,9 +63,25 @@ int GSDLLCALL CAPI::KeepOutput(void* caller, const char* text, int length) {
   return length;
 }
 
-// Runs in the child process of a run: makes the process's one instance, runs the list
-// and ends the run with gsapi_exit (the PDF device completes its file only then).
-int CAPI::RunInstance(std::vector<char*>& argv, int outputFd) {
+namespace {
+
+// Blocks until the parent gives the go (one byte) or lets the run go (end of file).
+bool WaitForGo(int goFd) {
+  char go = 0;
+  while (true) {
+    const ssize_t got = read(goFd, &go, 1);
+    if (got == 1) return true;
+    if (got < 0 && errno == EINTR) continue;
+    return false;
+  }
+}
+
+}  // namespace
+
+// Runs in the child process of a run: makes the process's one instance and has it take the
+// list but its last argument, the input file; once the go comes, runs that file and ends the
+// run with gsapi_exit (the PDF device completes its file only then).
+int CAPI::RunInstance(std::vector<char*>& argv, int outputFd, int goFd) {
   bool expected = false;
   if (!g_bEngineInstance.compare_exchange_strong(expected, true)) return gs_error_Fatal;
   m_outputFd = outputFd;
@@ -71,7 +90,12 @@ int CAPI::RunInstance(std::vector<char*>& argv, int outputFd) {
   int code = gs_error_Fatal;
   // Without the output callbacks the engine would write to our own descriptors: no run.
   if (m_api.m_pfnSetStdio(instance, EmptyInput, KeepOutput, KeepOutput) == 0) {
-    code = m_api.m_pfnInitWithArgs(instance, static_cast<int>(argv.size()) - 1, argv.data());
+    const int argc = static_cast<int>(argv.size()) - 2;  // less the input file and the closing null
+    code = m_api.m_pfnInitWithArgs(instance, argc, argv.data());
+    if (code == 0) {
+      int exitCode = 0;
+      code = WaitForGo(goFd) ? m_api.m_pfnRunFile(instance, argv[argc], 0, &exitCode) : gs_error_Fatal;
+    }
     const int exitCode = m_api.m_pfnExit(instance);
     if (code == 0 || code == gs_error_Quit) code = exitCode;
   }
@@ -83,19 +107,38 @@ int CAPI::RunInstance(std::vector<char*>& argv, int outputFd) {
 // The library cannot be interrupted (it never calls its poll function here), so the run
 // happens in a child process that a deadline or a stop request can end at any moment. The
 // instance lives in that child only: runs of several CAPIs may go on side by side.
-int CAPI::RunEngine(DistillerArgs& args, const EngineRunBounds& bounds, const QString& outputFile) {
-  if (!m_bBound) return gs_error_Fatal;
-  std::vector<char*> argv = args.Argv();
-  const auto work = [this, &argv](int outputFd) { return RunInstance(argv, outputFd); };
+bool CAPI::PrepareRun(DistillerArgs& args) {
+  m_prepared.reset();
+  if (!m_bBound || args.Args().size() < 2) return false;
+  std::vector<char*> argv = args.Argv();  // the child works on its own copy of the list
+  m_prepared = std::make_unique<platform::ChildInWaiting>(
+      [this, &argv](int outputFd, int goFd) { return RunInstance(argv, outputFd, goFd); });
+  if (m_prepared->IsStarted()) return true;
+  m_prepared.reset();
+  return false;
+}
+
+int CAPI::FinishRun(const EngineRunBounds& bounds, const QString& outputFile) {
+  if (!m_prepared) return gs_error_Fatal;
   m_output.clear();
   m_partialLine.clear();
   const platform::ChildBounds childBounds{
       bounds.deadline, bounds.stop, bounds.idleMs > 0 ? outputFile : QString(), bounds.idleMs,
       [this, &bounds](const char* data, qsizetype size) { TakeOutput(data, size, bounds); }};
-  const platform::ChildRun run = platform::RunInChild(work, childBounds, 0);
+  const platform::ChildRun run = m_prepared->Go(childBounds, 0);
+  m_prepared.reset();
   TakeOutput("\n", 1, bounds);  // the last line, if it had no end
   m_bInterrupted = run.interrupted;
   return run.finished ? run.code : gs_error_Fatal;
+}
+
+void CAPI::CancelRun() {
+  m_prepared.reset();
+}
+
+int CAPI::RunEngine(DistillerArgs& args, const EngineRunBounds& bounds, const QString& outputFile) {
+  if (!PrepareRun(args)) return gs_error_Fatal;
+  return FinishRun(bounds, outputFile);
 }
 
 void CAPI::TakeOutput(const char* data, qsizetype size, const EngineRunBounds& bounds) {

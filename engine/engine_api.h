@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/module.h"
+#include "platform/child_run.h"
 
 #include <ghostscript/iapi.h>
 
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class DistillerArgs;
@@ -75,6 +77,14 @@ class CAPI : public CModule {
   // an error result; WasInterrupted() then tells so.
   int RunEngine(DistillerArgs& args, const EngineRunBounds& bounds = {},
                 const QString& outputFile = QString());
+  // RunEngine in two steps, so that the engine starts before its input exists: PrepareRun
+  // has a child make the instance and take the list but its last argument (the input file)
+  // now; FinishRun runs that file then and gives what RunEngine gives. A prepared run that
+  // is not finished ends with CancelRun, the next PrepareRun or the CAPI.
+  bool PrepareRun(DistillerArgs& args);
+  int FinishRun(const EngineRunBounds& bounds = {}, const QString& outputFile = QString());
+  void CancelRun();
+  bool IsPrepared() const { return m_prepared != nullptr; }
   bool WasInterrupted() const { return m_bInterrupted; }
 
   // The first line of what the engine reported as an error during the last run, or "".
@@ -84,10 +94,11 @@ class CAPI : public CModule {
   bool ResolveEntryPoints();
   // Keeps what the engine wrote, less the page markers, which go to onPage instead.
   void TakeOutput(const char* data, qsizetype size, const EngineRunBounds& bounds);
-  int RunInstance(std::vector<char*>& argv, int outputFd);
+  int RunInstance(std::vector<char*>& argv, int outputFd, int goFd);
   static int GSDLLCALL KeepOutput(void* caller, const char* text, int length);
 
   bool m_bBound = false;
+  std::unique_ptr<platform::ChildInWaiting> m_prepared;
   EngineEntryPoints m_api;
   int m_outputFd = -1;  // in the child process of a run
   bool m_bInterrupted = false;

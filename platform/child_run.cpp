@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -46,7 +47,8 @@ struct Pipe {
   }
 };
 
-[[noreturn]] void RunChild(pid_t parent, Pipe& output, Pipe& result, const std::function<int(int)>& work) {
+[[noreturn]] void RunChild(pid_t parent, Pipe& output, Pipe& result, Pipe& go,
+                           const std::function<int(int, int)>& work) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(127);
   setpgid(0, 0);
@@ -59,7 +61,8 @@ struct Pipe {
   signal(SIGPIPE, SIG_IGN);
   output.CloseRead();
   result.CloseRead();
-  const int code = work(output.write);
+  go.CloseWrite();
+  const int code = work(output.write, go.read);
   [[maybe_unused]] const ssize_t written = write(result.write, &code, sizeof code);
   _exit(0);
 }
@@ -126,27 +129,43 @@ void WriteAll(int fd, const char* data, qsizetype size) {
   }
 }
 
-ChildRun RunInChild(const std::function<int(int outputFd)>& work, const ChildBounds& bounds,
-                    qsizetype outputLimit) {
-  ChildRun run;
+ChildInWaiting::ChildInWaiting(const std::function<int(int outputFd, int goFd)>& work) {
   Pipe output;
   Pipe result;
-  if (!output.Open() || !result.Open()) return run;
+  Pipe go;
+  if (!output.Open() || !result.Open() || !go.Open()) return;
   const pid_t parent = getpid();
   const pid_t pid = fork();
-  if (pid < 0) return run;
-  if (pid == 0) RunChild(parent, output, result, work);
+  if (pid < 0) return;
+  if (pid == 0) RunChild(parent, output, result, go, work);
+  m_pid = pid;
+  std::swap(m_outputFd, output.read);
+  std::swap(m_resultFd, result.read);
+  std::swap(m_goFd, go.write);
+  fcntl(m_outputFd, F_SETFL, O_NONBLOCK);
+}
 
-  output.CloseWrite();
-  result.CloseWrite();
-  fcntl(output.read, F_SETFL, O_NONBLOCK);
+ChildInWaiting::~ChildInWaiting() {
+  if (m_pid > 0) KillAndReap(m_pid);
+  for (const int fd : {m_outputFd, m_resultFd, m_goFd})
+    if (fd >= 0) close(fd);
+}
+
+ChildRun ChildInWaiting::Go(const ChildBounds& bounds, qsizetype outputLimit) {
+  ChildRun run;
+  if (m_pid <= 0) return run;
+  const pid_t pid = m_pid;
+  const char go = 'g';
+  WriteAll(m_goFd, &go, 1);
+  close(m_goFd);
+  m_goFd = -1;
   // The process descriptor wakes the wait the moment the child ends.
   const int processFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   RunDeadline deadline(bounds);
   while (true) {
-    pollfd waiting[2] = {{output.read, POLLIN, 0}, {processFd, POLLIN, 0}};
+    pollfd waiting[2] = {{m_outputFd, POLLIN, 0}, {processFd, POLLIN, 0}};
     poll(waiting, processFd >= 0 ? 2 : 1, kPollMilliseconds);
-    Drain(output.read, run.output, outputLimit, bounds);
+    Drain(m_outputFd, run.output, outputLimit, bounds);
     if (waitpid(pid, nullptr, WNOHANG) == pid) break;
     if (deadline.ShouldEnd()) {
       KillAndReap(pid);
@@ -154,11 +173,18 @@ ChildRun RunInChild(const std::function<int(int outputFd)>& work, const ChildBou
       break;
     }
   }
+  m_pid = -1;
   if (processFd >= 0) close(processFd);
   if (run.interrupted) return run;
-  Drain(output.read, run.output, outputLimit, bounds);
-  run.finished = read(result.read, &run.code, sizeof run.code) == sizeof run.code;
+  Drain(m_outputFd, run.output, outputLimit, bounds);
+  run.finished = read(m_resultFd, &run.code, sizeof run.code) == sizeof run.code;
   return run;
+}
+
+ChildRun RunInChild(const std::function<int(int outputFd)>& work, const ChildBounds& bounds,
+                    qsizetype outputLimit) {
+  ChildInWaiting child([&work](int outputFd, int) { return work(outputFd); });
+  return child.Go(bounds, outputLimit);
 }
 
 }  // namespace platform

@@ -27,11 +27,32 @@ struct ChildBounds {
   std::function<void(const char* data, qsizetype size)> onOutput{};
 };
 
-// Runs work in a forked copy of this process, so that it can be ended at any moment: when
-// the deadline passes or the stop flag is set, the child is killed at once. work receives a
-// descriptor for its messages and returns a result code. The child dies with this process
-// and never runs this process's exit handlers. Only the calling thread exists in the child:
-// work must not wait for other threads of ours.
+// Work forked off now, in a copy of this process, that may prepare itself at once but waits
+// for its go before doing its main part: the office can print while the engine starts. The
+// work receives a descriptor for its messages and one to read the go from (one byte; end of
+// file means it will never come) and returns a result code. The child dies with this
+// process and never runs this process's exit handlers. Only the forking thread exists in
+// the child: work must not wait for other threads of ours.
+class ChildInWaiting {
+ public:
+  explicit ChildInWaiting(const std::function<int(int outputFd, int goFd)>& work);
+  ~ChildInWaiting();  // a child that was not sent on is killed and reaped
+  ChildInWaiting(const ChildInWaiting&) = delete;
+  ChildInWaiting& operator=(const ChildInWaiting&) = delete;
+
+  bool IsStarted() const { return m_pid > 0; }
+  // Gives the go and waits for the work's end. When the deadline passes or the stop flag is
+  // set first, the child is killed at once.
+  ChildRun Go(const ChildBounds& bounds, qsizetype outputLimit);
+
+ private:
+  int m_pid = -1;
+  int m_outputFd = -1;
+  int m_resultFd = -1;
+  int m_goFd = -1;
+};
+
+// Runs work in a forked child at once and waits for it, as ChildInWaiting does.
 ChildRun RunInChild(const std::function<int(int outputFd)>& work, const ChildBounds& bounds,
                     qsizetype outputLimit);
 
