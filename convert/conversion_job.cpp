@@ -151,10 +151,10 @@ EngineRunBounds RunBounds(const EngineJob& job) {
 
 // One run of the engine over the pages of span, with a binding of its own, unloaded again
 // before it returns.
-bool DistilSpan(const EngineJob& job, const QString& pdfPath, PageSpan span, const EngineNotify& notify,
+bool DistilSpan(const EngineJob& job, const QString& pdfPath, RunPart part, const EngineNotify& notify,
                 QString& reason) {
   CAPI api(notify);
-  if (ConvertPsToPdf(job.psPath, api, pdfPath, job.settings.options, notify, RunBounds(job), span))
+  if (ConvertPsToPdf(job.psPath, api, pdfPath, job.settings.options, notify, RunBounds(job), part))
     return true;
   reason = EngineFailure(api, pdfPath, job.feedback);
   return false;
@@ -181,27 +181,29 @@ QString PartPath(const QString& psPath, int part) {
 }
 
 // A long job: its page ranges are distilled on every core and the parts joined as they
-// are into pdfPath. The parts live in the private temporary folder and are removed.
+// are into pdfPath. The parts live in the private temporary folder and are removed. The
+// engine's faster PDF reader is used when no glyph of the job stands for several characters.
 bool DistilInParts(const EngineJob& job, const QString& pdfPath, int pages, int partCount,
                    const EngineNotify& notify, QString& reason) {
+  const bool newPdfReader = !MapsGlyphsToSeveralCharacters(job.psPath);
   QStringList parts;
   std::vector<QString> reasons(partCount);
   std::vector<char> distilled(partCount, 0);
   std::vector<std::thread> runs;
-  for (int part = 0; part < partCount; ++part) {
-    parts << PartPath(job.psPath, part);
-    const PageSpan span{1 + pages * part / partCount, pages * (part + 1) / partCount};
+  for (int index = 0; index < partCount; ++index) {
+    parts << PartPath(job.psPath, index);
+    const RunPart part{1 + pages * index / partCount, pages * (index + 1) / partCount, newPdfReader};
     // Only the first run tells the user about the engine: the others would repeat it.
-    runs.emplace_back([&, part, span] {
-      distilled[part] =
-          DistilSpan(job, parts[part], span, part == 0 ? notify : EngineNotify(), reasons[part]);
+    runs.emplace_back([&, index, part] {
+      distilled[index] =
+          DistilSpan(job, parts[index], part, index == 0 ? notify : EngineNotify(), reasons[index]);
     });
   }
   for (std::thread& run : runs) run.join();
   bool ok = true;
-  for (int part = 0; part < partCount && ok; ++part) {
-    if (distilled[part]) continue;
-    reason = reasons[part];
+  for (int index = 0; index < partCount && ok; ++index) {
+    if (distilled[index]) continue;
+    reason = reasons[index];
     ok = false;
   }
   if (ok && !JoinPdfParts(parts, pdfPath, reason)) {

@@ -70,10 +70,6 @@ void AddOptionArgs(DistillerArgs& args, const OptionParams& options) {
   args.AddArgW(QStringLiteral("-dPreserveHalftoneInfo=%1").arg(BoolText(options.bColorsPreserveHalftone)));
   args.AddArg("-dOptimize=true");
   args.AddArg("-dDetectBlends=true");
-  // The print job is a PDF. The engine's newer PDF reader writes the Unicode of a ligature
-  // glyph ("ff", "fi", "ffi") byte-shifted, so words such as "office" could no longer be
-  // found or copied; the established reader keeps them whole.
-  args.AddArg("-dNEWPDF=false");
 }
 
 bool HasContent(const QString& psPath) {
@@ -98,9 +94,9 @@ bool FinishRun(CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds)
 
 // The list for one run; false when there is nothing to run.
 bool BuildRunArgs(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
-                  const EngineNotify& notify, bool tellPages, PageSpan pages, DistillerArgs& args) {
+                  const EngineNotify& notify, bool tellPages, RunPart part, DistillerArgs& args) {
   if (psPath.isEmpty() || pdfPath.isEmpty()) return false;
-  BuildDistillerArgs(psPath, pdfPath, api.LibPath(), options, args, notify, pages);
+  BuildDistillerArgs(psPath, pdfPath, api.LibPath(), options, args, notify, part);
   if (tellPages) args.AddCodeBeforeInput(kPageMarkerCode);
   return api.IsBound();
 }
@@ -113,16 +109,19 @@ const char* BoolText(int32_t flag) {
 
 void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QString& engineSearchPath,
                         const OptionParams& options, DistillerArgs& args, const EngineNotify& notify,
-                        PageSpan pages) {
+                        RunPart part) {
   for (const char* fixed :
        {"-q", "-dNOPAUSE", "-dSAFER", "-dBATCH", "-sDEVICE=pdfwrite", "-dPDFSETTINGS=/printer"})
     args.AddArg(fixed);  // the first "-q" stands where a program name would
   AddSecurityArgs(args, options, notify);
   args.AddArgW(SearchPathSwitch(engineSearchPath));
   AddOptionArgs(args, options);
-  if (pages.first > 0 && pages.last >= pages.first) {
-    args.AddArgW(QStringLiteral("-dFirstPage=%1").arg(pages.first));
-    args.AddArgW(QStringLiteral("-dLastPage=%1").arg(pages.last));
+  // A PDF print job is read by the established reader unless the part allows the newer one
+  // (see RunPart).
+  args.AddArg(part.newPdfReader ? "-dNEWPDF=true" : "-dNEWPDF=false");
+  if (part.first > 0 && part.last >= part.first) {
+    args.AddArgW(QStringLiteral("-dFirstPage=%1").arg(part.first));
+    args.AddArgW(QStringLiteral("-dLastPage=%1").arg(part.last));
   }
   args.AddArg("-q");
   args.AddArgW(OutputFileSwitch(pdfPath));
@@ -137,9 +136,9 @@ void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QSt
 }
 
 bool ConvertPsToPdf(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
-                    const EngineNotify& notify, const EngineRunBounds& bounds, PageSpan pages) {
+                    const EngineNotify& notify, const EngineRunBounds& bounds, RunPart part) {
   DistillerArgs args;
-  return BuildRunArgs(psPath, api, pdfPath, options, notify, bounds.onPage != nullptr, pages, args) &&
+  return BuildRunArgs(psPath, api, pdfPath, options, notify, bounds.onPage != nullptr, part, args) &&
          HasContent(psPath) && StartRun(api, args, pdfPath) && FinishRun(api, pdfPath, bounds);
 }
 

@@ -9,6 +9,10 @@
 // The number of pages, or -1 (with the reason) when the file is no readable PDF.
 int PdfPageCount(const QString& path, QString* reason = nullptr);
 
+// True when a font of the PDF maps a glyph to several characters (a ligature such as "ffi",
+// or a character outside the basic plane), and also when that cannot be told.
+bool MapsGlyphsToSeveralCharacters(const QString& path);
+
 // Writes the pages of the parts, in order, into one PDF at outputPath; the document
 // information and the PDF version are the first part's. False, with the reason, when a
 // part cannot be read or the output cannot be written.

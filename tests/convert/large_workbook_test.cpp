@@ -31,9 +31,10 @@ class LargeWorkbook : public testing::Test {
   }
   void TearDown() override { EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList()); }
 
-  QString MakeWorkbook(int pages) {
+  QString MakeWorkbook(int pages, const QString& extra = QString()) {
     const QString path = m_root.filePath(QStringLiteral("large.xlsx"));
-    Shell(QStringLiteral("python3 '%1' %2 '%3'").arg(kGenerator).arg(pages * kRowsPerPage).arg(path));
+    Shell(
+        QStringLiteral("python3 '%1' %2 '%3' %4").arg(kGenerator).arg(pages * kRowsPerPage).arg(path, extra));
     return path;
   }
   // The private folder may hold the log; a print job or anything else is a leftover.
@@ -51,6 +52,20 @@ class LargeWorkbook : public testing::Test {
     }
     return false;
   }
+  // Converts the workbook into out/large.pdf and gives that path.
+  QString Convert(const QString& workbook) {
+    QDir().mkpath(m_root.filePath(QStringLiteral("out")));
+    const QString pdf = m_root.filePath(QStringLiteral("out/large.pdf"));
+    const ProcessResult result = RunProgram(
+        kProgram, {QStringLiteral("-r"), QStringLiteral("-i"), workbook, QStringLiteral("-o"), pdf},
+        m_environment, 600000);
+    EXPECT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    return pdf;
+  }
+  QString PageText(const QString& pdf, int page) const {
+    return Shell(QStringLiteral("pdftotext -f %1 -l %1 '%2' -").arg(page).arg(pdf));
+  }
   QStringList OutputLeftovers() const { return FolderEntries(m_root.filePath(QStringLiteral("out"))); }
 
   QTemporaryDir m_root;
@@ -58,25 +73,29 @@ class LargeWorkbook : public testing::Test {
   QString m_private;
 };
 
+// Long jobs are distilled in page ranges side by side and joined: every page is in its place.
 TEST_F(LargeWorkbook, ConvertsEveryPageAndLeavesNoTemporaryFile) {
-  const QString workbook = MakeWorkbook(300);
-  QDir().mkpath(m_root.filePath(QStringLiteral("out")));
-  const QString pdf = m_root.filePath(QStringLiteral("out/large.pdf"));
-  const ProcessResult result = RunProgram(
-      kProgram, {QStringLiteral("-i"), workbook, QStringLiteral("-o"), pdf}, m_environment, 600000);
-  ASSERT_TRUE(result.finished);
-  EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+  const QString pdf = Convert(MakeWorkbook(300));
   EXPECT_EQ(PageCount(pdf), 300);
-  // Long jobs are distilled in page ranges side by side and joined: every page is in its place.
   for (const int page : {1, 150, 151, 300}) {
-    EXPECT_TRUE(Shell(QStringLiteral("pdftotext -f %1 -l %1 '%2' -").arg(page).arg(pdf))
-                    .contains(QStringLiteral("Line %1 ").arg(page * kRowsPerPage)))
-        << page;
+    EXPECT_TRUE(PageText(pdf, page).contains(QStringLiteral("Line %1 ").arg(page * kRowsPerPage))) << page;
   }
   EXPECT_TRUE(
       Shell(QStringLiteral("qpdf --check '%1'").arg(pdf)).contains(QStringLiteral("No syntax or stream")));
   EXPECT_EQ(PrivateLeftovers(), QStringList());
   EXPECT_EQ(OutputLeftovers(), QStringList{QStringLiteral("large.pdf")});
+}
+
+// "office" in a font whose "ffi" is one glyph: the words stay searchable in a long job too.
+TEST_F(LargeWorkbook, LigaturesStaySearchableInALongJob) {
+  const QString pdf = Convert(MakeWorkbook(300, QStringLiteral("--ligatures")));
+  const int pages = PageCount(pdf);
+  EXPECT_GE(pages, 300);
+  for (const int page : {1, pages}) {
+    const QString text = PageText(pdf, page);
+    EXPECT_TRUE(text.contains(QStringLiteral(" office\n"))) << page << text.left(200).toStdString();
+  }
+  EXPECT_TRUE(PageText(pdf, pages).contains(QStringLiteral("Line %1 ").arg(300 * kRowsPerPage)));
 }
 
 // A termination request while the office prints, and an interrupt while the engine
