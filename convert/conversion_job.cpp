@@ -162,7 +162,8 @@ bool DistilSpan(const EngineJob& job, const QString& pdfPath, RunPart part, cons
 
 // The whole job, with the engine that was made ready while the office printed.
 bool DistilPrepared(const EngineJob& job, CAPI& engine, const QString& pdfPath, QString& reason) {
-  if (FinishDistil(job.psPath, engine, pdfPath, RunBounds(job))) return true;
+  const bool newPdfReader = !MapsGlyphsToSeveralCharacters(job.psPath);
+  if (FinishDistil(job.psPath, engine, pdfPath, RunBounds(job), newPdfReader)) return true;
   reason = EngineFailure(engine, pdfPath, job.feedback);
   return false;
 }

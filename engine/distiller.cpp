@@ -84,8 +84,8 @@ bool StartRun(CAPI& api, DistillerArgs& args, const QString& pdfPath) {
   return api.PrepareRun(args);
 }
 
-bool FinishRun(CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds) {
-  const int code = api.FinishRun(bounds, pdfPath);
+bool FinishRun(CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds, bool newPdfReader = false) {
+  const int code = api.FinishRun(bounds, pdfPath, newPdfReader);
   const QFileInfo output(pdfPath);
   if ((code == 0 || code == gs_error_Quit) && output.isFile() && output.size() > 0) return true;
   QFile::remove(pdfPath);  // the engine leaves a page behind even after an error
@@ -149,9 +149,10 @@ bool PrepareDistil(const QString& psPath, CAPI& api, const QString& pdfPath, con
          StartRun(api, args, pdfPath);
 }
 
-bool FinishDistil(const QString& psPath, CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds) {
+bool FinishDistil(const QString& psPath, CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds,
+                  bool newPdfReader) {
   if (!api.IsPrepared()) return false;
-  if (HasContent(psPath)) return FinishRun(api, pdfPath, bounds);
+  if (HasContent(psPath)) return FinishRun(api, pdfPath, bounds, newPdfReader);
   api.CancelRun();
   return false;
 }

@@ -51,7 +51,9 @@ bool ConvertPsToPdf(const QString& psPath, CAPI& api, const QString& pdfPath, co
 // ConvertPsToPdf of every page in two steps, so that the engine starts while the office
 // still prints: PrepareDistil builds the list and has the engine take it (false when there
 // is no engine), FinishDistil distils the job once it is printed (bounds.onPage hears the
-// pages when tellPages was given). A prepared run that is not finished ends with the CAPI.
+// pages when tellPages was given), with the newer PDF reader when asked (see RunPart). A
+// prepared run that is not finished ends with the CAPI.
 bool PrepareDistil(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
                    const EngineNotify& notify, bool tellPages);
-bool FinishDistil(const QString& psPath, CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds);
+bool FinishDistil(const QString& psPath, CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds,
+                  bool newPdfReader = false);

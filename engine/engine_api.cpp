@@ -65,14 +65,19 @@ int GSDLLCALL CAPI::KeepOutput(void* caller, const char* text, int length) {
 
 namespace {
 
-// Blocks until the parent gives the go (one byte) or lets the run go (end of file).
-bool WaitForGo(int goFd) {
+// The go a prepared run waits for: run with the established PDF reader, or with the newer one.
+constexpr char kGo = 'g';
+constexpr char kGoWithNewPdfReader = 'n';
+
+// Blocks until the parent gives the go (one byte, given back) or lets the run go (end of
+// file: 0).
+char WaitForGo(int goFd) {
   char go = 0;
   while (true) {
     const ssize_t got = read(goFd, &go, 1);
-    if (got == 1) return true;
+    if (got == 1) return go;
     if (got < 0 && errno == EINTR) continue;
-    return false;
+    return 0;
   }
 }
 
@@ -92,10 +97,12 @@ int CAPI::RunInstance(std::vector<char*>& argv, int outputFd, int goFd) {
   if (m_api.m_pfnSetStdio(instance, EmptyInput, KeepOutput, KeepOutput) == 0) {
     const int argc = static_cast<int>(argv.size()) - 2;  // less the input file and the closing null
     code = m_api.m_pfnInitWithArgs(instance, argc, argv.data());
-    if (code == 0) {
-      int exitCode = 0;
-      code = WaitForGo(goFd) ? m_api.m_pfnRunFile(instance, argv[argc], 0, &exitCode) : gs_error_Fatal;
-    }
+    const char go = code == 0 ? WaitForGo(goFd) : 0;
+    int runExit = 0;
+    // The reader is chosen where the engine looks for it, in the dictionaries in use: a
+    // definition in the user's dictionary overrides the switch of the list.
+    if (go == kGoWithNewPdfReader) code = m_api.m_pfnRunString(instance, "/NEWPDF true def", 0, &runExit);
+    if (code == 0) code = go ? m_api.m_pfnRunFile(instance, argv[argc], 0, &runExit) : gs_error_Fatal;
     const int exitCode = m_api.m_pfnExit(instance);
     if (code == 0 || code == gs_error_Quit) code = exitCode;
   }
@@ -118,14 +125,14 @@ bool CAPI::PrepareRun(DistillerArgs& args) {
   return false;
 }
 
-int CAPI::FinishRun(const EngineRunBounds& bounds, const QString& outputFile) {
+int CAPI::FinishRun(const EngineRunBounds& bounds, const QString& outputFile, bool newPdfReader) {
   if (!m_prepared) return gs_error_Fatal;
   m_output.clear();
   m_partialLine.clear();
   const platform::ChildBounds childBounds{
       bounds.deadline, bounds.stop, bounds.idleMs > 0 ? outputFile : QString(), bounds.idleMs,
       [this, &bounds](const char* data, qsizetype size) { TakeOutput(data, size, bounds); }};
-  const platform::ChildRun run = m_prepared->Go(childBounds, 0);
+  const platform::ChildRun run = m_prepared->Go(childBounds, 0, newPdfReader ? kGoWithNewPdfReader : kGo);
   m_prepared.reset();
   TakeOutput("\n", 1, bounds);  // the last line, if it had no end
   m_bInterrupted = run.interrupted;

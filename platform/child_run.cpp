@@ -151,11 +151,10 @@ ChildInWaiting::~ChildInWaiting() {
     if (fd >= 0) close(fd);
 }
 
-ChildRun ChildInWaiting::Go(const ChildBounds& bounds, qsizetype outputLimit) {
+ChildRun ChildInWaiting::Go(const ChildBounds& bounds, qsizetype outputLimit, char go) {
   ChildRun run;
   if (m_pid <= 0) return run;
   const pid_t pid = m_pid;
-  const char go = 'g';
   WriteAll(m_goFd, &go, 1);
   close(m_goFd);
   m_goFd = -1;

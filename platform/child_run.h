@@ -29,10 +29,10 @@ struct ChildBounds {
 
 // Work forked off now, in a copy of this process, that may prepare itself at once but waits
 // for its go before doing its main part: the office can print while the engine starts. The
-// work receives a descriptor for its messages and one to read the go from (one byte; end of
-// file means it will never come) and returns a result code. The child dies with this
-// process and never runs this process's exit handlers. Only the forking thread exists in
-// the child: work must not wait for other threads of ours.
+// work receives a descriptor for its messages and one to read the go from (one byte, which
+// may say how to go on; end of file means it will never come) and returns a result code. The child dies with
+// this process and never runs this process's exit handlers. Only the forking thread exists in the child: work
+// must not wait for other threads of ours.
 class ChildInWaiting {
  public:
   explicit ChildInWaiting(const std::function<int(int outputFd, int goFd)>& work);
@@ -43,7 +43,7 @@ class ChildInWaiting {
   bool IsStarted() const { return m_pid > 0; }
   // Gives the go and waits for the work's end. When the deadline passes or the stop flag is
   // set first, the child is killed at once.
-  ChildRun Go(const ChildBounds& bounds, qsizetype outputLimit);
+  ChildRun Go(const ChildBounds& bounds, qsizetype outputLimit, char go = 'g');
 
  private:
   int m_pid = -1;
