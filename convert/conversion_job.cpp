@@ -3,10 +3,12 @@
 #include "app/paths.h"
 #include "convert/conversion_feedback.h"
 #include "convert/conversion_settings.h"
+#include "convert/engine_run.h"
 #include "convert/excel_automation.h"
 #include "convert/job_drivers.h"
 #include "convert/page_progress.h"
 #include "convert/pending_pdf.h"
+#include "convert/range_distiller.h"
 #include "convert/workbook_filter.h"
 #include "engine/distiller.h"
 #include "engine/engine_api.h"
@@ -18,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 #include <QThread>
 
 #include <fcntl.h>
@@ -28,8 +29,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <thread>
-#include <vector>
+#include <utility>
 
 namespace {
 
@@ -42,11 +44,10 @@ QString JobFileName(int slot) {
 // Printing waits for the job (Wait=true), so the file is complete when the call
 // returns; the wait below only guards against a file still being written.
 constexpr std::chrono::seconds kPrintFileWait{30};
-// The engine may work for as long as it keeps writing pages; this long without a new page
-// counts as a hang. A stop request ends it at once.
-constexpr std::chrono::minutes kEngineIdleLimit{10};
-// A second engine run costs its start (about 50 ms); below this many pages a part saves less.
-constexpr int kMinPagesPerPart = 100;
+// A workbook of at least two ranges of this many pages is printed in ranges, each distilled
+// while the office prints the next. An engine run costs its start (about 50 ms), so a range
+// must be long enough to be worth one.
+constexpr int kPagesPerRange = 100;
 
 QString SystemReason() {
   return QString::fromLocal8Bit(std::strerror(errno));
@@ -75,9 +76,8 @@ bool CheckWorkbookFile(const QString& workbookPath, QString& reason) {
 }
 
 // A range that starts past the last page would give a blank page: refused instead.
-bool CheckPageRange(platform::OfficeWorkbook& workbook, const ConversionSettings& settings, QString& reason) {
+bool CheckPageRange(int pages, const ConversionSettings& settings, QString& reason) {
   if (PageRangeText(settings.nFirstPage, settings.nLastPage).isEmpty()) return true;
-  const int pages = workbook.PageCount();
   if (settings.nFirstPage <= pages) return true;
   reason = QStringLiteral("pages %1 to %2 do not exist: the workbook has %3 page(s)")
                .arg(settings.nFirstPage)
@@ -86,15 +86,51 @@ bool CheckPageRange(platform::OfficeWorkbook& workbook, const ConversionSettings
   return false;
 }
 
-QString DiskFullReason(const QString& path) {
-  const QStorageInfo storage(QFileInfo(path).absolutePath());
-  if (storage.isValid() && storage.bytesAvailable() == 0) return QStringLiteral(": the disk is full");
-  return {};
+// The first and the last page printing gives: the page range in force, or every page.
+std::pair<int, int> PrintedPages(int pages, const ConversionSettings& settings) {
+  if (PageRangeText(settings.nFirstPage, settings.nLastPage).isEmpty()) return {1, pages};
+  return {settings.nFirstPage, std::min(settings.nLastPage, pages)};
 }
 
-// Open, print, mark saved and close, as one guarded block.
+// A protected PDF is made in one run, so that the engine applies the security to the whole.
+bool PrintsInRanges(int pages, const ConversionSettings& settings) {
+  return !settings.options.bUseSecurity && pages >= 2 * kPagesPerRange;
+}
+
+QString RangeJobPath(const QString& psPath, int index) {
+  return psPath.left(psPath.lastIndexOf(u'.')) + QStringLiteral(".range%1.pdf").arg(index + 1);
+}
+
+// Prints the pages from first to last in ranges, each into a job of its own that the
+// distiller takes at once.
+void PrintInRanges(platform::OfficeWorkbook& workbook, int first, int last, const QString& psPath,
+                   RangeDistiller& ranges) {
+  for (int from = first, index = 0; from <= last; from += kPagesPerRange, ++index) {
+    const QString job = RangeJobPath(psPath, index);
+    QFile::remove(job);
+    bool ready = false;
+    try {
+      workbook.PrintOut(QString::fromUtf16(kVirtualPrinterName), job,
+                        PageRangeText(from, std::min(last, from + kPagesPerRange - 1)));
+      ready = WaitForFileReady(job, kPrintFileWait);
+    } catch (const platform::OfficeError&) {
+      QFile::remove(job);  // half printed when the office was stopped or died
+      throw;
+    }
+    if (!ready) {
+      QFile::remove(job);
+      throw platform::OfficeError(QStringLiteral("print"),
+                                  QStringLiteral("the spreadsheet application printed nothing"));
+    }
+    ranges.Add(job);
+  }
+}
+
+// Open, print, mark saved and close, as one guarded block. A long workbook is printed in
+// ranges that ranges distils as they come.
 bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAutomation& excel,
-                   const ConversionSettings& settings, ConversionFeedback& feedback) {
+                   const ConversionSettings& settings, ConversionFeedback& feedback,
+                   std::optional<RangeDistiller>& ranges) {
   if (!excel.m_workbooks) return false;
   try {
     feedback.SetPhase(workbookPath, QStringLiteral("Opening"));
@@ -104,15 +140,22 @@ bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAuto
       feedback.ReportFailure(workbookPath, QStringLiteral("not a workbook"));
       return false;
     }
+    const int pages = excel.m_workbook->PageCount();
     QString rangeProblem;
-    if (!CheckPageRange(*excel.m_workbook, settings, rangeProblem)) {
+    if (!CheckPageRange(pages, settings, rangeProblem)) {
       excel.m_workbook->Close();
       feedback.ReportFailure(workbookPath, rangeProblem);
       return false;
     }
     feedback.SetPhase(workbookPath, QStringLiteral("Printing"));
-    excel.m_workbook->PrintOut(QString::fromUtf16(kVirtualPrinterName), psPath,
-                               PageRangeText(settings.nFirstPage, settings.nLastPage));
+    const auto [first, last] = PrintedPages(pages, settings);
+    if (PrintsInRanges(last - first + 1, settings)) {
+      ranges.emplace(workbookPath, last - first + 1, settings, feedback);
+      PrintInRanges(*excel.m_workbook, first, last, psPath, *ranges);
+    } else {
+      excel.m_workbook->PrintOut(QString::fromUtf16(kVirtualPrinterName), psPath,
+                                 PageRangeText(settings.nFirstPage, settings.nLastPage));
+    }
     excel.m_workbook->SetSaved();
     excel.m_workbook->Close();
   } catch (const platform::OfficeError& error) {
@@ -122,115 +165,16 @@ bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAuto
   return true;
 }
 
-// Why a run of the engine failed, from what it reported.
-QString EngineFailure(const CAPI& api, const QString& pdfPath, ConversionFeedback& feedback) {
-  QString reason = QStringLiteral("the PDF engine could not convert the printed pages");
-  if (feedback.StopRequested()) return QStringLiteral("the conversion was stopped");
-  if (api.WasInterrupted()) {
-    reason += QStringLiteral(": it wrote nothing for %1 minutes").arg(kEngineIdleLimit.count());
-  } else if (const QString error = api.FirstErrorLine(); !error.isEmpty()) {
-    reason += QStringLiteral(" (") + error + u')';
+// Distils what was printed into pdfPath: the whole job with the prepared engine, or the
+// ranges of a long workbook.
+bool DistilPrinted(const QString& workbookPath, const QString& psPath, const QString& pdfPath, CAPI& engine,
+                   std::optional<RangeDistiller>& ranges, ConversionFeedback& feedback, QString& reason) {
+  if (ranges) {
+    engine.CancelRun();  // each range had a run of its own
+    return ranges->Finish(pdfPath, reason);
   }
-  return reason + DiskFullReason(pdfPath);
-}
-
-// What every engine run of one job shares.
-struct EngineJob {
-  const QString& psPath;
-  const ConversionSettings& settings;
-  ConversionFeedback& feedback;
-  PageProgress& progress;
-};
-
-// A run may work for as long as it keeps writing pages, and tells each page it finished; a
-// stop request ends it at once.
-EngineRunBounds RunBounds(const EngineJob& job) {
-  return {QDeadlineTimer(kEngineIdleLimit), job.feedback.StopFlag(),
-          std::chrono::milliseconds(kEngineIdleLimit).count(), [&job] { job.progress.PageDone(); }};
-}
-
-// One run of the engine over the pages of span, with a binding of its own, unloaded again
-// before it returns.
-bool DistilSpan(const EngineJob& job, const QString& pdfPath, RunPart part, const EngineNotify& notify,
-                QString& reason) {
-  CAPI api(notify);
-  if (ConvertPsToPdf(job.psPath, api, pdfPath, job.settings.options, notify, RunBounds(job), part))
-    return true;
-  reason = EngineFailure(api, pdfPath, job.feedback);
-  return false;
-}
-
-// The whole job, with the engine that was made ready while the office printed.
-bool DistilPrepared(const EngineJob& job, CAPI& engine, const QString& pdfPath, QString& reason) {
-  const bool newPdfReader = !MapsGlyphsToSeveralCharacters(job.psPath);
-  if (FinishDistil(job.psPath, engine, pdfPath, RunBounds(job), newPdfReader)) return true;
-  reason = EngineFailure(engine, pdfPath, job.feedback);
-  return false;
-}
-
-// How many page ranges a job of that many pages is distilled in, side by side: one per
-// core, each of at least kMinPagesPerPart pages. A protected PDF is made in one run, so
-// that the engine itself applies the security to the whole document.
-int PartCount(int pages, const ConversionSettings& settings) {
-  if (settings.options.bUseSecurity) return 1;
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  return std::clamp(pages / kMinPagesPerPart, 1, cores);
-}
-
-QString PartPath(const QString& psPath, int part) {
-  return psPath.left(psPath.lastIndexOf(u'.')) + QStringLiteral(".part%1.pdf").arg(part + 1);
-}
-
-// A long job: its page ranges are distilled on every core and the parts joined as they
-// are into pdfPath. The parts live in the private temporary folder and are removed. The
-// engine's faster PDF reader is used when no glyph of the job stands for several characters.
-bool DistilInParts(const EngineJob& job, const QString& pdfPath, int pages, int partCount,
-                   const EngineNotify& notify, QString& reason) {
-  const bool newPdfReader = !MapsGlyphsToSeveralCharacters(job.psPath);
-  QStringList parts;
-  std::vector<QString> reasons(partCount);
-  std::vector<char> distilled(partCount, 0);
-  std::vector<std::thread> runs;
-  for (int index = 0; index < partCount; ++index) {
-    parts << PartPath(job.psPath, index);
-    const RunPart part{1 + pages * index / partCount, pages * (index + 1) / partCount, newPdfReader};
-    // Only the first run tells the user about the engine: the others would repeat it.
-    runs.emplace_back([&, index, part] {
-      distilled[index] =
-          DistilSpan(job, parts[index], part, index == 0 ? notify : EngineNotify(), reasons[index]);
-    });
-  }
-  for (std::thread& run : runs) run.join();
-  bool ok = true;
-  for (int index = 0; index < partCount && ok; ++index) {
-    if (distilled[index]) continue;
-    reason = reasons[index];
-    ok = false;
-  }
-  if (ok && !JoinPdfParts(parts, pdfPath, reason)) {
-    reason = QStringLiteral("the distilled parts could not be joined: ") + reason + DiskFullReason(pdfPath);
-    ok = false;
-  }
-  for (const QString& part : parts) QFile::remove(part);
-  return ok;
-}
-
-// The engine's notices reach the user through the feedback.
-EngineNotify NotifyThrough(ConversionFeedback& feedback) {
-  return [&feedback](const platform::MessageRequest& request) { feedback.Ask(request); };
-}
-
-// Distils the job into pdfPath, telling the pages done as the engine goes: with the prepared
-// engine, or, for a long job, in parts on every core.
-bool Distil(const QString& workbookPath, const QString& psPath, const QString& pdfPath, CAPI& engine,
-            const ConversionSettings& settings, ConversionFeedback& feedback, QString& reason) {
-  const int pages = PdfPageCount(psPath);  // -1 for a PostScript job: one run
-  PageProgress progress(workbookPath, std::max(pages, 0), feedback);
-  const EngineJob job{psPath, settings, feedback, progress};
-  const int partCount = PartCount(pages, settings);
-  if (partCount <= 1) return DistilPrepared(job, engine, pdfPath, reason);
-  engine.CancelRun();  // each part has a run of its own
-  return DistilInParts(job, pdfPath, pages, partCount, NotifyThrough(feedback), reason);
+  PageProgress progress(workbookPath, std::max(PdfPageCount(psPath), 0), feedback);
+  return DistilWithPreparedEngine(engine, psPath, pdfPath, feedback, progress, reason);
 }
 
 }  // namespace
@@ -300,13 +244,14 @@ bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelA
   PrepareDistil(psPath, engine, pending.Path(), settings.options, notify, true);
 
   if (excel.m_excelApp) excel.m_excelApp->SetStopFlag(feedback.StopFlag());
-  const bool printed = PrintWorkbook(workbookPath, psPath, excel, settings, feedback);
+  std::optional<RangeDistiller> ranges;
+  const bool printed = PrintWorkbook(workbookPath, psPath, excel, settings, feedback, ranges);
   if (excel.m_excelApp) excel.m_excelApp->SetStopFlag(nullptr);
   if (!printed) {
     QFile::remove(psPath);
     return false;
   }
-  if (!WaitForFileReady(psPath, kPrintFileWait)) {
+  if (!ranges && !WaitForFileReady(psPath, kPrintFileWait)) {
     feedback.ReportFailure(workbookPath, QStringLiteral("the spreadsheet application printed nothing"));
     QFile::remove(psPath);
     return false;
@@ -314,7 +259,8 @@ bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelA
   feedback.SetPhase(workbookPath, QStringLiteral("Distilling"));
   std::thread quitter;
   if (settings.bQuitExcelAfterPrint) quitter = std::thread([&excel] { QuitExcel(excel); });
-  const bool distilled = Distil(workbookPath, psPath, pending.Path(), engine, settings, feedback, reason);
+  const bool distilled =
+      DistilPrinted(workbookPath, psPath, pending.Path(), engine, ranges, feedback, reason);
   if (quitter.joinable()) quitter.join();
   QFile::remove(psPath);
   if (!distilled) {

@@ -43,6 +43,17 @@ class LargeWorkbook : public testing::Test {
     left.removeAll(QStringLiteral("gridscribepro"));
     return left;
   }
+  // A print job grows in the private folder ("temp0001.ps", or "temp0001.range1.pdf" for
+  // the first range of a long workbook).
+  bool Printing() const {
+    for (const QFileInfo& file : QDir(m_private).entryInfoList(QDir::Files)) {
+      const QString name = file.fileName();
+      if (name.startsWith(QStringLiteral("temp0001")) && !name.contains(QStringLiteral(".part")) &&
+          file.size() > 0)
+        return true;
+    }
+    return false;
+  }
   // The engine writes into the new PDF (".large.pdf.XXXXXX.part"), or, for a long job, into
   // the parts it is distilled in ("temp0001.part1.pdf" in the private folder).
   bool Distilling() const {
@@ -115,10 +126,8 @@ TEST_F(LargeWorkbook, InterruptedRunsLeaveNothingBehind) {
     run.setProcessEnvironment(m_environment);
     run.start(kProgram, {QStringLiteral("-i"), workbook, QStringLiteral("-o"), pdf});
     ASSERT_TRUE(run.waitForStarted());
-    // The job file appears when the office prints; the new PDF grows while the engine distils.
-    const QString job = m_private + QStringLiteral("/temp0001.ps");
     for (int i = 0; i < 1200; ++i) {
-      const bool reached = c.signal == SIGTERM ? QFileInfo(job).size() > 0 : Distilling();
+      const bool reached = c.signal == SIGTERM ? Printing() : Distilling();
       if (reached) break;
       QThread::msleep(100);
     }

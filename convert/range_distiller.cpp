@@ -1,0 +1,83 @@
+#include "convert/range_distiller.h"
+
+#include "convert/conversion_feedback.h"
+#include "convert/engine_run.h"
+#include "engine/pdf_parts.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+std::ptrdiff_t CoreCount() {
+  return std::max<std::ptrdiff_t>(1, std::thread::hardware_concurrency());
+}
+
+// While the office prints it keeps a core busy; the engine runs share the others.
+std::ptrdiff_t CoresWhilePrinting() {
+  return std::max<std::ptrdiff_t>(1, CoreCount() - 1);
+}
+
+// "temp0001.range3.pdf" gives "temp0001.part3.pdf".
+QString PartPathFor(const QString& jobPath) {
+  QString part = jobPath;
+  return part.replace(QStringLiteral(".range"), QStringLiteral(".part"));
+}
+
+}  // namespace
+
+RangeDistiller::RangeDistiller(const QString& workbookPath, int pages, const ConversionSettings& settings,
+                               ConversionFeedback& feedback)
+    : m_settings(settings), m_feedback(feedback), m_progress(workbookPath, pages, feedback), m_cores(CoresWhilePrinting()) {}
+
+RangeDistiller::~RangeDistiller() {
+  WaitForRuns();
+  for (const Range& range : m_ranges) {
+    QFile::remove(range.job);
+    QFile::remove(range.part);
+  }
+}
+
+void RangeDistiller::Add(const QString& jobPath) {
+  Range& range = m_ranges.emplace_back();
+  range.job = jobPath;
+  range.part = PartPathFor(jobPath);
+  const bool first = m_ranges.size() == 1;
+  range.run = std::thread([this, &range, first] { Distil(range, first); });
+}
+
+// Only the first run tells the user about the engine: the others would repeat it.
+void RangeDistiller::Distil(Range& range, bool first) {
+  m_cores.acquire();
+  if (!m_feedback.StopRequested()) {
+    const EngineNotify notify = first ? NotifyThrough(m_feedback) : EngineNotify();
+    range.distilled =
+        DistilWithOwnEngine(range.job, range.part, m_settings, m_feedback, m_progress, notify, range.reason);
+  }
+  m_cores.release();
+  QFile::remove(range.job);  // distilled or not, the job is done with: the disk gets it back
+}
+
+void RangeDistiller::WaitForRuns() {
+  for (Range& range : m_ranges)
+    if (range.run.joinable()) range.run.join();
+}
+
+bool RangeDistiller::Finish(const QString& pdfPath, QString& reason) {
+  // Printing is over: the runs may take every core now.
+  if (CoreCount() > CoresWhilePrinting()) m_cores.release(CoreCount() - CoresWhilePrinting());
+  WaitForRuns();
+  QStringList parts;
+  for (const Range& range : m_ranges) {
+    if (!range.distilled) {
+      reason = range.reason.isEmpty() ? QStringLiteral("the conversion was stopped") : range.reason;
+      return false;
+    }
+    parts << range.part;
+  }
+  if (JoinPdfParts(parts, pdfPath, reason)) return true;
+  reason = QStringLiteral("the distilled parts could not be joined: ") + reason + DiskFullReason(pdfPath);
+  return false;
+}
