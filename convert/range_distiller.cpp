@@ -30,7 +30,10 @@ QString PartPathFor(const QString& jobPath) {
 
 RangeDistiller::RangeDistiller(const QString& workbookPath, int pages, const ConversionSettings& settings,
                                ConversionFeedback& feedback)
-    : m_settings(settings), m_feedback(feedback), m_progress(workbookPath, pages, feedback), m_cores(CoresWhilePrinting()) {}
+    : m_settings(settings),
+      m_feedback(feedback),
+      m_progress(workbookPath, pages, feedback),
+      m_cores(CoresWhilePrinting()) {}
 
 RangeDistiller::~RangeDistiller() {
   WaitForRuns();
