@@ -74,8 +74,13 @@ TEST_F(BatchRun, ConvertsTheListAndReports) {
   QStringList activity;  // what the status bar's last pane showed during the run
   Convert([&](QWidget* progress) {
     bool saved = false;
+    bool savedPages = false;
     while (progress->isVisible()) {
       if (activity.isEmpty() || activity.last() != Pane(104)) activity << Pane(104);
+      if (!savedPages && Pane(104).startsWith(QStringLiteral("Distilling page"))) {
+        SaveScreenshot(m_window.get(), QStringLiteral("main_window_distilling_pages"));
+        savedPages = true;
+      }
       if (!saved && StatusLine(progress).startsWith(QStringLiteral("Current Converting"))) {
         SaveScreenshot(progress, QStringLiteral("progress_dialog_run"));
         saved = true;
