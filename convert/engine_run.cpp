@@ -23,6 +23,10 @@ EngineRunBounds RunBounds(ConversionFeedback& feedback, PageProgress& progress) 
           std::chrono::milliseconds(kEngineIdleLimit).count(), [&progress] { progress.PageDone(); }};
 }
 
+PdfReader ReaderFor(const QString& jobPath) {
+  return MapsGlyphsToSeveralCharacters(jobPath) ? PdfReader::Established : PdfReader::Newer;
+}
+
 // Why a run of the engine failed, from what it reported.
 QString EngineFailure(const CAPI& api, const QString& pdfPath, ConversionFeedback& feedback) {
   QString reason = QStringLiteral("the PDF engine could not convert the printed pages");
@@ -39,8 +43,7 @@ QString EngineFailure(const CAPI& api, const QString& pdfPath, ConversionFeedbac
 
 bool DistilWithPreparedEngine(CAPI& engine, const QString& jobPath, const QString& pdfPath,
                               ConversionFeedback& feedback, PageProgress& progress, QString& reason) {
-  const bool newPdfReader = !MapsGlyphsToSeveralCharacters(jobPath);
-  if (FinishDistil(jobPath, engine, pdfPath, RunBounds(feedback, progress), newPdfReader)) return true;
+  if (FinishDistil(jobPath, engine, pdfPath, RunBounds(feedback, progress), ReaderFor(jobPath))) return true;
   reason = EngineFailure(engine, pdfPath, feedback);
   return false;
 }
@@ -49,8 +52,8 @@ bool DistilWithOwnEngine(const QString& jobPath, const QString& pdfPath, const C
                          ConversionFeedback& feedback, PageProgress& progress, const EngineNotify& notify,
                          QString& reason) {
   CAPI api(notify);
-  const RunPart whole{0, 0, !MapsGlyphsToSeveralCharacters(jobPath)};
-  if (ConvertPsToPdf(jobPath, api, pdfPath, settings.options, notify, RunBounds(feedback, progress), whole))
+  if (ConvertPsToPdf(jobPath, api, pdfPath, settings.options, notify, RunBounds(feedback, progress),
+                     ReaderFor(jobPath)))
     return true;
   reason = EngineFailure(api, pdfPath, feedback);
   return false;

@@ -84,8 +84,8 @@ bool StartRun(CAPI& api, DistillerArgs& args, const QString& pdfPath) {
   return api.PrepareRun(args);
 }
 
-bool FinishRun(CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds, bool newPdfReader = false) {
-  const int code = api.FinishRun(bounds, pdfPath, newPdfReader);
+bool FinishRun(CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds, PdfReader reader) {
+  const int code = api.FinishRun(bounds, pdfPath, reader == PdfReader::Newer);
   const QFileInfo output(pdfPath);
   if ((code == 0 || code == gs_error_Quit) && output.isFile() && output.size() > 0) return true;
   QFile::remove(pdfPath);  // the engine leaves a page behind even after an error
@@ -94,9 +94,9 @@ bool FinishRun(CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds,
 
 // The list for one run; false when there is nothing to run.
 bool BuildRunArgs(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
-                  const EngineNotify& notify, bool tellPages, RunPart part, DistillerArgs& args) {
+                  const EngineNotify& notify, bool tellPages, PdfReader reader, DistillerArgs& args) {
   if (psPath.isEmpty() || pdfPath.isEmpty()) return false;
-  BuildDistillerArgs(psPath, pdfPath, api.LibPath(), options, args, notify, part);
+  BuildDistillerArgs(psPath, pdfPath, api.LibPath(), options, args, notify, reader);
   if (tellPages) args.AddCodeBeforeInput(kPageMarkerCode);
   return api.IsBound();
 }
@@ -109,20 +109,14 @@ const char* BoolText(int32_t flag) {
 
 void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QString& engineSearchPath,
                         const OptionParams& options, DistillerArgs& args, const EngineNotify& notify,
-                        RunPart part) {
+                        PdfReader reader) {
   for (const char* fixed :
        {"-q", "-dNOPAUSE", "-dSAFER", "-dBATCH", "-sDEVICE=pdfwrite", "-dPDFSETTINGS=/printer"})
     args.AddArg(fixed);  // the first "-q" stands where a program name would
   AddSecurityArgs(args, options, notify);
   args.AddArgW(SearchPathSwitch(engineSearchPath));
   AddOptionArgs(args, options);
-  // A PDF print job is read by the established reader unless the part allows the newer one
-  // (see RunPart).
-  args.AddArg(part.newPdfReader ? "-dNEWPDF=true" : "-dNEWPDF=false");
-  if (part.first > 0 && part.last >= part.first) {
-    args.AddArgW(QStringLiteral("-dFirstPage=%1").arg(part.first));
-    args.AddArgW(QStringLiteral("-dLastPage=%1").arg(part.last));
-  }
+  args.AddArg(reader == PdfReader::Newer ? "-dNEWPDF=true" : "-dNEWPDF=false");
   args.AddArg("-q");
   args.AddArgW(OutputFileSwitch(pdfPath));
   AddColorImageArgs(args, options);
@@ -136,10 +130,10 @@ void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QSt
 }
 
 bool ConvertPsToPdf(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
-                    const EngineNotify& notify, const EngineRunBounds& bounds, RunPart part) {
+                    const EngineNotify& notify, const EngineRunBounds& bounds, PdfReader reader) {
   DistillerArgs args;
-  return BuildRunArgs(psPath, api, pdfPath, options, notify, bounds.onPage != nullptr, part, args) &&
-         HasContent(psPath) && StartRun(api, args, pdfPath) && FinishRun(api, pdfPath, bounds);
+  return BuildRunArgs(psPath, api, pdfPath, options, notify, bounds.onPage != nullptr, reader, args) &&
+         HasContent(psPath) && StartRun(api, args, pdfPath) && FinishRun(api, pdfPath, bounds, reader);
 }
 
 bool PrepareDistil(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
@@ -150,9 +144,9 @@ bool PrepareDistil(const QString& psPath, CAPI& api, const QString& pdfPath, con
 }
 
 bool FinishDistil(const QString& psPath, CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds,
-                  bool newPdfReader) {
+                  PdfReader reader) {
   if (!api.IsPrepared()) return false;
-  if (HasContent(psPath)) return FinishRun(api, pdfPath, bounds, newPdfReader);
+  if (HasContent(psPath)) return FinishRun(api, pdfPath, bounds, reader);
   api.CancelRun();
   return false;
 }

@@ -20,15 +20,11 @@ inline constexpr std::array<int32_t, 6> ImageResolutions{150, 300, 600, 1200, 18
 
 const char* BoolText(int32_t flag);  // "true" or "false"
 
-// Which pages of a PDF print job one run distils, and how it reads them.
-struct RunPart {
-  int first = 0;  // 0 and 0: every page
-  int last = 0;
-  // The engine's newer PDF reader is about twice as fast, but writes the Unicode of a glyph
-  // that stands for several characters (a ligature such as "ffi") byte-swapped, so such
-  // words could no longer be found or copied: only for jobs without such glyphs.
-  bool newPdfReader = false;
-};
+// How one run reads a PDF print job. The engine's newer PDF reader is about twice as fast,
+// but writes the Unicode of a glyph that stands for several characters (a ligature such as
+// "ffi") byte-swapped, so such words could no longer be found or copied: it is only for jobs
+// without such glyphs.
+enum class PdfReader { Established, Newer };
 
 // Fills args for one run: the fixed switches, security, options, "-sOutputFile=", the
 // image switches, "-c" with the PostScript code, then "-f" and the input file. Settings
@@ -37,7 +33,7 @@ struct RunPart {
 // lib and fonts folders). Security options that cannot be applied are told to notify.
 void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QString& engineSearchPath,
                         const OptionParams& options, DistillerArgs& args, const EngineNotify& notify = {},
-                        RunPart part = {});
+                        PdfReader reader = PdfReader::Established);
 
 // Converts psPath into pdfPath (full paths) with api's engine instance, and gives true
 // only when the engine succeeded and the PDF exists. Any old PDF at pdfPath (not an empty
@@ -46,14 +42,15 @@ void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QSt
 // refused without running the engine; so is a missing instance. The argument list is
 // built in every case (it may give a notice about the security options).
 bool ConvertPsToPdf(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
-                    const EngineNotify& notify = {}, const EngineRunBounds& bounds = {}, RunPart part = {});
+                    const EngineNotify& notify = {}, const EngineRunBounds& bounds = {},
+                    PdfReader reader = PdfReader::Established);
 
 // ConvertPsToPdf of every page in two steps, so that the engine starts while the office
 // still prints: PrepareDistil builds the list and has the engine take it (false when there
 // is no engine), FinishDistil distils the job once it is printed (bounds.onPage hears the
-// pages when tellPages was given), with the newer PDF reader when asked (see RunPart). A
+// pages when tellPages was given), with the newer PDF reader when asked (see PdfReader). A
 // prepared run that is not finished ends with the CAPI.
 bool PrepareDistil(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
                    const EngineNotify& notify, bool tellPages);
 bool FinishDistil(const QString& psPath, CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds,
-                  bool newPdfReader = false);
+                  PdfReader reader = PdfReader::Established);
