@@ -12,7 +12,6 @@
 #include "convert/workbook_filter.h"
 #include "engine/distiller.h"
 #include "engine/engine_api.h"
-#include "engine/pdf_parts.h"
 #include "platform/office/office_application.h"
 
 #include <QCoreApplication>
@@ -126,11 +125,11 @@ void PrintInRanges(platform::OfficeWorkbook& workbook, int first, int last, cons
   }
 }
 
-// Open, print, mark saved and close, as one guarded block. A long workbook is printed in
-// ranges that ranges distils as they come.
+// Open, print, mark saved and close, as one guarded block; printedPages is how many pages
+// were printed. A long workbook is printed in ranges that ranges distils as they come.
 bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAutomation& excel,
                    const ConversionSettings& settings, ConversionFeedback& feedback,
-                   std::optional<RangeDistiller>& ranges) {
+                   std::optional<RangeDistiller>& ranges, int& printedPages) {
   if (!excel.m_workbooks) return false;
   try {
     feedback.SetPhase(workbookPath, QStringLiteral("Opening"));
@@ -149,6 +148,7 @@ bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAuto
     }
     feedback.SetPhase(workbookPath, QStringLiteral("Printing"));
     const auto [first, last] = PrintedPages(pages, settings);
+    printedPages = last - first + 1;
     if (PrintsInRanges(last - first + 1, settings)) {
       ranges.emplace(workbookPath, last - first + 1, settings, feedback);
       PrintInRanges(*excel.m_workbook, first, last, psPath, *ranges);
@@ -168,12 +168,13 @@ bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAuto
 // Distils what was printed into pdfPath: the whole job with the prepared engine, or the
 // ranges of a long workbook.
 bool DistilPrinted(const QString& workbookPath, const QString& psPath, const QString& pdfPath, CAPI& engine,
-                   std::optional<RangeDistiller>& ranges, ConversionFeedback& feedback, QString& reason) {
+                   std::optional<RangeDistiller>& ranges, int printedPages, ConversionFeedback& feedback,
+                   QString& reason) {
   if (ranges) {
     engine.CancelRun();  // each range had a run of its own
     return ranges->Finish(pdfPath, reason);
   }
-  PageProgress progress(workbookPath, std::max(PdfPageCount(psPath), 0), feedback);
+  PageProgress progress(workbookPath, printedPages, feedback);
   return DistilWithPreparedEngine(engine, psPath, pdfPath, feedback, progress, reason);
 }
 
@@ -245,7 +246,8 @@ bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelA
 
   if (excel.m_excelApp) excel.m_excelApp->SetStopFlag(feedback.StopFlag());
   std::optional<RangeDistiller> ranges;
-  const bool printed = PrintWorkbook(workbookPath, psPath, excel, settings, feedback, ranges);
+  int printedPages = 0;
+  const bool printed = PrintWorkbook(workbookPath, psPath, excel, settings, feedback, ranges, printedPages);
   if (excel.m_excelApp) excel.m_excelApp->SetStopFlag(nullptr);
   if (!printed) {
     QFile::remove(psPath);
@@ -260,7 +262,7 @@ bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelA
   std::thread quitter;
   if (settings.bQuitExcelAfterPrint) quitter = std::thread([&excel] { QuitExcel(excel); });
   const bool distilled =
-      DistilPrinted(workbookPath, psPath, pending.Path(), engine, ranges, feedback, reason);
+      DistilPrinted(workbookPath, psPath, pending.Path(), engine, ranges, printedPages, feedback, reason);
   if (quitter.joinable()) quitter.join();
   QFile::remove(psPath);
   if (!distilled) {

@@ -106,12 +106,13 @@ class FolderQueue {
   FolderRun m_run;
 };
 
-}  // namespace
-
+// How many offices a run over that many workbooks uses on this machine.
 int FolderWorkerCount(qsizetype workbooks) {
   const auto cores = static_cast<qsizetype>(std::max(1u, std::thread::hardware_concurrency()));
   return static_cast<int>(std::clamp<qsizetype>(std::min(workbooks, cores), 1, kMaxOffices));
 }
+
+}  // namespace
 
 FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString& outputFolder,
                                        ExcelAutomation& excel, const ConversionSettings& settings,

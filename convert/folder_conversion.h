@@ -21,6 +21,3 @@ struct FolderRun {
 FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString& outputFolder,
                                        ExcelAutomation& excel, const ConversionSettings& settings,
                                        ConversionFeedback& feedback, CLogFile& log);
-
-// How many offices a run over that many workbooks uses on this machine.
-int FolderWorkerCount(qsizetype workbooks);

@@ -26,16 +26,6 @@ std::unique_ptr<QPDF> OpenPdf(const QString& path) {
 
 }  // namespace
 
-int PdfPageCount(const QString& path, QString* reason) {
-  try {
-    const std::unique_ptr<QPDF> pdf = OpenPdf(path);
-    return static_cast<int>(QPDFPageDocumentHelper(*pdf).getAllPages().size());
-  } catch (const std::exception& error) {
-    if (reason) *reason = QString::fromLocal8Bit(error.what());
-    return -1;
-  }
-}
-
 namespace {
 
 // A ToUnicode map gives the characters of a glyph as a hex string of UTF-16 code units;

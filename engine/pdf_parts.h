@@ -2,12 +2,9 @@
 #include <QString>
 #include <QStringList>
 
-// PDF files as whole documents: how many pages one has, and joining the parts a job was
-// distilled in into one file. Joining copies the parts' objects as they are: no page is
+// PDF files as whole documents: what the text maps of a print job hold, and joining the
+// parts a job was distilled in into one file. Joining copies the parts' objects as they are: no page is
 // distilled or compressed again.
-
-// The number of pages, or -1 (with the reason) when the file is no readable PDF.
-int PdfPageCount(const QString& path, QString* reason = nullptr);
 
 // True when a font of the PDF maps a glyph to several characters (a ligature such as "ffi",
 // or a character outside the basic plane), and also when that cannot be told.

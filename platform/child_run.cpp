@@ -180,10 +180,4 @@ ChildRun ChildInWaiting::Go(const ChildBounds& bounds, qsizetype outputLimit, ch
   return run;
 }
 
-ChildRun RunInChild(const std::function<int(int outputFd)>& work, const ChildBounds& bounds,
-                    qsizetype outputLimit) {
-  ChildInWaiting child([&work](int outputFd, int) { return work(outputFd); });
-  return child.Go(bounds, outputLimit);
-}
-
 }  // namespace platform

@@ -52,10 +52,6 @@ class ChildInWaiting {
   int m_goFd = -1;
 };
 
-// Runs work in a forked child at once and waits for it, as ChildInWaiting does.
-ChildRun RunInChild(const std::function<int(int outputFd)>& work, const ChildBounds& bounds,
-                    qsizetype outputLimit);
-
 // Writes the whole buffer to a descriptor, as far as it accepts it.
 void WriteAll(int fd, const char* data, qsizetype size);
 
