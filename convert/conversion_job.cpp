@@ -85,6 +85,15 @@ bool CheckPageRange(int pages, const ConversionSettings& settings, QString& reas
   return false;
 }
 
+// The PDF and PostScript jobs both end in "%%EOF", perhaps followed by a line end.
+bool EndsWithEndOfFileMark(const QString& path) {
+  constexpr qint64 kTail = 16;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() < kTail) return false;
+  if (!file.seek(file.size() - kTail)) return false;
+  return file.read(kTail).trimmed().endsWith("%%EOF");
+}
+
 // The first and the last page printing gives: the page range in force, or every page.
 std::pair<int, int> PrintedPages(int pages, const ConversionSettings& settings) {
   if (PageRangeText(settings.nFirstPage, settings.nLastPage).isEmpty()) return {1, pages};
@@ -125,8 +134,25 @@ void PrintInRanges(platform::OfficeWorkbook& workbook, int first, int last, cons
   }
 }
 
+// Marks the printed workbook saved and closes it, so that nothing asks to save it.
+void CloseWorkbook(ExcelAutomation& excel) {
+  excel.m_workbook->SetSaved();
+  excel.m_workbook->Close();
+}
+
+// Ends the office while the engine distils; the workbook is closed first, as printing left it.
+void QuitAfterPrinting(ExcelAutomation& excel) {
+  try {
+    if (excel.m_workbook) CloseWorkbook(excel);
+  } catch (const platform::OfficeError&) {
+    // The office is ended below all the same.
+  }
+  QuitExcel(excel);
+}
+
 // Open, print, mark saved and close, as one guarded block; printedPages is how many pages
-// were printed. A long workbook is printed in ranges that ranges distils as they come.
+// were printed. A long workbook is printed in ranges that ranges distils as they come. An
+// office that is ended after printing closes the workbook while the engine already works.
 bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAutomation& excel,
                    const ConversionSettings& settings, ConversionFeedback& feedback,
                    std::optional<RangeDistiller>& ranges, int& printedPages) {
@@ -156,8 +182,7 @@ bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAuto
       excel.m_workbook->PrintOut(QString::fromUtf16(kVirtualPrinterName), psPath,
                                  PageRangeText(settings.nFirstPage, settings.nLastPage));
     }
-    excel.m_workbook->SetSaved();
-    excel.m_workbook->Close();
+    if (!settings.bQuitExcelAfterPrint) CloseWorkbook(excel);
   } catch (const platform::OfficeError& error) {
     feedback.ReportFailure(workbookPath, error.message());
     return false;
@@ -186,9 +211,10 @@ QString PageRangeText(int firstPage, int lastPage) {
 }
 
 bool WaitForFileReady(const QString& path, std::chrono::milliseconds limit) {
-  // The file is ready once it is there, has kept its size over one short interval
-  // and opens for writing. Printing returns when the job is written, so this is
-  // normally decided on the second look.
+  // A job that already ends in its end-of-file mark is complete: the usual case, since
+  // printing returns when the job is written. Otherwise the file is ready once it is
+  // there, has kept its size over one short interval and opens for writing.
+  if (EndsWithEndOfFileMark(path)) return true;
   constexpr int kPollMilliseconds = 20;
   QDeadlineTimer deadline(limit);
   qint64 lastSize = -1;
@@ -256,11 +282,12 @@ bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelA
   if (!ranges && !WaitForFileReady(psPath, kPrintFileWait)) {
     feedback.ReportFailure(workbookPath, QStringLiteral("the spreadsheet application printed nothing"));
     QFile::remove(psPath);
+    if (settings.bQuitExcelAfterPrint) QuitAfterPrinting(excel);
     return false;
   }
   feedback.SetPhase(workbookPath, QStringLiteral("Distilling"));
   std::thread quitter;
-  if (settings.bQuitExcelAfterPrint) quitter = std::thread([&excel] { QuitExcel(excel); });
+  if (settings.bQuitExcelAfterPrint) quitter = std::thread([&excel] { QuitAfterPrinting(excel); });
   const bool distilled =
       DistilPrinted(workbookPath, psPath, pending.Path(), engine, ranges, printedPages, feedback, reason);
   if (quitter.joinable()) quitter.join();

@@ -4,9 +4,10 @@
 
 namespace platform {
 
-std::unique_ptr<OfficeApplication> OfficeApplication::Create(const OfficeLimits& limits, int slot) {
+std::unique_ptr<OfficeApplication> OfficeApplication::Create(const OfficeLimits& limits, int slot,
+                                                             const std::function<void()>& whileStarting) {
   return std::unique_ptr<OfficeApplication>(
-      new OfficeApplication(std::make_shared<OfficeSession>(limits, slot)));
+      new OfficeApplication(std::make_shared<OfficeSession>(limits, slot, whileStarting)));
 }
 
 OfficeApplication::OfficeApplication(std::shared_ptr<OfficeSession> session) : session_(std::move(session)) {}

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -100,8 +101,9 @@ class OfficeWorkbooks {
 class OfficeApplication {
  public:
   // Starts the office on the profile of the slot (0, 1, ...) and connects to it; throws
-  // OfficeError.
-  static std::unique_ptr<OfficeApplication> Create(const OfficeLimits& limits = {}, int slot = 0);
+  // OfficeError. whileStarting is done once the office process runs, while it initialises.
+  static std::unique_ptr<OfficeApplication> Create(const OfficeLimits& limits = {}, int slot = 0,
+                                                   const std::function<void()>& whileStarting = {});
   ~OfficeApplication();
   OfficeApplication(const OfficeApplication&) = delete;
   OfficeApplication& operator=(const OfficeApplication&) = delete;

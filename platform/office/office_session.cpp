@@ -39,7 +39,9 @@ using Clock = std::chrono::steady_clock;
 // The office asks to be started again after it set up a new profile.
 constexpr int kRestartExitCode = 81;
 constexpr int kMaxRestarts = 3;
-constexpr std::chrono::milliseconds kConnectRetry{25};
+// A refused connection costs little, and every step of waiting delays the conversion.
+constexpr std::chrono::milliseconds kConnectRetry{5};
+constexpr std::chrono::milliseconds kDeathPoll{25};
 // How long an office whose connection broke may take to be seen gone.
 constexpr std::chrono::milliseconds kDeathNotice{1000};
 
@@ -146,11 +148,12 @@ void Commit(const uno::Reference<css::beans::XPropertySet>& settings) {
 
 }  // namespace
 
-OfficeSession::OfficeSession(const OfficeLimits& limits, int slot) : limits_(limits), slot_(slot) {
+OfficeSession::OfficeSession(const OfficeLimits& limits, int slot, const std::function<void()>& whileStarting)
+    : limits_(limits), slot_(slot) {
   // A call into an office that was just ended writes to a closed connection: that must be
   // an error of the call, not a signal that ends this process.
   signal(SIGPIPE, SIG_IGN);
-  Connect();
+  Connect(whileStarting);
   Run(limits_.call, [this] { ConfigureProfile(); });
 }
 
@@ -158,25 +161,29 @@ OfficeSession::~OfficeSession() {
   Quit();
 }
 
-void OfficeSession::Connect() {
+void OfficeSession::Connect(const std::function<void()>& whileStarting) {
   const auto until = Clock::now() + limits_.start;
-  uno::Reference<css::bridge::XUnoUrlResolver> resolver;
-  try {
-    resolver = css::bridge::UnoUrlResolver::create(LocalContext());
-  } catch (const uno::Exception& e) {
-    throw OfficeError(QStringLiteral("start"), ToQString(e.Message));
-  } catch (const cppu::BootstrapException& e) {
-    throw OfficeError(QStringLiteral("start"), ToQString(e.getMessage()));
-  }
   const QString pipeName = NewPipeName();
   const std::vector<std::string> argv = OfficeArguments(pipeName, slot_);
   const std::vector<std::string> env = OfficeEnvironment();
   const rtl::OUString url =
       ToOUString(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName));
   process_.SetSockets(OfficeSockets(pipeName, slot_));
+  // The office starts first: our side of the connection is made while it initialises.
   if (!process_.Start(argv, env))
     throw OfficeError(QStringLiteral("start"), QStringLiteral("The office could not be started"));
   groupId_ = process_.Pid();
+  uno::Reference<css::bridge::XUnoUrlResolver> resolver;
+  try {
+    resolver = css::bridge::UnoUrlResolver::create(LocalContext());
+  } catch (const uno::Exception& e) {
+    process_.End(std::chrono::milliseconds(0));
+    throw OfficeError(QStringLiteral("start"), ToQString(e.Message));
+  } catch (const cppu::BootstrapException& e) {
+    process_.End(std::chrono::milliseconds(0));
+    throw OfficeError(QStringLiteral("start"), ToQString(e.getMessage()));
+  }
+  if (whileStarting) whileStarting();
   for (int restarts = 0;;) {
     int exitCode = 0;
     if (process_.HasExited(&exitCode)) {
@@ -266,7 +273,7 @@ void OfficeSession::Fail(std::chrono::milliseconds limit) {
   // A broken connection means the office died: then say so, and clean up after it.
   if (disposed) {
     const auto until = Clock::now() + kDeathNotice;
-    while (process_.IsRunning() && Clock::now() < until) std::this_thread::sleep_for(kConnectRetry);
+    while (process_.IsRunning() && Clock::now() < until) std::this_thread::sleep_for(kDeathPoll);
   }
   if (!process_.IsRunning()) {
     process_.End(std::chrono::milliseconds(0));

@@ -8,6 +8,7 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 
 #include <chrono>
+#include <functional>
 #include <type_traits>
 
 namespace platform {
@@ -18,7 +19,7 @@ class OfficeSession {
  public:
   // Starts the office on the private profile of the slot and connects to it; throws
   // OfficeError("start", ...).
-  OfficeSession(const OfficeLimits& limits, int slot);
+  OfficeSession(const OfficeLimits& limits, int slot, const std::function<void()>& whileStarting);
   ~OfficeSession();  // Quit()
   OfficeSession(const OfficeSession&) = delete;
   OfficeSession& operator=(const OfficeSession&) = delete;
@@ -58,7 +59,7 @@ class OfficeSession {
   void SetStopFlag(const std::atomic<bool>* stop) { process_.SetStopFlag(stop); }
 
  private:
-  void Connect();
+  void Connect(const std::function<void()>& whileStarting);
   void ConfigureProfile();
   void EnsureRunning() const;
   void AfterCall(std::chrono::milliseconds limit);
