@@ -193,14 +193,14 @@ bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAuto
 // Distils what was printed into pdfPath: the whole job with the prepared engine, or the
 // ranges of a long workbook.
 bool DistilPrinted(const QString& workbookPath, const QString& psPath, const QString& pdfPath, CAPI& engine,
-                   std::optional<RangeDistiller>& ranges, int printedPages, ConversionFeedback& feedback,
-                   QString& reason) {
+                   std::optional<RangeDistiller>& ranges, int printedPages,
+                   const ConversionSettings& settings, ConversionFeedback& feedback, QString& reason) {
   if (ranges) {
     engine.CancelRun();  // each range had a run of its own
     return ranges->Finish(pdfPath, reason);
   }
   PageProgress progress(workbookPath, printedPages, feedback);
-  return DistilWithPreparedEngine(engine, psPath, pdfPath, feedback, progress, reason);
+  return DistilWithPreparedEngine(engine, psPath, pdfPath, settings, feedback, progress, reason);
 }
 
 }  // namespace
@@ -288,8 +288,8 @@ bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelA
   feedback.SetPhase(workbookPath, QStringLiteral("Distilling"));
   std::thread quitter;
   if (settings.bQuitExcelAfterPrint) quitter = std::thread([&excel] { QuitAfterPrinting(excel); });
-  const bool distilled =
-      DistilPrinted(workbookPath, psPath, pending.Path(), engine, ranges, printedPages, feedback, reason);
+  const bool distilled = DistilPrinted(workbookPath, psPath, pending.Path(), engine, ranges, printedPages,
+                                       settings, feedback, reason);
   if (quitter.joinable()) quitter.join();
   QFile::remove(psPath);
   if (!distilled) {

@@ -12,19 +12,43 @@
 #include <QStorageInfo>
 
 #include <chrono>
+#include <set>
+#include <string>
 
 namespace {
 
 // This long without a new page counts as a hang.
 constexpr std::chrono::minutes kEngineIdleLimit{10};
 
-EngineRunBounds RunBounds(ConversionFeedback& feedback, PageProgress& progress) {
-  return {QDeadlineTimer(kEngineIdleLimit), feedback.StopFlag(),
-          std::chrono::milliseconds(kEngineIdleLimit).count(), [&progress] { progress.PageDone(); }};
+// Pages are told to the progress, when there is one.
+EngineRunBounds RunBounds(ConversionFeedback& feedback, PageProgress* progress) {
+  EngineRunBounds bounds{QDeadlineTimer(kEngineIdleLimit), feedback.StopFlag(),
+                         std::chrono::milliseconds(kEngineIdleLimit).count()};
+  if (progress) bounds.onPage = [progress] { progress->PageDone(); };
+  return bounds;
 }
 
-PdfReader ReaderFor(const QString& jobPath) {
-  return MapsGlyphsToSeveralCharacters(jobPath) ? PdfReader::Established : PdfReader::Newer;
+// How a job is read. The engine's newer reader is about twice as fast as the established
+// one, but it garbles the text of a glyph that stands for several UTF-16 units: two come out
+// with the bytes of each unit swapped, which can be undone in the PDF; longer ones are lost.
+// So the newer reader reads jobs whose glyphs stand for at most two units; a protected PDF,
+// which cannot be mended afterwards, and a job with longer texts are read the established way.
+struct JobReading {
+  PdfReader reader = PdfReader::Established;
+  std::set<std::string> pairs;  // the job's texts of two units, to be restored in the PDF
+};
+
+JobReading ReadingFor(const QString& jobPath, const ConversionSettings& settings) {
+  const GlyphTexts texts = ReadGlyphTexts(jobPath);
+  if (!texts.readable) return {};
+  if (texts.longest <= 1) return {PdfReader::Newer, {}};
+  if (texts.longest > 2 || settings.options.bUseSecurity) return {};
+  return {PdfReader::Newer, texts.pairs};
+}
+
+// True when the texts of the PDF distilled as reading says are right, mended where needed.
+bool TextsRight(const JobReading& reading, const QString& pdfPath) {
+  return reading.pairs.empty() || RestoreSwappedPairs(pdfPath, reading.pairs);
 }
 
 // Why a run of the engine failed, from what it reported.
@@ -41,22 +65,47 @@ QString EngineFailure(const CAPI& api, const QString& pdfPath, ConversionFeedbac
 
 }  // namespace
 
-bool DistilWithPreparedEngine(CAPI& engine, const QString& jobPath, const QString& pdfPath,
-                              ConversionFeedback& feedback, PageProgress& progress, QString& reason) {
-  if (FinishDistil(jobPath, engine, pdfPath, RunBounds(feedback, progress), ReaderFor(jobPath))) return true;
-  reason = EngineFailure(engine, pdfPath, feedback);
+namespace {
+
+// One run with an engine binding of its own, unloaded again before it returns.
+bool DistilOnce(const QString& jobPath, const QString& pdfPath, const ConversionSettings& settings,
+                ConversionFeedback& feedback, PageProgress* progress, const EngineNotify& notify,
+                PdfReader reader, QString& reason) {
+  CAPI api(notify);
+  if (ConvertPsToPdf(jobPath, api, pdfPath, settings.options, notify, RunBounds(feedback, progress), reader))
+    return true;
+  reason = EngineFailure(api, pdfPath, feedback);
   return false;
+}
+
+// The texts could not be mended (an engine that does not garble them as expected): the job is
+// read again the established way, without telling its pages a second time.
+bool DistilAgain(const QString& jobPath, const QString& pdfPath, const ConversionSettings& settings,
+                 ConversionFeedback& feedback, QString& reason) {
+  return DistilOnce(jobPath, pdfPath, settings, feedback, nullptr, EngineNotify(), PdfReader::Established,
+                    reason);
+}
+
+}  // namespace
+
+bool DistilWithPreparedEngine(CAPI& engine, const QString& jobPath, const QString& pdfPath,
+                              const ConversionSettings& settings, ConversionFeedback& feedback,
+                              PageProgress& progress, QString& reason) {
+  const JobReading reading = ReadingFor(jobPath, settings);
+  if (!FinishDistil(jobPath, engine, pdfPath, RunBounds(feedback, &progress), reading.reader)) {
+    reason = EngineFailure(engine, pdfPath, feedback);
+    return false;
+  }
+  return TextsRight(reading, pdfPath) || DistilAgain(jobPath, pdfPath, settings, feedback, reason);
 }
 
 bool DistilWithOwnEngine(const QString& jobPath, const QString& pdfPath, const ConversionSettings& settings,
                          ConversionFeedback& feedback, PageProgress& progress, const EngineNotify& notify,
                          QString& reason) {
-  CAPI api(notify);
-  if (ConvertPsToPdf(jobPath, api, pdfPath, settings.options, notify, RunBounds(feedback, progress),
-                     ReaderFor(jobPath)))
-    return true;
-  reason = EngineFailure(api, pdfPath, feedback);
-  return false;
+  const JobReading reading = ReadingFor(jobPath, settings);
+  if (!DistilOnce(jobPath, pdfPath, settings, feedback, &progress, notify, reading.reader, reason))
+    return false;
+  return TextsRight(reading, pdfPath) || DistilAgain(jobPath, pdfPath, settings, feedback, reason);
 }
 
 EngineNotify NotifyThrough(ConversionFeedback& feedback) {

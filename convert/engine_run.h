@@ -10,12 +10,14 @@ struct ConversionSettings;
 
 // The engine's runs of one conversion. A run may work for as long as it keeps writing pages,
 // ends at once on a stop request and tells each page it finished to the progress. The
-// engine's faster PDF reader is used for jobs in which no glyph stands for several
-// characters. False, with the reason, when the run fails.
+// engine's faster PDF reader is used for jobs in which no glyph stands for more than two
+// UTF-16 units, and the texts of two units it garbles are mended in the PDF. False, with the
+// reason, when the run fails.
 
 // Runs the engine that was made ready while the office printed over the whole job.
 bool DistilWithPreparedEngine(CAPI& engine, const QString& jobPath, const QString& pdfPath,
-                              ConversionFeedback& feedback, PageProgress& progress, QString& reason);
+                              const ConversionSettings& settings, ConversionFeedback& feedback,
+                              PageProgress& progress, QString& reason);
 
 // Runs the engine over the whole job with a binding of its own, unloaded again before it
 // returns; the engine's notices go to notify.

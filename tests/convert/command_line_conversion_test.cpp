@@ -312,6 +312,21 @@ TEST_F(CommandLineConversion, CellTextsComeBackFromThePdf) {
   }
 }
 
+// The sample workbook's Calibri text has "ti" ligatures, each glyph two characters and no
+// glyph more: the faster reading of the job must still give the words back, in a sound PDF.
+TEST_F(CommandLineConversion, TwoCharacterLigaturesComeBackFromThePdf) {
+  const QString pdf = Out(QStringLiteral("sales.pdf"));
+  const ProcessResult result =
+      Convert({QStringLiteral("-i"), QStringLiteral(TEST_SOURCE_DIR "/examples/sales.xlsx"),
+               QStringLiteral("-o"), pdf});
+  ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+  const QString text = Tool(QStringLiteral("pdftotext"),
+                            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+  for (const char* word : {"Quarterly", "Quantity"}) EXPECT_TRUE(text.contains(QLatin1String(word))) << word;
+  EXPECT_TRUE(
+      Tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}).contains(QStringLiteral("No syntax")));
+}
+
 // A workbook with a macro project converts, under its own extension and under another one
 // (the office reads what the file holds); random bytes, which the office would read as
 // delimited text, still fail.
