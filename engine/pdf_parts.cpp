@@ -163,10 +163,11 @@ bool RestoreSwappedPairs(const QString& pdfPath, const std::set<std::string>& pr
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray content = file.readAll();
     file.close();
+    // The library keeps the names it is given until it writes (they go into the file's ID).
+    const QByteArray name = QFile::encodeName(pdfPath);
     QPDF pdf;
     pdf.setSuppressWarnings(true);
-    pdf.processMemoryFile(QFile::encodeName(pdfPath).constData(), content.constData(),
-                          static_cast<std::size_t>(content.size()));
+    pdf.processMemoryFile(name.constData(), content.constData(), static_cast<std::size_t>(content.size()));
     bool restored = false;
     for (QPDFObjectHandle& map : GlyphTextMaps(pdf)) {
       std::string text = StreamText(map);
@@ -186,7 +187,7 @@ bool RestoreSwappedPairs(const QString& pdfPath, const std::set<std::string>& pr
       restored = true;
     }
     if (!restored) return true;  // nothing to swap back: the texts are right as they are
-    QPDFWriter writer(pdf, QFile::encodeName(pdfPath).constData());
+    QPDFWriter writer(pdf, name.constData());
     writer.setDecodeLevel(qpdf_dl_none);  // every other stream is copied as the engine wrote it
     writer.setCompressStreams(false);
     writer.setMinimumPDFVersion(pdf.getPDFVersion());
@@ -216,7 +217,8 @@ bool JoinPdfParts(const QStringList& parts, const QString& outputPath, QString& 
     QPDF& first = *sources.front();
     QPDFObjectHandle info = first.getTrailer().getKey("/Info");
     if (info.isDictionary()) joined.getTrailer().replaceKey("/Info", joined.copyForeignObject(info));
-    QPDFWriter writer(joined, QFile::encodeName(outputPath).constData());
+    const QByteArray name = QFile::encodeName(outputPath);  // kept by the writer until it writes
+    QPDFWriter writer(joined, name.constData());
     writer.setMinimumPDFVersion(first.getPDFVersion());
     writer.write();
     return true;
