@@ -12,8 +12,6 @@
 #include <QStorageInfo>
 
 #include <chrono>
-#include <set>
-#include <string>
 
 namespace {
 
@@ -29,26 +27,25 @@ EngineRunBounds RunBounds(ConversionFeedback& feedback, PageProgress* progress) 
 }
 
 // How a job is read. The engine's newer reader is about twice as fast as the established
-// one, but it garbles the text of a glyph that stands for several UTF-16 units: two come out
-// with the bytes of each unit swapped, which can be undone in the PDF; longer ones are lost.
-// So the newer reader reads jobs whose glyphs stand for at most two units; a protected PDF,
-// which cannot be mended afterwards, and a job with longer texts are read the established way.
+// one, but it garbles the text of a glyph that stands for several UTF-16 units (ligatures
+// such as "ti" or "ffi"); those texts are put back into the PDF from the job afterwards. A
+// protected PDF cannot be mended afterwards: such a job is read the established way.
 struct JobReading {
   PdfReader reader = PdfReader::Established;
-  std::set<std::string> pairs;  // the job's texts of two units, to be restored in the PDF
+  bool mend = false;  // the PDF's texts are to be taken from the job
 };
 
 JobReading ReadingFor(const QString& jobPath, const ConversionSettings& settings) {
-  const GlyphTexts texts = ReadGlyphTexts(jobPath);
-  if (!texts.readable) return {};
-  if (texts.longest <= 1) return {PdfReader::Newer, {}};
-  if (texts.longest > 2 || settings.options.bUseSecurity) return {};
-  return {PdfReader::Newer, texts.pairs};
+  const int longest = LongestGlyphText(jobPath);
+  if (longest < 0) return {};
+  if (longest <= 1) return {PdfReader::Newer, false};
+  if (settings.options.bUseSecurity) return {};
+  return {PdfReader::Newer, true};
 }
 
 // True when the texts of the PDF distilled as reading says are right, mended where needed.
-bool TextsRight(const JobReading& reading, const QString& pdfPath) {
-  return reading.pairs.empty() || RestoreSwappedPairs(pdfPath, reading.pairs);
+bool TextsRight(const JobReading& reading, const QString& jobPath, const QString& pdfPath) {
+  return !reading.mend || RestoreGlyphTexts(pdfPath, jobPath);
 }
 
 // Why a run of the engine failed, from what it reported.
@@ -96,7 +93,7 @@ bool DistilWithPreparedEngine(CAPI& engine, const QString& jobPath, const QStrin
     reason = EngineFailure(engine, pdfPath, feedback);
     return false;
   }
-  return TextsRight(reading, pdfPath) || DistilAgain(jobPath, pdfPath, settings, feedback, reason);
+  return TextsRight(reading, jobPath, pdfPath) || DistilAgain(jobPath, pdfPath, settings, feedback, reason);
 }
 
 bool DistilWithOwnEngine(const QString& jobPath, const QString& pdfPath, const ConversionSettings& settings,
@@ -105,7 +102,7 @@ bool DistilWithOwnEngine(const QString& jobPath, const QString& pdfPath, const C
   const JobReading reading = ReadingFor(jobPath, settings);
   if (!DistilOnce(jobPath, pdfPath, settings, feedback, &progress, notify, reading.reader, reason))
     return false;
-  return TextsRight(reading, pdfPath) || DistilAgain(jobPath, pdfPath, settings, feedback, reason);
+  return TextsRight(reading, jobPath, pdfPath) || DistilAgain(jobPath, pdfPath, settings, feedback, reason);
 }
 
 EngineNotify NotifyThrough(ConversionFeedback& feedback) {

@@ -10,9 +10,9 @@ struct ConversionSettings;
 
 // The engine's runs of one conversion. A run may work for as long as it keeps writing pages,
 // ends at once on a stop request and tells each page it finished to the progress. The
-// engine's faster PDF reader is used for jobs in which no glyph stands for more than two
-// UTF-16 units, and the texts of two units it garbles are mended in the PDF. False, with the
-// reason, when the run fails.
+// engine's faster PDF reader is used unless the PDF is protected, and the texts of glyphs that
+// stand for several characters, which it garbles, are mended in the PDF from the job. False,
+// with the reason, when the run fails.
 
 // Runs the engine that was made ready while the office printed over the whole job.
 bool DistilWithPreparedEngine(CAPI& engine, const QString& jobPath, const QString& pdfPath,

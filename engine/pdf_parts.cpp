@@ -11,8 +11,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <exception>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,14 +33,30 @@ std::unique_ptr<QPDF> OpenPdf(const QString& path) {
 
 namespace {
 
+int Units(const std::string& digits) {
+  return static_cast<int>((digits.size() + 3) / 4);
+}
+
+// The hex number plus step, in as many digits ("1B" + 2 gives "1D"); whatever does not fit
+// the last four digits is kept as it is.
+std::string CountUp(const std::string& digits, long step) {
+  if (digits.empty()) return digits;
+  const std::size_t tail = std::min<std::size_t>(4, digits.size());
+  const long value = std::stol(digits.substr(digits.size() - tail), nullptr, 16) + step;
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "%0*lX", static_cast<int>(tail), value);
+  return digits.substr(0, digits.size() - tail) + buffer;
+}
+
 // The glyph texts of a ToUnicode map: the hex strings of UTF-16 code units that the map gives
-// for each glyph code, singly (bfchar) or for a range of codes (bfrange), with where each
+// for the glyph codes, singly (bfchar) or for a range of codes (bfrange), with where each text
 // stands in the map's text.
 struct GlyphText {
-  std::size_t begin = 0;      // the '<'
-  std::size_t end = 0;        // past the '>'
-  std::string digits;         // upper case, without spaces
-  bool severalCodes = false;  // given for a range of codes: the last unit counts up along it
+  std::size_t begin = 0;  // the '<'
+  std::size_t end = 0;    // past the '>'
+  std::string code;       // the (first) glyph code; hex digits, upper case, without spaces
+  std::string lastCode;   // the last code of a range, else the code itself
+  std::string digits;     // the text; along a range its last unit counts up
 };
 
 class GlyphTextScan {
@@ -57,6 +76,7 @@ class GlyphTextScan {
         at = HexString(at);
       } else if (c == '[' || c == ']') {
         m_inArray = c == '[';
+        m_arrayIndex = 0;
         if (c == ']') m_position = 0;  // the array ends its range's entry
         ++at;
       } else if (std::isalpha(static_cast<unsigned char>(c))) {
@@ -78,22 +98,27 @@ class GlyphTextScan {
     return end;
   }
 
-  // In a single entry the second string is the text; in a range entry the third, or every
-  // string of the array that stands third.
+  // A single entry is a code and its text; a range entry the first and the last code and the
+  // first text, or an array of one text for each code.
   std::size_t HexString(std::size_t at) {
     const std::size_t close = m_map.find('>', at);
     if (close == std::string::npos) return m_map.size();
-    GlyphText text{at, close + 1, {}};
+    std::string digits;
     for (std::size_t i = at + 1; i < close; ++i)
       if (!std::isspace(static_cast<unsigned char>(m_map[i])))
-        text.digits += static_cast<char>(std::toupper(static_cast<unsigned char>(m_map[i])));
+        digits += static_cast<char>(std::toupper(static_cast<unsigned char>(m_map[i])));
+    if (m_section == Section::None) return close + 1;
     const int entryLength = m_section == Section::Single ? 2 : 3;
-    if (m_section == Section::Ranged && !m_inArray && m_position < 2) m_codes[m_position] = text.digits;
-    if (m_section != Section::None && (m_inArray || m_position == entryLength - 1)) {
-      text.severalCodes = m_section == Section::Ranged && !m_inArray && m_codes[0] != m_codes[1];
-      m_texts.push_back(text);
+    if (m_inArray) {
+      const std::string code = CountUp(m_codes[0], m_arrayIndex++);
+      m_texts.push_back({at, close + 1, code, code, digits});
+    } else if (m_position == entryLength - 1) {
+      const std::string last = m_section == Section::Single ? m_codes[0] : m_codes[1];
+      m_texts.push_back({at, close + 1, m_codes[0], last, digits});
+    } else {
+      m_codes[m_position] = digits;
     }
-    if (m_section != Section::None && !m_inArray) m_position = (m_position + 1) % entryLength;
+    if (!m_inArray) m_position = (m_position + 1) % entryLength;
     return close + 1;
   }
 
@@ -102,11 +127,22 @@ class GlyphTextScan {
   Section m_section = Section::None;
   int m_position = 0;
   bool m_inArray = false;
-  std::string m_codes[2];  // the first and the last code of the range entry being read
+  int m_arrayIndex = 0;
+  std::string m_codes[2];  // the code(s) of the entry being read
 };
 
-int Units(const GlyphText& text) {
-  return static_cast<int>((text.digits.size() + 3) / 4);
+// Every code's text: ranges spelled out, at most 256 codes each.
+using GlyphTextTable = std::map<std::string, std::string>;
+
+GlyphTextTable TableOf(const std::vector<GlyphText>& texts) {
+  GlyphTextTable table;
+  for (const GlyphText& text : texts) {
+    const long span = std::stol(text.lastCode.empty() ? "0" : text.lastCode, nullptr, 16) -
+                      std::stol(text.code.empty() ? "0" : text.code, nullptr, 16);
+    for (long step = 0; step <= std::min(span, 255L); ++step)
+      table[CountUp(text.code, step)] = CountUp(text.digits, step);
+  }
+  return table;
 }
 
 std::string StreamText(QPDFObjectHandle stream) {
@@ -114,51 +150,100 @@ std::string StreamText(QPDFObjectHandle stream) {
   return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
 }
 
-// The ToUnicode maps of every font of the PDF.
-std::vector<QPDFObjectHandle> GlyphTextMaps(QPDF& pdf) {
-  std::vector<QPDFObjectHandle> maps;
-  for (QPDFObjectHandle& object : pdf.getAllObjects()) {
-    if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Font")) continue;
-    QPDFObjectHandle map = object.getKey("/ToUnicode");
-    if (map.isStream()) maps.push_back(map);
-  }
-  return maps;
+// "Carlito" for "/BAAAAA+Carlito": the name without the tag of its subset.
+std::string BaseFontName(QPDFObjectHandle font) {
+  QPDFObjectHandle name = font.getKey("/BaseFont");
+  std::string text = name.isName() ? name.getName() : std::string();
+  if (text.size() > 8 && text[7] == '+' &&
+      std::all_of(text.begin() + 1, text.begin() + 7, [](char c) { return c >= 'A' && c <= 'Z'; }))
+    return text.substr(8);
+  return text.empty() ? text : text.substr(1);
 }
 
-// "74006900" gives "00740069": the bytes of each unit change places.
-std::string SwapUnitBytes(const std::string& digits) {
-  std::string swapped = digits;
-  for (std::size_t unit = 0; unit + 4 <= digits.size(); unit += 4) {
-    swapped[unit] = digits[unit + 2];
-    swapped[unit + 1] = digits[unit + 3];
-    swapped[unit + 2] = digits[unit];
-    swapped[unit + 3] = digits[unit + 1];
+// The fonts of the PDF that have a ToUnicode map.
+std::vector<QPDFObjectHandle> FontsWithTexts(QPDF& pdf) {
+  std::vector<QPDFObjectHandle> fonts;
+  for (QPDFObjectHandle& object : pdf.getAllObjects()) {
+    if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Font")) continue;
+    if (object.getKey("/ToUnicode").isStream()) fonts.push_back(object);
   }
-  return swapped;
+  return fonts;
+}
+
+struct FontTexts {
+  std::string base;
+  GlyphTextTable table;
+};
+
+std::vector<FontTexts> JobFontTexts(const QString& jobPath) {
+  std::vector<FontTexts> fonts;
+  const std::unique_ptr<QPDF> job = OpenPdf(jobPath);
+  for (QPDFObjectHandle& font : FontsWithTexts(*job))
+    fonts.push_back(
+        {BaseFontName(font), TableOf(GlyphTextScan(StreamText(font.getKey("/ToUnicode"))).Texts())});
+  return fonts;
+}
+
+// The job's texts of several units for the codes of a distilled font, taken from the job font
+// of the same name whose every other text matches the distilled one's. Empty when no job font
+// matches, or when several match and disagree on one of those texts: then nothing can be
+// mended safely.
+std::optional<GlyphTextTable> LongTextsFor(const std::string& base, const GlyphTextTable& distilled,
+                                           const std::vector<FontTexts>& job) {
+  std::optional<GlyphTextTable> found;
+  for (const FontTexts& font : job) {
+    if (font.base != base) continue;
+    GlyphTextTable longTexts;
+    bool matches = true;
+    for (const auto& [code, digits] : distilled) {
+      const auto printed = font.table.find(code);
+      if (printed == font.table.end()) {
+        matches = false;
+      } else if (Units(printed->second) > 1) {
+        longTexts[code] = printed->second;
+      } else if (printed->second != digits) {
+        matches = false;
+      }
+    }
+    if (!matches) continue;
+    if (found && *found != longTexts) return std::nullopt;
+    found = longTexts;
+  }
+  return found;
+}
+
+// Puts the job's texts into the distilled map; false when a code to mend shares a range entry
+// with others.
+bool MendMap(std::string& map, const GlyphTextTable& longTexts, bool& changed) {
+  const std::vector<GlyphText> texts = GlyphTextScan(map).Texts();
+  for (auto it = texts.rbegin(); it != texts.rend(); ++it) {  // from the end: offsets stay valid
+    const auto printed = longTexts.find(it->code);
+    if (printed == longTexts.end() || printed->second == it->digits) continue;
+    if (it->lastCode != it->code) return false;
+    map.replace(it->begin, it->end - it->begin, '<' + printed->second + '>');
+    changed = true;
+  }
+  return true;
 }
 
 }  // namespace
 
-GlyphTexts ReadGlyphTexts(const QString& path) {
-  GlyphTexts texts;
+int LongestGlyphText(const QString& path) {
   try {
+    int longest = 0;
     const std::unique_ptr<QPDF> pdf = OpenPdf(path);
-    for (QPDFObjectHandle& map : GlyphTextMaps(*pdf)) {
-      const std::string text = StreamText(map);
-      for (const GlyphText& glyph : GlyphTextScan(text).Texts()) {
-        texts.longest = std::max(texts.longest, Units(glyph));
-        if (Units(glyph) == 2) texts.pairs.insert(glyph.digits);
-      }
-    }
-    texts.readable = true;
+    for (QPDFObjectHandle& font : FontsWithTexts(*pdf))
+      for (const GlyphText& text : GlyphTextScan(StreamText(font.getKey("/ToUnicode"))).Texts())
+        longest = std::max(longest, Units(text.digits));
+    return longest;
   } catch (const std::exception&) {
-    texts = GlyphTexts();
+    return -1;
   }
-  return texts;
 }
 
-bool RestoreSwappedPairs(const QString& pdfPath, const std::set<std::string>& printedPairs) {
+bool RestoreGlyphTexts(const QString& pdfPath, const QString& jobPath) {
   try {
+    const std::vector<FontTexts> job = JobFontTexts(jobPath);
     QFile file(pdfPath);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray content = file.readAll();
@@ -168,25 +253,20 @@ bool RestoreSwappedPairs(const QString& pdfPath, const std::set<std::string>& pr
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processMemoryFile(name.constData(), content.constData(), static_cast<std::size_t>(content.size()));
-    bool restored = false;
-    for (QPDFObjectHandle& map : GlyphTextMaps(pdf)) {
-      std::string text = StreamText(map);
-      const std::vector<GlyphText> texts = GlyphTextScan(text).Texts();
-      bool changed = false;
-      for (auto it = texts.rbegin(); it != texts.rend(); ++it) {  // from the end: offsets stay valid
-        if (Units(*it) != 2) continue;
-        const std::string pair = SwapUnitBytes(it->digits);
-        // Not what this engine does, or a range whose other texts would not swap back alike:
-        // the PDF is left as it is.
-        if (!printedPairs.contains(pair) || it->severalCodes) return false;
-        text.replace(it->begin, it->end - it->begin, '<' + pair + '>');
-        changed = true;
-      }
-      if (!changed) continue;
-      map.replaceStreamData(text, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-      restored = true;
+    bool changed = false;
+    for (QPDFObjectHandle& font : FontsWithTexts(pdf)) {
+      QPDFObjectHandle stream = font.getKey("/ToUnicode");
+      std::string map = StreamText(stream);
+      const std::optional<GlyphTextTable> longTexts =
+          LongTextsFor(BaseFontName(font), TableOf(GlyphTextScan(map).Texts()), job);
+      if (!longTexts) return false;
+      bool mended = false;
+      if (!MendMap(map, *longTexts, mended)) return false;
+      if (!mended) continue;
+      stream.replaceStreamData(map, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+      changed = true;
     }
-    if (!restored) return true;  // nothing to swap back: the texts are right as they are
+    if (!changed) return true;  // nothing to mend: the texts are right as they are
     QPDFWriter writer(pdf, name.constData());
     writer.setDecodeLevel(qpdf_dl_none);  // every other stream is copied as the engine wrote it
     writer.setCompressStreams(false);

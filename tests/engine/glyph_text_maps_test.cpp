@@ -6,13 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <set>
-#include <string>
-
 namespace {
 
-// A one-page PDF whose only font has the given ToUnicode map.
-QByteArray PdfWithMap(const QByteArray& map) {
+// A one-page PDF whose only font, of that name, has the given ToUnicode map.
+QByteArray PdfWithMap(const QByteArray& map, const QByteArray& fontName) {
   const QByteArray content = "BT /F1 24 Tf 20 100 Td (AB) Tj ET";
   const QByteArray cmap =
       "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
@@ -25,7 +22,7 @@ QByteArray PdfWithMap(const QByteArray& map) {
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /Font << /F1 4 0 R >> >> "
       "/Contents 5 0 R >>",
-      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /" + fontName + " /ToUnicode 6 0 R >>",
       "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
       "<< /Length " + QByteArray::number(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream",
   };
@@ -42,11 +39,11 @@ QByteArray PdfWithMap(const QByteArray& map) {
 
 class GlyphTextMaps : public ::testing::Test {
  protected:
-  QString Write(const QByteArray& map) {
+  QString Write(const QByteArray& map, const QByteArray& fontName = "Helvetica") {
     const QString path = m_dir.filePath(QStringLiteral("map%1.pdf").arg(++m_count));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(PdfWithMap(map));
+    file.write(PdfWithMap(map, fontName));
     return path;
   }
   static QByteArray Content(const QString& path) {
@@ -59,51 +56,50 @@ class GlyphTextMaps : public ::testing::Test {
 };
 
 // Single entries and ranges, arrays in ranges, spaces and case inside the hex strings.
-TEST_F(GlyphTextMaps, ReadsTheLongestTextAndThePairs) {
+TEST_F(GlyphTextMaps, TellsTheLongestText) {
   const struct {
     const char* map;
     int longest;
-    std::set<std::string> pairs;
   } cases[] = {
-      {"2 beginbfchar <41> <0041> <42> <0042> endbfchar", 1, {}},
-      {"2 beginbfchar <41> <0041> <1b> <0074 0069> endbfchar", 2, {"00740069"}},
-      {"1 beginbfchar <41> <0041> endbfchar 1 beginbfrange <42> <42> <006600660069> endbfrange", 3, {}},
-      {"1 beginbfrange <41> <42> [<0041> <00660069>] endbfrange", 2, {"00660069"}},
-      {"1 beginbfrange <01> <1b> <d840dc00> endbfrange", 2, {"D840DC00"}},
+      {"2 beginbfchar <41> <0041> <42> <0042> endbfchar", 1},
+      {"2 beginbfchar <41> <0041> <1b> <0074 0069> endbfchar", 2},
+      {"1 beginbfchar <41> <0041> endbfchar 1 beginbfrange <42> <42> <006600660069> endbfrange", 3},
+      {"1 beginbfrange <41> <42> [<0041> <00660069>] endbfrange", 2},
+      {"1 beginbfrange <01> <1b> <d840dc00> endbfrange", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.map);
-    const GlyphTexts texts = ReadGlyphTexts(Write(c.map));
-    EXPECT_TRUE(texts.readable);
-    EXPECT_EQ(texts.longest, c.longest);
-    EXPECT_EQ(texts.pairs, c.pairs);
+    EXPECT_EQ(LongestGlyphText(Write(c.map)), c.longest);
   }
-  EXPECT_FALSE(ReadGlyphTexts(m_dir.filePath(QStringLiteral("missing.pdf"))).readable);
+  EXPECT_EQ(LongestGlyphText(m_dir.filePath(QStringLiteral("missing.pdf"))), -1);
 }
 
-// The engine's output with "ti" garbled into "74006900" is mended; anything that does not
-// swap back into a text of the job is left as it is.
-TEST_F(GlyphTextMaps, RestoresSwappedPairsOnlyWhenTheyMatchTheJob) {
-  const std::set<std::string> printed = {"00740069", "00660069"};
-  const QString garbled =
-      Write("1 beginbfrange <1b><1b><74006900> endbfrange 1 beginbfchar <1c> <66006900> endbfchar");
-  ASSERT_TRUE(RestoreSwappedPairs(garbled, printed));
-  EXPECT_EQ(ReadGlyphTexts(garbled).pairs, printed);
+// The engine's output with "ti" and "ffi" garbled takes the job's texts back; a PDF whose
+// fonts cannot be matched to the job's for sure is left as it is.
+TEST_F(GlyphTextMaps, RestoresTextsFromTheMatchingJobFont) {
+  const QString job = Write("3 beginbfchar <41> <0041> <1B> <00740069> <15> <006600660069> endbfchar");
+  const QString garbled = Write(
+      "3 beginbfrange <41><41><0041> <1b><1b><74006900> <15><15><6600cf00> endbfrange", "ABCDEF+Helvetica");
+  ASSERT_TRUE(RestoreGlyphTexts(garbled, job));
+  const QByteArray mended = Content(garbled);
+  EXPECT_TRUE(mended.contains("<00740069>") && mended.contains("<006600660069>")) << mended.toStdString();
+  EXPECT_FALSE(mended.contains("74006900") || mended.contains("6600cf00"));
 
   const struct {
     const char* map;
+    const char* fontName;
     bool right;
   } untouched[] = {
-      {"1 beginbfchar <1b> <00740069> endbfchar", false},       // already right: swapping would garble it
-      {"1 beginbfchar <1b> <00660066> endbfchar", false},       // not a text of the job
-      {"1 beginbfrange <1b><1c><74006900> endbfrange", false},  // two codes: "ti" and "ti"+1
-      {"1 beginbfchar <41> <0041> endbfchar", true},            // nothing to swap
+      {"2 beginbfrange <41><41><0042> <1b><1b><74006900> endbfrange", "Helvetica", false},  // another font
+      {"1 beginbfrange <1b><1b><74006900> endbfrange", "Courier", false},          // no font of that name
+      {"1 beginbfrange <1b><1c><74006900> endbfrange", "Helvetica", false},        // "ti" shares a range
+      {"2 beginbfchar <41> <0041> <1b> <00740069> endbfchar", "Helvetica", true},  // right already
   };
   for (const auto& c : untouched) {
     SCOPED_TRACE(c.map);
-    const QString path = Write(c.map);
+    const QString path = Write(c.map, c.fontName);
     const QByteArray before = Content(path);
-    EXPECT_EQ(RestoreSwappedPairs(path, printed), c.right);
+    EXPECT_EQ(RestoreGlyphTexts(path, job), c.right);
     EXPECT_EQ(Content(path), before);
   }
 }
