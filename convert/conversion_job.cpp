@@ -175,8 +175,8 @@ bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAuto
     feedback.SetPhase(workbookPath, QStringLiteral("Printing"));
     const auto [first, last] = PrintedPages(pages, settings);
     printedPages = last - first + 1;
-    if (PrintsInRanges(last - first + 1, settings)) {
-      ranges.emplace(workbookPath, last - first + 1, settings, feedback);
+    if (PrintsInRanges(printedPages, settings)) {
+      ranges.emplace(workbookPath, printedPages, settings, feedback);
       PrintInRanges(*excel.m_workbook, first, last, psPath, *ranges);
     } else {
       excel.m_workbook->PrintOut(QString::fromUtf16(kVirtualPrinterName), psPath,

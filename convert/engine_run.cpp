@@ -30,22 +30,15 @@ EngineRunBounds RunBounds(ConversionFeedback& feedback, PageProgress* progress) 
 // one, but it garbles the text of a glyph that stands for several UTF-16 units (ligatures
 // such as "ti" or "ffi"); those texts are put back into the PDF from the job afterwards. A
 // protected PDF cannot be mended afterwards: such a job is read the established way.
-struct JobReading {
-  PdfReader reader = PdfReader::Established;
-  bool mend = false;  // the PDF's texts are to be taken from the job
-};
-
-JobReading ReadingFor(const QString& jobPath, const ConversionSettings& settings) {
-  const int longest = LongestGlyphText(jobPath);
-  if (longest < 0) return {};
-  if (longest <= 1) return {PdfReader::Newer, false};
-  if (settings.options.bUseSecurity) return {};
-  return {PdfReader::Newer, true};
+PdfReader ReaderFor(const PrintedGlyphTexts& texts, const ConversionSettings& settings) {
+  if (texts.Longest() < 0) return PdfReader::Established;
+  if (texts.Longest() > 1 && settings.options.bUseSecurity) return PdfReader::Established;
+  return PdfReader::Newer;
 }
 
-// True when the texts of the PDF distilled as reading says are right, mended where needed.
-bool TextsRight(const JobReading& reading, const QString& jobPath, const QString& pdfPath) {
-  return !reading.mend || RestoreGlyphTexts(pdfPath, jobPath);
+// True when the texts of the PDF distilled with that reader are right, mended where needed.
+bool TextsRight(const PrintedGlyphTexts& texts, PdfReader reader, const QString& pdfPath) {
+  return reader == PdfReader::Established || texts.Longest() <= 1 || texts.RestoreInto(pdfPath);
 }
 
 // Why a run of the engine failed, from what it reported.
@@ -59,10 +52,6 @@ QString EngineFailure(const CAPI& api, const QString& pdfPath, ConversionFeedbac
   }
   return reason + DiskFullReason(pdfPath);
 }
-
-}  // namespace
-
-namespace {
 
 // One run with an engine binding of its own, unloaded again before it returns.
 bool DistilOnce(const QString& jobPath, const QString& pdfPath, const ConversionSettings& settings,
@@ -88,21 +77,22 @@ bool DistilAgain(const QString& jobPath, const QString& pdfPath, const Conversio
 bool DistilWithPreparedEngine(CAPI& engine, const QString& jobPath, const QString& pdfPath,
                               const ConversionSettings& settings, ConversionFeedback& feedback,
                               PageProgress& progress, QString& reason) {
-  const JobReading reading = ReadingFor(jobPath, settings);
-  if (!FinishDistil(jobPath, engine, pdfPath, RunBounds(feedback, &progress), reading.reader)) {
+  const PrintedGlyphTexts texts(jobPath);
+  const PdfReader reader = ReaderFor(texts, settings);
+  if (!FinishDistil(jobPath, engine, pdfPath, RunBounds(feedback, &progress), reader)) {
     reason = EngineFailure(engine, pdfPath, feedback);
     return false;
   }
-  return TextsRight(reading, jobPath, pdfPath) || DistilAgain(jobPath, pdfPath, settings, feedback, reason);
+  return TextsRight(texts, reader, pdfPath) || DistilAgain(jobPath, pdfPath, settings, feedback, reason);
 }
 
 bool DistilWithOwnEngine(const QString& jobPath, const QString& pdfPath, const ConversionSettings& settings,
                          ConversionFeedback& feedback, PageProgress& progress, const EngineNotify& notify,
                          QString& reason) {
-  const JobReading reading = ReadingFor(jobPath, settings);
-  if (!DistilOnce(jobPath, pdfPath, settings, feedback, &progress, notify, reading.reader, reason))
-    return false;
-  return TextsRight(reading, jobPath, pdfPath) || DistilAgain(jobPath, pdfPath, settings, feedback, reason);
+  const PrintedGlyphTexts texts(jobPath);
+  const PdfReader reader = ReaderFor(texts, settings);
+  if (!DistilOnce(jobPath, pdfPath, settings, feedback, &progress, notify, reader, reason)) return false;
+  return TextsRight(texts, reader, pdfPath) || DistilAgain(jobPath, pdfPath, settings, feedback, reason);
 }
 
 EngineNotify NotifyThrough(ConversionFeedback& feedback) {

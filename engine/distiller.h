@@ -21,9 +21,8 @@ inline constexpr std::array<int32_t, 6> ImageResolutions{150, 300, 600, 1200, 18
 const char* BoolText(int32_t flag);  // "true" or "false"
 
 // How one run reads a PDF print job. The engine's newer PDF reader is about twice as fast,
-// but writes the Unicode of a glyph that stands for several characters (a ligature such as
-// "ffi") byte-swapped, so such words could no longer be found or copied: it is only for jobs
-// without such glyphs.
+// but garbles the Unicode of a glyph that stands for several characters (a ligature such as
+// "ffi"); the caller mends such texts afterwards (PrintedGlyphTexts in pdf_parts.h).
 enum class PdfReader { Established, Newer };
 
 // Fills args for one run: the fixed switches, security, options, "-sOutputFile=", the

@@ -80,8 +80,8 @@ class CAPI : public CModule {
   // RunEngine in two steps, so that the engine starts before its input exists: PrepareRun
   // has a child make the instance and take the list but its last argument (the input file)
   // now; FinishRun runs that file then and gives what RunEngine gives, with the engine's
-  // newer PDF reader when asked (see PdfReader in distiller.h). A prepared run that is not finished ends with
-  // CancelRun, the next PrepareRun or the CAPI.
+  // newer PDF reader when asked (see PdfReader in distiller.h). A prepared run that is not
+  // finished ends with CancelRun, the next PrepareRun or the CAPI.
   bool PrepareRun(DistillerArgs& args);
   int FinishRun(const EngineRunBounds& bounds = {}, const QString& outputFile = QString(),
                 bool newPdfReader = false);

@@ -29,10 +29,6 @@ std::unique_ptr<QPDF> OpenPdf(const QString& path) {
   return pdf;
 }
 
-}  // namespace
-
-namespace {
-
 int Units(const std::string& digits) {
   return static_cast<int>((digits.size() + 3) / 4);
 }
@@ -132,7 +128,7 @@ class GlyphTextScan {
 };
 
 // Every code's text: ranges spelled out, at most 256 codes each.
-using GlyphTextTable = std::map<std::string, std::string>;
+using GlyphTextTable = PrintedGlyphTexts::TextTable;
 
 GlyphTextTable TableOf(const std::vector<GlyphText>& texts) {
   GlyphTextTable table;
@@ -170,28 +166,14 @@ std::vector<QPDFObjectHandle> FontsWithTexts(QPDF& pdf) {
   return fonts;
 }
 
-struct FontTexts {
-  std::string base;
-  GlyphTextTable table;
-};
-
-std::vector<FontTexts> JobFontTexts(const QString& jobPath) {
-  std::vector<FontTexts> fonts;
-  const std::unique_ptr<QPDF> job = OpenPdf(jobPath);
-  for (QPDFObjectHandle& font : FontsWithTexts(*job))
-    fonts.push_back(
-        {BaseFontName(font), TableOf(GlyphTextScan(StreamText(font.getKey("/ToUnicode"))).Texts())});
-  return fonts;
-}
-
 // The job's texts of several units for the codes of a distilled font, taken from the job font
 // of the same name whose every other text matches the distilled one's. Empty when no job font
 // matches, or when several match and disagree on one of those texts: then nothing can be
 // mended safely.
 std::optional<GlyphTextTable> LongTextsFor(const std::string& base, const GlyphTextTable& distilled,
-                                           const std::vector<FontTexts>& job) {
+                                           const std::vector<PrintedGlyphTexts::Font>& job) {
   std::optional<GlyphTextTable> found;
-  for (const FontTexts& font : job) {
+  for (const PrintedGlyphTexts::Font& font : job) {
     if (font.base != base) continue;
     GlyphTextTable longTexts;
     bool matches = true;
@@ -228,22 +210,25 @@ bool MendMap(std::string& map, const GlyphTextTable& longTexts, bool& changed) {
 
 }  // namespace
 
-int LongestGlyphText(const QString& path) {
+PrintedGlyphTexts::PrintedGlyphTexts(const QString& jobPath) {
   try {
+    const std::unique_ptr<QPDF> job = OpenPdf(jobPath);
     int longest = 0;
-    const std::unique_ptr<QPDF> pdf = OpenPdf(path);
-    for (QPDFObjectHandle& font : FontsWithTexts(*pdf))
-      for (const GlyphText& text : GlyphTextScan(StreamText(font.getKey("/ToUnicode"))).Texts())
-        longest = std::max(longest, Units(text.digits));
-    return longest;
+    for (QPDFObjectHandle& font : FontsWithTexts(*job)) {
+      Font& read = m_fonts.emplace_back();
+      read.base = BaseFontName(font);
+      read.table = TableOf(GlyphTextScan(StreamText(font.getKey("/ToUnicode"))).Texts());
+      for (const auto& entry : read.table) longest = std::max(longest, Units(entry.second));
+    }
+    m_longest = longest;
   } catch (const std::exception&) {
-    return -1;
+    m_fonts.clear();
   }
 }
 
-bool RestoreGlyphTexts(const QString& pdfPath, const QString& jobPath) {
+bool PrintedGlyphTexts::RestoreInto(const QString& pdfPath) const {
+  if (m_longest < 0) return false;
   try {
-    const std::vector<FontTexts> job = JobFontTexts(jobPath);
     QFile file(pdfPath);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray content = file.readAll();
@@ -258,7 +243,7 @@ bool RestoreGlyphTexts(const QString& pdfPath, const QString& jobPath) {
       QPDFObjectHandle stream = font.getKey("/ToUnicode");
       std::string map = StreamText(stream);
       const std::optional<GlyphTextTable> longTexts =
-          LongTextsFor(BaseFontName(font), TableOf(GlyphTextScan(map).Texts()), job);
+          LongTextsFor(BaseFontName(font), TableOf(GlyphTextScan(map).Texts()), m_fonts);
       if (!longTexts) return false;
       bool mended = false;
       if (!MendMap(map, *longTexts, mended)) return false;

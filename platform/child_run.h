@@ -30,9 +30,9 @@ struct ChildBounds {
 // Work forked off now, in a copy of this process, that may prepare itself at once but waits
 // for its go before doing its main part: the office can print while the engine starts. The
 // work receives a descriptor for its messages and one to read the go from (one byte, which
-// may say how to go on; end of file means it will never come) and returns a result code. The child dies with
-// this process and never runs this process's exit handlers. Only the forking thread exists in the child: work
-// must not wait for other threads of ours.
+// may say how to go on; end of file means it will never come) and returns a result code. The
+// child dies with this process and never runs this process's exit handlers. Only the forking
+// thread exists in the child: work must not wait for other threads of ours.
 class ChildInWaiting {
  public:
   explicit ChildInWaiting(const std::function<int(int outputFd, int goFd)>& work);

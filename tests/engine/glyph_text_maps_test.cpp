@@ -69,9 +69,9 @@ TEST_F(GlyphTextMaps, TellsTheLongestText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.map);
-    EXPECT_EQ(LongestGlyphText(Write(c.map)), c.longest);
+    EXPECT_EQ(PrintedGlyphTexts(Write(c.map)).Longest(), c.longest);
   }
-  EXPECT_EQ(LongestGlyphText(m_dir.filePath(QStringLiteral("missing.pdf"))), -1);
+  EXPECT_EQ(PrintedGlyphTexts(m_dir.filePath(QStringLiteral("missing.pdf"))).Longest(), -1);
 }
 
 // The engine's output with "ti" and "ffi" garbled takes the job's texts back; a PDF whose
@@ -80,7 +80,7 @@ TEST_F(GlyphTextMaps, RestoresTextsFromTheMatchingJobFont) {
   const QString job = Write("3 beginbfchar <41> <0041> <1B> <00740069> <15> <006600660069> endbfchar");
   const QString garbled = Write(
       "3 beginbfrange <41><41><0041> <1b><1b><74006900> <15><15><6600cf00> endbfrange", "ABCDEF+Helvetica");
-  ASSERT_TRUE(RestoreGlyphTexts(garbled, job));
+  ASSERT_TRUE(PrintedGlyphTexts(job).RestoreInto(garbled));
   const QByteArray mended = Content(garbled);
   EXPECT_TRUE(mended.contains("<00740069>") && mended.contains("<006600660069>")) << mended.toStdString();
   EXPECT_FALSE(mended.contains("74006900") || mended.contains("6600cf00"));
@@ -99,7 +99,7 @@ TEST_F(GlyphTextMaps, RestoresTextsFromTheMatchingJobFont) {
     SCOPED_TRACE(c.map);
     const QString path = Write(c.map, c.fontName);
     const QByteArray before = Content(path);
-    EXPECT_EQ(RestoreGlyphTexts(path, job), c.right);
+    EXPECT_EQ(PrintedGlyphTexts(job).RestoreInto(path), c.right);
     EXPECT_EQ(Content(path), before);
   }
 }
