@@ -6,6 +6,7 @@
 #include "convert/engine_run.h"
 #include "convert/excel_automation.h"
 #include "convert/job_drivers.h"
+#include "convert/output_finishing.h"
 #include "convert/page_progress.h"
 #include "convert/pending_pdf.h"
 #include "convert/range_distiller.h"
@@ -100,9 +101,10 @@ std::pair<int, int> PrintedPages(int pages, const ConversionSettings& settings) 
   return {settings.nFirstPage, std::min(settings.nLastPage, pages)};
 }
 
-// A protected PDF is made in one run, so that the engine applies the security to the whole.
+// A protected PDF is made in one run, so that the engine applies the security to the whole;
+// so is PDF/A, whose metadata and output intent joining the parts would not keep.
 bool PrintsInRanges(int pages, const ConversionSettings& settings) {
-  return !settings.options.bUseSecurity && pages >= 2 * kPagesPerRange;
+  return !settings.options.bUseSecurity && !settings.options.bPdfA && pages >= 2 * kPagesPerRange;
 }
 
 QString RangeJobPath(const QString& psPath, int index) {
@@ -155,7 +157,7 @@ void QuitAfterPrinting(ExcelAutomation& excel) {
 // office that is ended after printing closes the workbook while the engine already works.
 bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAutomation& excel,
                    const ConversionSettings& settings, ConversionFeedback& feedback,
-                   std::optional<RangeDistiller>& ranges, int& printedPages) {
+                   std::optional<RangeDistiller>& ranges, int& printedPages, OutputFinishing& finishing) {
   if (!excel.m_workbooks) return false;
   try {
     feedback.SetPhase(workbookPath, QStringLiteral("Opening"));
@@ -165,6 +167,7 @@ bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAuto
       feedback.ReportFailure(workbookPath, QStringLiteral("not a workbook"));
       return false;
     }
+    finishing.LayOut(*excel.m_workbook);
     const int pages = excel.m_workbook->PageCount();
     QString rangeProblem;
     if (!CheckPageRange(pages, settings, rangeProblem)) {
@@ -175,6 +178,7 @@ bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAuto
     feedback.SetPhase(workbookPath, QStringLiteral("Printing"));
     const auto [first, last] = PrintedPages(pages, settings);
     printedPages = last - first + 1;
+    finishing.ReadSheets(*excel.m_workbook, first, last);
     if (PrintsInRanges(printedPages, settings)) {
       ranges.emplace(workbookPath, printedPages, settings, feedback);
       PrintInRanges(*excel.m_workbook, first, last, psPath, *ranges);
@@ -264,6 +268,11 @@ bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelA
   }
   const QString psPath = tempFolder + JobFileName(excel.m_slot);
   QFile::remove(psPath);  // an old print job must never pass for this one
+  OutputFinishing finishing(settings.options, psPath);
+  if (const QString problem = finishing.Problem(); !problem.isEmpty()) {
+    feedback.ReportFailure(workbookPath, problem);
+    return false;
+  }
 
   // The engine starts and takes its argument list while the office opens and prints.
   const EngineNotify notify = NotifyThrough(feedback);
@@ -273,7 +282,8 @@ bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelA
   if (excel.m_excelApp) excel.m_excelApp->SetStopFlag(feedback.StopFlag());
   std::optional<RangeDistiller> ranges;
   int printedPages = 0;
-  const bool printed = PrintWorkbook(workbookPath, psPath, excel, settings, feedback, ranges, printedPages);
+  const bool printed =
+      PrintWorkbook(workbookPath, psPath, excel, settings, feedback, ranges, printedPages, finishing);
   if (excel.m_excelApp) excel.m_excelApp->SetStopFlag(nullptr);
   if (!printed) {
     QFile::remove(psPath);
@@ -292,7 +302,7 @@ bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelA
                                        settings, feedback, reason);
   if (quitter.joinable()) quitter.join();
   QFile::remove(psPath);
-  if (!distilled) {
+  if (!distilled || !finishing.Finish(pending.Path(), reason)) {
     feedback.ReportFailure(workbookPath, reason);
     return false;
   }

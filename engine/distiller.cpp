@@ -4,6 +4,7 @@
 #include "engine/distiller_args.h"
 #include "engine/engine_api.h"
 #include "engine/image_args.h"
+#include "engine/pdfa_args.h"
 #include "engine/security_args.h"
 #include "settings/option_params.h"
 
@@ -123,6 +124,7 @@ void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QSt
   AddGrayImageArgs(args, options);
   AddJpegPassThroughArgs(args, options);
   AddMonoImageArgs(args, options);
+  AddPdfaArgs(args, options, psPath, engineSearchPath);
   args.AddArg("-c");
   args.AppendCode();
   args.AddArg("-f");

@@ -12,6 +12,7 @@ void AddSecurityArgs(DistillerArgs& args, const OptionParams& o, const EngineNot
             platform::MessageButtons::Ok, platform::MessageIcon::Information});
     return;
   }
+  if (o.nLevel == 2) return;  // AES-256: the PDF is encrypted afterwards (pdf_finishing.h)
   if (!o.strUserPassword.isEmpty()) args.AddArgW(QStringLiteral("-sUserPassword=") + o.strUserPassword);
   args.AddArgW(QStringLiteral("-sOwnerPassword=") + o.strOwnerPassword);
   args.AddArgW(QStringLiteral("-dPermissions=%1").arg(ComputePermissions(o)));

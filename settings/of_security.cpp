@@ -10,8 +10,9 @@
 COFSecurity::COFSecurity(QWidget* parent) : COptionPage(QStringLiteral("134"), parent) {
   m_useSecurity = AddCheckBox(1019, QStringLiteral("Use security"), QRect(9, 4, 137, 10));
   AddGroupBox(QStringLiteral("Encryption Level"), QRect(6, 18, 225, 25));
-  m_low = AddRadioButton(1002, QStringLiteral("Low (40Bit)"), QRect(18, 29, 82, 10));
-  m_high = AddRadioButton(1003, QStringLiteral("High (128 Bit)"), QRect(119, 29, 82, 10));
+  m_low = AddRadioButton(1002, QStringLiteral("Low (40Bit)"), QRect(18, 29, 64, 10));
+  m_high = AddRadioButton(1003, QStringLiteral("High (128 Bit)"), QRect(86, 29, 68, 10));
+  m_aes = AddRadioButton(1004, QStringLiteral("AES (256 Bit)"), QRect(158, 29, 68, 10));
   AddGroupBox(QStringLiteral("Passwords"), QRect(6, 45, 225, 43));
   m_userPassword = AddPasswordEdit(1013, QStringLiteral("User Password:"), 54);
   m_ownerPassword = AddPasswordEdit(1014, QStringLiteral("Owner Password:"), 71);
@@ -29,12 +30,27 @@ COFSecurity::COFSecurity(QWidget* parent) : COptionPage(QStringLiteral("134"), p
   m_allowScreen = AddCheckBox(1021, QStringLiteral("Allow screen readers"), QRect(18, 172, 137, 10));
   m_allowAssembly =
       AddCheckBox(1023, QStringLiteral("Allow change to the assembly"), QRect(18, 183, 137, 10));
-  m_governed = {m_userPassword,  m_ownerPassword,         m_disallowPrint, m_disallowModifyDoc,
-                m_disallowCopy,  m_disallowModifyComment, m_allowPrintLow, m_allowScreen,
-                m_allowFillForm, m_allowAssembly,         m_low,           m_high};
+  m_governed = {m_userPassword,
+                m_ownerPassword,
+                m_disallowPrint,
+                m_disallowModifyDoc,
+                m_disallowCopy,
+                m_disallowModifyComment,
+                m_allowPrintLow,
+                m_allowScreen,
+                m_allowFillForm,
+                m_allowAssembly,
+                m_low,
+                m_high,
+                m_aes};
 
   connect(m_useSecurity, &QCheckBox::clicked, this, &COFSecurity::OnUseSecurity);
   connect(m_high, &QRadioButton::clicked, this, [this] { EnableHighLevelPermissions(m_high->isChecked()); });
+  // AES carries the same permissions as 128-bit encryption.
+  connect(m_aes, &QRadioButton::clicked, this, [this] { EnableHighLevelPermissions(m_aes->isChecked()); });
+  connect(m_useSecurity, &QCheckBox::clicked, this, [this](bool checked) {
+    if (checked) emit securityChosen();
+  });
   connect(m_low, &QRadioButton::clicked, this, [this] { EnableHighLevelPermissions(!m_low->isChecked()); });
 }
 
@@ -89,7 +105,7 @@ bool COFSecurity::UpdateData(bool save) {
     m_bAllowScreen = GetCheck(m_allowScreen);
     m_bAllowAssembly = GetCheck(m_allowAssembly);
     m_bUseSecurity = GetCheck(m_useSecurity);
-    m_nLevel = GetRadio({m_low, m_high}, m_nLevel);
+    m_nLevel = GetRadio({m_low, m_high, m_aes}, m_nLevel);
     return true;
   }
   m_userPassword->setText(m_strUserPassword);
@@ -103,26 +119,31 @@ bool COFSecurity::UpdateData(bool save) {
   SetCheck(m_allowScreen, m_bAllowScreen);
   SetCheck(m_allowAssembly, m_bAllowAssembly);
   SetCheck(m_useSecurity, m_bUseSecurity);
-  SetRadio({m_low, m_high}, m_nLevel);
+  SetRadio({m_low, m_high, m_aes}, m_nLevel);
   return true;
 }
 
 void COFSecurity::ApplyEnableRules() {
   EnableSecurityControls(m_bUseSecurity != 0);
-  if (m_bUseSecurity && (m_nLevel == 0 || m_nLevel == 1)) EnableHighLevelPermissions(m_nLevel == 1);
+  if (m_bUseSecurity && m_nLevel >= 0 && m_nLevel <= 2) EnableHighLevelPermissions(m_nLevel != 0);
 }
 
 void COFSecurity::OnUseSecurity() {
   const bool use = m_useSecurity->isChecked();
   EnableSecurityControls(use);
-  if (use) EnableHighLevelPermissions(m_high->isChecked());
+  if (use) EnableHighLevelPermissions(m_high->isChecked() || m_aes->isChecked());
+}
+
+void COFSecurity::ClearSecurity() {
+  m_useSecurity->setChecked(false);
+  EnableSecurityControls(false);
 }
 
 void COFSecurity::EnableSecurityControls(bool enable) {
   for (QWidget* control : m_governed) control->setEnabled(enable);
 }
 
-// Only 128-bit encryption carries these four permissions.
+// Only 128-bit and AES encryption carry these four permissions.
 void COFSecurity::EnableHighLevelPermissions(bool enable) {
   for (QWidget* control : {m_allowPrintLow, m_allowFillForm, m_allowScreen, m_allowAssembly})
     control->setEnabled(enable);

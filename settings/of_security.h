@@ -32,7 +32,14 @@ class COFSecurity : public COptionPage {
   int32_t m_bAllowScreen = 0;
   int32_t m_bAllowAssembly = 0;
   int32_t m_bUseSecurity = 0;
-  int32_t m_nLevel = 0;  // 0 "Low (40Bit)", 1 "High (128 Bit)"
+  int32_t m_nLevel = 0;  // 0 "Low (40Bit)", 1 "High (128 Bit)", 2 "AES (256 Bit)"
+
+  // PDF/A forbids encryption: choosing PDF/A clears "Use security".
+  void ClearSecurity();
+
+ signals:
+  // The user checked "Use security".
+  void securityChosen();
 
  private:
   QLineEdit* AddPasswordEdit(int id, const QString& label, int y);
@@ -43,6 +50,7 @@ class COFSecurity : public COptionPage {
   QCheckBox* m_useSecurity = nullptr;
   QRadioButton* m_low = nullptr;
   QRadioButton* m_high = nullptr;
+  QRadioButton* m_aes = nullptr;
   QLineEdit* m_userPassword = nullptr;
   QLineEdit* m_ownerPassword = nullptr;
   QCheckBox* m_disallowPrint = nullptr;

@@ -105,6 +105,9 @@ void COptionDlg::CreatePages() {
   m_pages = {m_output, m_security, m_format, m_fonts, m_compress, m_colors};
   for (COptionPage* page : m_pages)
     connect(page, &COptionPage::showRequested, this, [this, page] { SelectPage(page); });
+  // PDF/A forbids encryption: choosing one clears the other.
+  connect(m_format, &COFGeneral::pdfaChosen, m_security, &COFSecurity::ClearSecurity);
+  connect(m_security, &COFSecurity::securityChosen, m_format, &COFGeneral::ClearPdfA);
 }
 
 void COptionDlg::BuildTree() {

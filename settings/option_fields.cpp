@@ -63,6 +63,9 @@ constexpr std::array kFields{
     GS_FIELD(Flag, bAllowAssembly, 1),
     GS_FIELD(Flag, bUseSecurity, 0),
     GS_FIELD(Number, nLevel, 1),
+    GS_FIELD(Flag, bPdfA, 0),
+    GS_FIELD(Flag, bSheetBookmarks, 1),
+    GS_FIELD(Flag, bFitToWidth, 0),
 };
 
 #undef GS_FIELD

@@ -50,7 +50,10 @@ struct OptionParams {
   int32_t bAllowScreen = 0;
   int32_t bAllowAssembly = 0;
   int32_t bUseSecurity = 0;
-  int32_t nLevel = 0;
+  int32_t nLevel = 0;           // 0 RC4 40-bit, 1 RC4 128-bit, 2 AES 256-bit
+  int32_t bPdfA = 0;            // PDF/A-2b; never together with security
+  int32_t bSheetBookmarks = 0;  // a top-level bookmark per printed sheet
+  int32_t bFitToWidth = 0;      // every sheet printed one page wide
 };
 
 // The one record of the process: empty texts and zeros until LoadOptions runs.

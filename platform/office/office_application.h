@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // The spreadsheet application: an office process of our own, started headless and driven
 // over its remote API. Nothing of that API shows here, so the rest of the program never
@@ -64,6 +65,16 @@ class OfficeWorkbook {
   void PrintOut(const QString& printerName, const QString& psPath, const QString& pages);
   // The number of pages printing the whole document gives.
   int PageCount() const;
+  // The sheets that print, in page order, each with the pages it prints on.
+  struct PrintedSheet {
+    QString name;
+    int firstPage = 0;  // of the whole printed document, counted from 1
+    int pages = 0;
+  };
+  std::vector<PrintedSheet> PrintedSheets() const;
+  // Has every sheet print one page wide and as many pages tall as needed. Changes only the
+  // loaded document, which is never saved.
+  void FitSheetsToPageWidth();
   // Marks the document unmodified, so closing it cannot ask to save.
   void SetSaved();
   // Closes the document without saving; nothing happens when it is already closed.

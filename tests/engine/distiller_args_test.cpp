@@ -1,12 +1,17 @@
 #include "engine/distiller.h"
 #include "engine/distiller_args.h"
 #include "engine/engine_api.h"
+#include "engine/pdfa_args.h"
 #include "engine/security_args.h"
 #include "platform/message_request.h"
 #include "settings/options_store.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/settings/qstring_printer.h"
 #include "tests/settings/temp_home.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -332,6 +337,7 @@ TEST_F(DistillerArgsTest, SecuritySwitchesFollowThePdfSettings) {
        1,
        {"-sOwnerPassword=\xc3\xb6", "-dPermissions=-3124", "-dEncryptionR=2", "-dKeyLength=128"}},
       {"no owner password: nothing", 1, "u", "", 1, 2, {}},
+      {"AES-256: the PDF is encrypted afterwards, not by the engine", 1, "u", "o", 2, 2, {}},
   };
   for (const auto& c : cases) {
     ResetOptions();
@@ -400,6 +406,45 @@ TEST_F(DistillerArgsTest, EmptyPathsAddNothingAndRunNothing) {
 TEST_F(DistillerArgsTest, PercentInTheOutputPathIsEscaped) {
   const Args args = ArgsFor(QStringLiteral("/out/100% d.pdf"), QString(), {});
   EXPECT_NE(std::find(args.begin(), args.end(), "-sOutputFile=/out/100%% d.pdf"), args.end());
+}
+
+}  // namespace
+
+namespace {
+
+// PDF/A: the engine's PDF/A switches, read access to the folder of its sRGB profile only, and
+// the definition file, beside the job, naming that profile by its absolute path; all before the
+// PostScript code and the input. The definition file runs before the job, so the output intent
+// is in place before the first page.
+TEST(PdfaArgs, PdfAModeWithTheProfileOfTheEngine) {
+  TempHome home;
+  ResetOptions();
+  QTemporaryDir jobs;
+  const QString job = jobs.path() + QStringLiteral("/temp0001.ps");
+  g_optionParams.bPdfA = 1;
+  DistillerArgs list;
+  BuildDistillerArgs(job, kOutput, QString(), g_optionParams, list);
+  const Args args = list.Args();
+  const auto at = [&](const std::string& arg) {
+    return std::find(args.begin(), args.end(), arg) - args.begin();
+  };
+  const QString profile = FindSrgbProfile(QString());
+  ASSERT_FALSE(profile.isEmpty());
+  EXPECT_TRUE(QFileInfo(profile).isAbsolute());
+  const std::string definition = (jobs.path() + QStringLiteral("/temp0001.pdfa.ps")).toStdString();
+  const std::string permit = "--permit-file-read=" + QFileInfo(profile).path().toStdString() + "/";
+  for (const std::string& arg : {std::string("-dPDFA=2"), std::string("-dPDFACompatibilityPolicy=1"),
+                                 std::string("-sColorConversionStrategy=RGB"), permit, definition})
+    EXPECT_LT(at(arg), at("-c")) << arg;
+  EXPECT_LT(at("-sColorConversionStrategy=RGB"), at(definition));
+  QFile file(QString::fromStdString(definition));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains(("/ICCProfile (" + profile + ") def").toUtf8()));
+
+  g_optionParams.bPdfA = 0;
+  DistillerArgs plain;
+  BuildDistillerArgs(job, kOutput, QString(), g_optionParams, plain);
+  for (const std::string& arg : plain.Args()) EXPECT_EQ(arg.find("PDFA"), std::string::npos) << arg;
 }
 
 }  // namespace

@@ -494,3 +494,59 @@ TEST_F(OptionDialogTest, ScreenshotsOfEveryPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The output options: PDF/A, a bookmark per sheet and sheets fitted to the page width on the
+// format page, AES-256 as the third encryption level; PDF/A and security exclude each other.
+TEST_F(OptionDialogTest, OutputOptionsReachTheRecordAndPdfAExcludesSecurity) {
+  {
+    COptionDlg dialog(m_record);
+    SelectItem(dialog, QStringLiteral("PDF format"), QStringLiteral("General"));
+    ExpectButtons(dialog, {{kFormatPage, 1012, false, true},
+                           {kFormatPage, 1013, true, true},
+                           {kFormatPage, 1014, false, true},
+                           {kSecurityPage, 1004, false, false}});
+    SaveScreenshot(dialog, QStringLiteral("options-format-output-options"));
+    Click(dialog, kFormatPage, 1013);
+    Click(dialog, kFormatPage, 1014);
+
+    Click(dialog, kSecurityPage, 1019);
+    Click(dialog, kSecurityPage, 1004);
+    ExpectButtons(dialog, {{kSecurityPage, 1004, true, true},
+                           {kSecurityPage, 1003, false, true},
+                           {kSecurityPage, 1020, true, true},
+                           {kSecurityPage, 1023, true, true}});
+    SelectItem(dialog, QStringLiteral("PDF format"), QStringLiteral("Security"));
+    SaveScreenshot(dialog, QStringLiteral("options-security-aes"));
+
+    // Choosing PDF/A clears the security and disables its controls; choosing security clears PDF/A.
+    Click(dialog, kFormatPage, 1012);
+    ExpectButtons(dialog, {{kFormatPage, 1012, true, true},
+                           {kSecurityPage, 1019, false, true},
+                           {kSecurityPage, 1004, true, false},
+                           {kSecurityPage, 1020, true, false}});
+    Click(dialog, kSecurityPage, 1019);
+    ExpectButtons(dialog, {{kFormatPage, 1012, false, true}, {kSecurityPage, 1004, true, true}});
+    Click(dialog, kFormatPage, 1012);
+    ClickDialogButton(dialog, 1);
+  }
+  EXPECT_EQ(m_record.bPdfA, 1);
+  EXPECT_EQ(m_record.bUseSecurity, 0);
+  EXPECT_EQ(m_record.nLevel, 2);
+  EXPECT_EQ(m_record.bSheetBookmarks, 0);
+  EXPECT_EQ(m_record.bFitToWidth, 1);
+  EXPECT_EQ(DifferingFields(m_defaults, m_record),
+            QStringList({"nLevel", "bPdfA", "bSheetBookmarks", "bFitToWidth"}));
+
+  // Loaded again: the AES level keeps the 128-bit permissions enabled.
+  m_record.bPdfA = 0;
+  m_record.bUseSecurity = 1;
+  COptionDlg dialog(m_record);
+  ExpectButtons(dialog, {{kSecurityPage, 1004, true, true},
+                         {kSecurityPage, 1021, true, true},
+                         {kFormatPage, 1012, false, true},
+                         {kFormatPage, 1014, true, true}});
+}
+
+}  // namespace

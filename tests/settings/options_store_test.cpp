@@ -63,6 +63,9 @@ TEST_F(OptionsStoreTest, FirstStartWritesEveryValueAndHoldsTheDefaults) {
   EXPECT_EQ(o.bAllowAssembly, 1);
   EXPECT_EQ(o.nLevel, 1);
   EXPECT_EQ(o.bUseSecurity, 0);
+  EXPECT_EQ(o.bPdfA, 0);
+  EXPECT_EQ(o.bSheetBookmarks, 1);
+  EXPECT_EQ(o.bFitToWidth, 0);
   EXPECT_TRUE(o.strUserPassword.isEmpty());
 
   QSettings file(SettingsFile(m_home), QSettings::IniFormat);
@@ -111,10 +114,13 @@ TEST_F(OptionsStoreTest, FirstStartWritesEveryValueAndHoldsTheDefaults) {
                           "bAllowScreen",
                           "bAllowAssembly",
                           "bUseSecurity",
-                          "nLevel"};
-  ASSERT_EQ(names.size(), 45);
+                          "nLevel",
+                          "bPdfA",
+                          "bSheetBookmarks",
+                          "bFitToWidth"};
+  ASSERT_EQ(names.size(), 48);
   for (const QString& name : names) EXPECT_TRUE(file.contains(name)) << name.toStdString();
-  EXPECT_EQ(file.allKeys().size(), 46);
+  EXPECT_EQ(file.allKeys().size(), 49);
   EXPECT_EQ(file.value("bNotFirstRun").toString(), "TRUE");
   EXPECT_EQ(file.value("nConvertArea").toString(), "FALSE");  // a number kept as a flag text
   EXPECT_EQ(file.value("bCompressText").toString(), "TRUE");

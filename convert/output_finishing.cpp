@@ -1,0 +1,48 @@
+#include "convert/output_finishing.h"
+
+#include "engine/pdfa_args.h"
+#include "settings/option_params.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+OutputFinishing::OutputFinishing(const OptionParams& options, const QString& jobPath)
+    : m_options(options), m_jobPath(jobPath) {}
+
+OutputFinishing::~OutputFinishing() {
+  if (m_options.bPdfA) QFile::remove(DefinitionFile(m_jobPath));
+}
+
+QString OutputFinishing::Problem() const {
+  if (m_options.bPdfA && m_options.bUseSecurity)
+    return QStringLiteral("PDF/A forbids encryption: turn off either PDF/A or the security");
+  return {};
+}
+
+void OutputFinishing::LayOut(platform::OfficeWorkbook& workbook) const {
+  if (m_options.bFitToWidth) workbook.FitSheetsToPageWidth();
+}
+
+void OutputFinishing::ReadSheets(const platform::OfficeWorkbook& workbook, int firstPage, int lastPage) {
+  if (m_options.bSheetBookmarks) m_bookmarks = SheetBookmarks(workbook.PrintedSheets(), firstPage, lastPage);
+}
+
+bool OutputFinishing::Finish(const QString& pdfPath, QString& reason) const {
+  if (m_options.bPdfA && !IsPdfA(pdfPath)) {
+    reason = QStringLiteral("the PDF engine did not make PDF/A (its sRGB profile could not be read)");
+    return false;
+  }
+  return FinishPdf(pdfPath, m_bookmarks, m_options, reason);
+}
+
+std::vector<PdfBookmark> SheetBookmarks(const std::vector<platform::OfficeWorkbook::PrintedSheet>& sheets,
+                                        int firstPage, int lastPage) {
+  std::vector<PdfBookmark> bookmarks;
+  for (const platform::OfficeWorkbook::PrintedSheet& sheet : sheets) {
+    const int from = std::max(sheet.firstPage, firstPage);
+    const int to = std::min(sheet.firstPage + sheet.pages - 1, lastPage);
+    if (from <= to) bookmarks.push_back({sheet.name, from - firstPage + 1});
+  }
+  return bookmarks;
+}
