@@ -121,6 +121,7 @@ bool FinishPdf(const QString& pdfPath, const std::vector<PdfBookmark>& bookmarks
     if (!AddOutline(*pdf, bookmarks, reason)) return false;
     QPDFWriter writer(*pdf);
     writer.setOutputMemory();
+    writer.setDecodeLevel(qpdf_dl_none);  // the streams stay as the engine compressed them
     if (UsesAes(options)) EncryptWithAes(writer, options);
     writer.write();
     bytes = writer.getBufferSharedPointer();
