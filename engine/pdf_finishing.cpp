@@ -50,7 +50,9 @@ void EncryptWithAes(QPDFWriter& writer, const OptionParams& options) {
   OptionParams as128 = options;
   as128.nLevel = 1;
   const int32_t p = ComputePermissions(as128);
-  const qpdf_r3_print_e print = !Allowed(p, 3) ? qpdf_r3p_none : Allowed(p, 12) ? qpdf_r3p_full : qpdf_r3p_low;
+  const qpdf_r3_print_e print = !Allowed(p, 3)   ? qpdf_r3p_none
+                                : Allowed(p, 12) ? qpdf_r3p_full
+                                                 : qpdf_r3p_low;
   const PasswordText user(options.strUserPassword);
   const PasswordText owner(options.strOwnerPassword);
   writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), Allowed(p, 10), Allowed(p, 5), Allowed(p, 11),
@@ -66,7 +68,9 @@ bool AddOutline(QPDF& pdf, const std::vector<PdfBookmark>& bookmarks, QString& r
   QPDFObjectHandle previous;
   for (const PdfBookmark& bookmark : bookmarks) {
     if (bookmark.page < 1 || static_cast<size_t>(bookmark.page) > pages.size()) {
-      reason = QStringLiteral("the PDF has no page %1 for the bookmark of %2").arg(bookmark.page).arg(bookmark.title);
+      reason = QStringLiteral("the PDF has no page %1 for the bookmark of %2")
+                   .arg(bookmark.page)
+                   .arg(bookmark.title);
       return false;
     }
     QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());

@@ -14,7 +14,8 @@ QStringList ProfileFolders(const QString& engineSearchPath) {
   QStringList folders;
   for (const QString& entry : engineSearchPath.split(u':', Qt::SkipEmptyParts))
     folders << entry + QStringLiteral("/../iccprofiles") << entry + QStringLiteral("/../../iccprofiles");
-  for (const QString& share : {QStringLiteral("/usr/share/ghostscript"), QStringLiteral("/usr/local/share/ghostscript")}) {
+  for (const QString& share :
+       {QStringLiteral("/usr/share/ghostscript"), QStringLiteral("/usr/local/share/ghostscript")}) {
     const QDir versions(share);
     // The highest version first: "10.00.0" before "9.56.1".
     QStringList names = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed);
@@ -29,7 +30,9 @@ QStringList ProfileFolders(const QString& engineSearchPath) {
 // A PostScript string literal: backslashes and parentheses escaped.
 QString PostScriptString(const QString& text) {
   QString escaped = text;
-  escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'(', QStringLiteral("\\(")).replace(u')', QStringLiteral("\\)"));
+  escaped.replace(u'\\', QStringLiteral("\\\\"))
+      .replace(u'(', QStringLiteral("\\("))
+      .replace(u')', QStringLiteral("\\)"));
   return u'(' + escaped + u')';
 }
 

@@ -57,8 +57,10 @@ std::vector<OfficeWorkbook::PrintedSheet> OfficeWorkbook::PrintedSheets() const 
       int low = first, high = count - 1;  // the sheet's last page lies in [low, high]
       while (low < high) {
         const int middle = low + (high - low + 1) / 2;
-        if (sheetOf(middle) == sheet) low = middle;
-        else high = middle - 1;
+        if (sheetOf(middle) == sheet)
+          low = middle;
+        else
+          high = middle - 1;
       }
       printed.push_back({SheetName(sheets, sheet), first + 1, low - first + 1});
       first = low + 1;
@@ -80,7 +82,8 @@ void OfficeWorkbook::FitSheetsToPageWidth() {
       const uno::Reference<css::beans::XPropertySet> sheet(sheets->getByIndex(index), uno::UNO_QUERY_THROW);
       rtl::OUString styleName;
       if (!(sheet->getPropertyValue("PageStyle") >>= styleName)) continue;
-      const uno::Reference<css::beans::XPropertySet> style(pageStyles->getByName(styleName), uno::UNO_QUERY_THROW);
+      const uno::Reference<css::beans::XPropertySet> style(pageStyles->getByName(styleName),
+                                                           uno::UNO_QUERY_THROW);
       // One page across; 0 pages down leaves the height free.
       style->setPropertyValue("ScaleToPagesX", uno::Any(sal_Int16(1)));
       style->setPropertyValue("ScaleToPagesY", uno::Any(sal_Int16(0)));

@@ -46,18 +46,21 @@ ToolResult Tool(const QString& program, const QStringList& arguments) {
 
 QString Text(const QString& pdf, int page, const QString& password = QString()) {
   QStringList arguments{QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"),
-                        QString::number(page), QStringLiteral("-l"), QString::number(page)};
+                        QString::number(page),  QStringLiteral("-l"),    QString::number(page)};
   if (!password.isEmpty()) arguments << QStringLiteral("-upw") << password;
   return Tool(QStringLiteral("pdftotext"), arguments << pdf << QStringLiteral("-")).output;
 }
 
 // The PDF's top-level bookmarks as "title@page".
 QStringList Bookmarks(const QString& pdf) {
-  const ToolResult json = Tool(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), pdf});
+  const ToolResult json =
+      Tool(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), pdf});
   QStringList found;
-  for (const QJsonValue& item : QJsonDocument::fromJson(json.output.toUtf8()).object().value("outlines").toArray())
-    found << QStringLiteral("%1@%2").arg(item[QStringLiteral("title")].toString()).arg(
-        item[QStringLiteral("destpageposfrom1")].toInt());
+  for (const QJsonValue& item :
+       QJsonDocument::fromJson(json.output.toUtf8()).object().value("outlines").toArray())
+    found << QStringLiteral("%1@%2")
+                 .arg(item[QStringLiteral("title")].toString())
+                 .arg(item[QStringLiteral("destpageposfrom1")].toInt());
   return found;
 }
 
@@ -72,8 +75,8 @@ class OutputFinishingConversion : public testing::Test {
   static void SetUpTestSuite() {
     s_root = new QTemporaryDir();
     s_environment = ConversionEnvironment(s_root->path(), QStringLiteral(JOBCATCH_EXE));
-    s_settingsFile =
-        s_environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Tarnwick/gridscribepro.conf");
+    s_settingsFile = s_environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
+                     QStringLiteral("/Tarnwick/gridscribepro.conf");
     RunProgram(kProgram, {QStringLiteral("nothing")}, s_environment);  // stores the defaults
     QFile defaults(s_settingsFile);
     if (defaults.open(QIODevice::ReadOnly)) s_defaults = defaults.readAll();
@@ -98,7 +101,8 @@ class OutputFinishingConversion : public testing::Test {
       QSettings stored(s_settingsFile, QSettings::NativeFormat);
       for (const auto& [key, value] : settings) stored.setValue(QStringLiteral("Option/") + key, value);
     }
-    return RunProgram(kProgram, QStringList(more) << QStringLiteral("-i") << workbook << QStringLiteral("-o") << pdf,
+    return RunProgram(kProgram,
+                      QStringList(more) << QStringLiteral("-i") << workbook << QStringLiteral("-o") << pdf,
                       s_environment, 600000);
   }
 
@@ -131,7 +135,8 @@ TEST_F(OutputFinishingConversion, OptionsShapeRealPdfs) {
   const QString sheets = kFixtures + QStringLiteral("sheets.xlsx");
   const QString wide = kFixtures + QStringLiteral("wide.xlsx");
   const QString languages = kFixtures + QStringLiteral("languages.xlsx");
-  const QStringList all{QStringLiteral("Übersicht@1"), QStringLiteral("Ζώνες 2024@2"), QStringLiteral("数据@4")};
+  const QStringList all{QStringLiteral("Übersicht@1"), QStringLiteral("Ζώνες 2024@2"),
+                        QStringLiteral("数据@4")};
   const QStringList none;
   const struct {
     const char* name;
@@ -142,18 +147,24 @@ TEST_F(OutputFinishingConversion, OptionsShapeRealPdfs) {
   } rows[] = {
       {"AES-256: revision 6, opens with the user password only",
        sheets,
-       {{"bUseSecurity", "TRUE"}, {"nLevel", 2}, {"strOwnerPassword", "owner-secret"}, {"strUserPassword", "reader"}},
+       {{"bUseSecurity", "TRUE"},
+        {"nLevel", 2},
+        {"strOwnerPassword", "owner-secret"},
+        {"strUserPassword", "reader"}},
        {},
        [&](const QString& pdf) {
-         const QString shown =
-             Tool(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), QStringLiteral("--password=reader"), pdf})
-                 .output;
+         const QString shown = Tool(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"),
+                                                             QStringLiteral("--password=reader"), pdf})
+                                   .output;
          EXPECT_TRUE(shown.contains(QStringLiteral("R = 6"))) << shown.toStdString();
-         EXPECT_TRUE(shown.contains(QStringLiteral("stream encryption method: AESv3"))) << shown.toStdString();
+         EXPECT_TRUE(shown.contains(QStringLiteral("stream encryption method: AESv3")))
+             << shown.toStdString();
          // The 128-bit permissions of the defaults: no copying, printing in low resolution.
-         EXPECT_TRUE(shown.contains(QStringLiteral("extract for any purpose: not allowed"))) << shown.toStdString();
+         EXPECT_TRUE(shown.contains(QStringLiteral("extract for any purpose: not allowed")))
+             << shown.toStdString();
          EXPECT_TRUE(shown.contains(QStringLiteral("print low resolution: allowed"))) << shown.toStdString();
-         EXPECT_TRUE(shown.contains(QStringLiteral("extract for accessibility: allowed"))) << shown.toStdString();
+         EXPECT_TRUE(shown.contains(QStringLiteral("extract for accessibility: allowed")))
+             << shown.toStdString();
          EXPECT_NE(Tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}).exitCode, 0);
          EXPECT_TRUE(Text(pdf, 1).isEmpty());
          EXPECT_TRUE(Text(pdf, 1, QStringLiteral("reader")).contains(QStringLiteral("Übersicht page 1")));
@@ -165,21 +176,27 @@ TEST_F(OutputFinishingConversion, OptionsShapeRealPdfs) {
        {},
        [&](const QString& pdf) {
          const QString meta = Tool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdf}).output;
-         EXPECT_TRUE(meta.contains(QRegularExpression(QStringLiteral("pdfaid:part(='|>)2")))) << meta.toStdString();
+         EXPECT_TRUE(meta.contains(QRegularExpression(QStringLiteral("pdfaid:part(='|>)2"))))
+             << meta.toStdString();
          EXPECT_TRUE(meta.contains(QRegularExpression(QStringLiteral("pdfaid:conformance(='|>)B"))))
              << meta.toStdString();
-         EXPECT_EQ(Tool(QStringLiteral("pdfinfo"), {pdf}).output.count(QRegularExpression(QStringLiteral("Encrypted:\\s+no"))), 1);
+         EXPECT_EQ(Tool(QStringLiteral("pdfinfo"), {pdf})
+                       .output.count(QRegularExpression(QStringLiteral("Encrypted:\\s+no"))),
+                   1);
          const QString plain = Out(QStringLiteral("pdfa-plain.pdf"));
-         Tool(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), pdf, plain});
+         Tool(QStringLiteral("qpdf"),
+              {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), pdf, plain});
          QFile file(plain);
          ASSERT_TRUE(file.open(QIODevice::ReadOnly));
          const QByteArray bytes = file.readAll();
          for (const char* key : {"/OutputIntents", "/GTS_PDFA1", "/DestOutputProfile", "(sRGB)"})
            EXPECT_TRUE(bytes.contains(key)) << key;
-         const QStringList fonts = Tool(QStringLiteral("pdffonts"), {pdf}).output.split(u'\n', Qt::SkipEmptyParts).mid(2);
+         const QStringList fonts =
+             Tool(QStringLiteral("pdffonts"), {pdf}).output.split(u'\n', Qt::SkipEmptyParts).mid(2);
          ASSERT_FALSE(fonts.isEmpty());
          for (const QString& font : fonts) {
-           const QStringList columns = font.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+           const QStringList columns =
+               font.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
            EXPECT_EQ(columns.value(columns.size() - 5), "yes") << font.toStdString();  // embedded
          }
          // The ligatures the faster reader garbles come back, and the mending keeps PDF/A.
@@ -201,23 +218,34 @@ TEST_F(OutputFinishingConversion, OptionsShapeRealPdfs) {
          EXPECT_EQ(PageCount(pdf), 2);
          EXPECT_EQ(Bookmarks(pdf), QStringList({QStringLiteral("Ζώνες 2024@1"), QStringLiteral("数据@2")}));
        }},
-      {"bookmarks kept with AES-256", sheets,
+      {"bookmarks kept with AES-256",
+       sheets,
        {{"bUseSecurity", "TRUE"}, {"nLevel", 2}, {"strOwnerPassword", "owner-secret"}},
        {},
        [&](const QString& pdf) {
-         const QString json = Tool(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"),
-                                                            QStringLiteral("--password=owner-secret"), pdf})
-                                  .output;
+         const QString json =
+             Tool(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"),
+                                           QStringLiteral("--password=owner-secret"), pdf})
+                 .output;
          EXPECT_TRUE(json.contains(QStringLiteral("数据"))) << json.toStdString();
        }},
-      {"no bookmarks when turned off", sheets, {{"bSheetBookmarks", "FALSE"}}, {},
+      {"no bookmarks when turned off",
+       sheets,
+       {{"bSheetBookmarks", "FALSE"}},
+       {},
        [&](const QString& pdf) { EXPECT_EQ(Bookmarks(pdf), none); }},
-      {"a wide sheet prints on six pages", wide, {}, {},
+      {"a wide sheet prints on six pages",
+       wide,
+       {},
+       {},
        [&](const QString& pdf) {
          EXPECT_EQ(PageCount(pdf), 6);
          EXPECT_FALSE(Text(pdf, 1).contains(QStringLiteral("Lastcolumn")));
        }},
-      {"fitted to the page width it prints one page wide", wide, {{"bFitToWidth", "TRUE"}}, {},
+      {"fitted to the page width it prints one page wide",
+       wide,
+       {{"bFitToWidth", "TRUE"}},
+       {},
        [&](const QString& pdf) {
          EXPECT_LT(PageCount(pdf), 6);
          EXPECT_GT(PageCount(pdf), 0);
@@ -240,9 +268,10 @@ TEST_F(OutputFinishingConversion, OptionsShapeRealPdfs) {
   EXPECT_TRUE(IsPdfA(Out(QStringLiteral("finished1.pdf"))));
   EXPECT_FALSE(IsPdfA(Out(QStringLiteral("finished2.pdf"))));
   const QString log = LogText();
-  for (const char* secret : {"owner-secret", "reader"}) EXPECT_FALSE(log.contains(QLatin1String(secret))) << secret;
-  const QStringList left = FolderEntries(s_root->path() + QStringLiteral("/tmp/gridscribe-") +
-                                        QString::number(geteuid()));
+  for (const char* secret : {"owner-secret", "reader"})
+    EXPECT_FALSE(log.contains(QLatin1String(secret))) << secret;
+  const QStringList left =
+      FolderEntries(s_root->path() + QStringLiteral("/tmp/gridscribe-") + QString::number(geteuid()));
   EXPECT_TRUE(left.filter(QStringLiteral("temp")).isEmpty()) << left.join(u' ').toStdString();
 }
 
@@ -252,18 +281,22 @@ TEST_F(OutputFinishingConversion, PdfAWithSecurityIsRefused) {
   QDir().mkpath(Out(QString()));
   const ProcessResult result = Convert(
       kFixtures + QStringLiteral("sheets.xlsx"),
-      {{"bPdfA", "TRUE"}, {"bUseSecurity", "TRUE"}, {"nLevel", 2}, {"strOwnerPassword", "owner-secret"}}, pdf);
+      {{"bPdfA", "TRUE"}, {"bUseSecurity", "TRUE"}, {"nLevel", 2}, {"strOwnerPassword", "owner-secret"}},
+      pdf);
   EXPECT_EQ(result.exitCode, 254);
-  EXPECT_TRUE((result.standardError + LogText()).contains(QStringLiteral("PDF/A"))) << result.standardError.toStdString();
+  EXPECT_TRUE((result.standardError + LogText()).contains(QStringLiteral("PDF/A")))
+      << result.standardError.toStdString();
   EXPECT_FALSE(QFile::exists(pdf));
 }
 
 TEST(SheetBookmarks, EachPrintedSheetAtItsFirstPageInTheRange) {
   using Sheet = platform::OfficeWorkbook::PrintedSheet;
-  const std::vector<Sheet> sheets{{QStringLiteral("A"), 1, 1}, {QStringLiteral("B"), 2, 3}, {QStringLiteral("C"), 5, 1}};
+  const std::vector<Sheet> sheets{
+      {QStringLiteral("A"), 1, 1}, {QStringLiteral("B"), 2, 3}, {QStringLiteral("C"), 5, 1}};
   const auto titles = [&](int first, int last) {
     QStringList found;
-    for (const PdfBookmark& b : SheetBookmarks(sheets, first, last)) found << QStringLiteral("%1@%2").arg(b.title).arg(b.page);
+    for (const PdfBookmark& b : SheetBookmarks(sheets, first, last))
+      found << QStringLiteral("%1@%2").arg(b.title).arg(b.page);
     return found.join(u' ');
   };
   EXPECT_EQ(titles(1, 5), "A@1 B@2 C@5");
