@@ -19,13 +19,6 @@
 
 namespace {
 
-std::unique_ptr<QPDF> OpenPdf(const QString& path) {
-  auto pdf = std::make_unique<QPDF>();
-  pdf->setSuppressWarnings(true);
-  pdf->processFile(QFile::encodeName(path).constData());
-  return pdf;
-}
-
 // A password as the PDF library takes it, wiped when it goes.
 class PasswordText {
  public:
@@ -38,6 +31,15 @@ class PasswordText {
  private:
   std::string m_text;
 };
+
+// The engine's RC4 encryption is read with the owner password and written again as it was.
+std::unique_ptr<QPDF> OpenPdf(const QString& path, const QString& password = QString()) {
+  auto pdf = std::make_unique<QPDF>();
+  pdf->setSuppressWarnings(true);
+  const PasswordText text(password);
+  pdf->processFile(QFile::encodeName(path).constData(), password.isEmpty() ? nullptr : text.c_str());
+  return pdf;
+}
 
 bool Allowed(int32_t permissions, int bit) {
   return (permissions & (1 << (bit - 1))) != 0;
@@ -121,7 +123,8 @@ bool FinishPdf(const QString& pdfPath, const std::vector<PdfBookmark>& bookmarks
   if (bookmarks.empty() && !UsesAes(options)) return true;
   std::shared_ptr<Buffer> bytes;
   try {
-    const std::unique_ptr<QPDF> pdf = OpenPdf(pdfPath);
+    const std::unique_ptr<QPDF> pdf =
+        OpenPdf(pdfPath, options.bUseSecurity ? options.strOwnerPassword : QString());
     if (!AddOutline(*pdf, bookmarks, reason)) return false;
     QPDFWriter writer(*pdf);
     writer.setOutputMemory();

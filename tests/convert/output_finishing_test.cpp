@@ -138,6 +138,19 @@ TEST_F(OutputFinishingConversion, OptionsShapeRealPdfs) {
   const QStringList all{QStringLiteral("Übersicht@1"), QStringLiteral("Ζώνες 2024@2"),
                         QStringLiteral("数据@4")};
   const QStringList none;
+  // Read with the owner password: encrypted as the revision says, every sheet's bookmark there.
+  const auto protectedWithBookmarks = [&](const char* revision) {
+    return [&, revision](const QString& pdf) {
+      const QString owner = QStringLiteral("--password=owner-secret");
+      EXPECT_TRUE(Tool(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), owner, pdf})
+                      .output.contains(QLatin1String(revision)));
+      const QString json = Tool(QStringLiteral("qpdf"),
+                                {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), owner, pdf})
+                               .output;
+      for (const char* title : {"Übersicht", "Ζώνες 2024", "数据"})
+        EXPECT_TRUE(json.contains(QString::fromUtf8(title))) << json.toStdString();
+    };
+  };
   const struct {
     const char* name;
     QString workbook;
@@ -222,13 +235,12 @@ TEST_F(OutputFinishingConversion, OptionsShapeRealPdfs) {
        sheets,
        {{"bUseSecurity", "TRUE"}, {"nLevel", 2}, {"strOwnerPassword", "owner-secret"}},
        {},
-       [&](const QString& pdf) {
-         const QString json =
-             Tool(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"),
-                                           QStringLiteral("--password=owner-secret"), pdf})
-                 .output;
-         EXPECT_TRUE(json.contains(QStringLiteral("数据"))) << json.toStdString();
-       }},
+       protectedWithBookmarks("R = 6")},
+      {"bookmarks added to the engine's 128-bit RC4, which stays as it was",
+       sheets,
+       {{"bUseSecurity", "TRUE"}, {"nLevel", 1}, {"strOwnerPassword", "owner-secret"}},
+       {},
+       protectedWithBookmarks("R = 3")},
       {"no bookmarks when turned off",
        sheets,
        {{"bSheetBookmarks", "FALSE"}},
