@@ -1,6 +1,7 @@
 #include "app/command_line_answer.h"
 #include "app/exit_codes.h"
 #include "app/toolbar_list_app.h"
+#include "batch/toolbar_list_dlg.h"
 
 #include <QApplication>
 
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
   // Taken before Qt removes its own switches from argv.
   const QStringList arguments = Arguments(argc, argv);
   if (const auto code = AnswerInformationRequest(arguments)) return *code;
-  const bool commandLine = arguments.size() >= 2;
+  const bool commandLine = !WantsWindow(arguments);
   if (!DisplayAvailable()) {
     if (!commandLine) {
       std::fputs(

@@ -12,6 +12,8 @@ class CToolbarListApp {
   int ExitInstance();
 
  private:
+  void HandOverToRunningWindow();
+
   QStringList m_arguments;
   bool m_saveOptionsOnExit = false;
   int m_exitCode = 0;

@@ -5,7 +5,11 @@
 #include "batch/toolbar_list_dlg.h"
 #include "batch/window_feedback.h"
 #include "convert/job_drivers.h"
+#include "convert/output_naming.h"
+#include "support/log_file.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 namespace {
@@ -14,9 +18,48 @@ bool StopRequested(const ProgressWorkData* work) {
   return work && work->bStopRequested;
 }
 
-void ApplyOutcome(ListParams& entry, BatchOutcome outcome) {
-  if (outcome == BatchOutcome::Completed) entry.nStatus = FS_COMPLETED;
-  if (outcome == BatchOutcome::Failed) entry.nStatus = FS_FAILED;
+void ApplyOutcome(ListParams& entry, BatchOutcome outcome, const QString& reason) {
+  if (outcome == BatchOutcome::Completed) {
+    entry.nStatus = FS_COMPLETED;
+    entry.strReason.clear();
+  }
+  if (outcome == BatchOutcome::Failed) {
+    entry.nStatus = FS_FAILED;
+    // Every failure path reports its reason; this covers one that did not.
+    entry.strReason =
+        reason.isEmpty() ? QStringLiteral("the conversion failed for an unknown reason") : reason;
+  }
+}
+
+// "Others" names a folder the user expects to be used: a missing one is made, as a
+// file manager's "save into" would. False, with the reason, when it cannot be.
+bool EnsureOutputFolder(const OptionParams& options, QString& reason) {
+  if (options.nFolder != 1) return true;
+  const QString folder = options.strFolder.trimmed();
+  if (folder.isEmpty()) {
+    reason = QStringLiteral("no output folder is set (Options, Output Folder, Others)");
+    return false;
+  }
+  if (QFileInfo(folder).isDir() || QDir().mkpath(folder)) return true;
+  reason = QStringLiteral("the output folder %1 does not exist and cannot be created").arg(folder);
+  return false;
+}
+
+QString PdfPathOf(const QString& workbookPath, const OptionParams& options) {
+  return MakeOutputPath(workbookPath, options.nFolder == 1 ? options.strFolder : QString(),
+                        QStringLiteral(".pdf"));
+}
+
+// "View the converted PDF.": a few PDFs open in the desktop's viewer; for a longer run
+// their folder opens instead of a window per PDF.
+void ShowConvertedPdfs(const QStringList& pdfs, ConversionFeedback& feedback) {
+  constexpr qsizetype kMostViewers = 3;
+  if (pdfs.isEmpty()) return;
+  if (pdfs.size() <= kMostViewers) {
+    for (const QString& pdf : pdfs) feedback.OpenInDesktop(pdf);
+    return;
+  }
+  feedback.OpenInDesktop(QFileInfo(pdfs.last()).absolutePath());
 }
 
 }  // namespace
@@ -32,30 +75,60 @@ bool CToolbarListDlg::ConvertAll(ProgressWorkData* work) {
   feedback.SetStopFlag(work ? &work->bStopRequested : nullptr);
   const bool ran = ConvertEntries(work);
   feedback.SetStopFlag(nullptr);
+  feedback.SetBatchPosition(0, 0);
   return ran;
+}
+
+void CToolbarListDlg::FailEntries(const QString& reason) {
+  for (int index = 0; index < static_cast<int>(Entries().size()); ++index) {
+    const ListParams& entry = Entries()[static_cast<size_t>(index)];
+    if (entry.nStatus == FS_COMPLETED) continue;
+    Log().Write(ConversionLogMessage(entry.strFilePath, PdfPathOf(entry.strFilePath, m_batchSettings.options),
+                                     false) +
+                QStringLiteral(": ") + reason);
+    SetEntryStatus(index, FS_FAILED, reason);
+  }
 }
 
 bool CToolbarListDlg::ConvertEntries(ProgressWorkData* work) {
   const ConversionSettings& settings = m_batchSettings;
   CWindowFeedback& feedback = Feedback();
+  QString folderProblem;
+  if (!EnsureOutputFolder(settings.options, folderProblem)) {
+    FailEntries(folderProblem);
+    return true;
+  }
   if (!StartExcel(m_excel, settings, feedback)) return false;
   auto& entries = Entries();
   const int count = static_cast<int>(entries.size());
+  QStringList converted;
   for (int index = 0; index < count; ++index) {
     if (StopRequested(work)) break;
-    ListParams& entry = entries[index];
-    feedback.SetProgress((index + 1) * 100 / count);
+    ListParams& entry = entries[static_cast<size_t>(index)];
+    feedback.SetBatchPosition(index, count);
+    feedback.SetProgress(index * 100 / count);
     feedback.SetStatus(QStringLiteral("Current Converting ..%1").arg(entry.strFileName));
     if (entry.nStatus == FS_COMPLETED) continue;
+    const int32_t before = entry.nStatus;
+    const QString reasonBefore = entry.strReason;
+    SetEntryStatus(index, FS_CONVERTING, QString());
+    feedback.TakeFailureReason();
+    const BatchOutcome outcome = ConvertBatchEntry(entry.strFilePath, m_excel, settings, feedback, Log());
     // A declined or stopped entry keeps its status.
-    ApplyOutcome(entry, ConvertBatchEntry(entry.strFilePath, m_excel, settings, feedback, Log()));
+    ListParams result = entry;
+    result.nStatus = before;
+    result.strReason = reasonBefore;
+    ApplyOutcome(result, outcome, feedback.TakeFailureReason());
+    SetEntryStatus(index, result.nStatus, result.strReason);
+    if (outcome == BatchOutcome::Completed) converted << PdfPathOf(entry.strFilePath, settings.options);
   }
+  feedback.SetProgress(100);
   if (StopRequested(work)) {
     // The office may have been stopped in the middle of a workbook: the next run starts afresh.
     QuitExcel(m_excel);
     return false;
   }
-  if (settings.options.bExplorer) feedback.OpenInDesktop(settings.options.strFolder);
+  if (settings.options.bExplorer) ShowConvertedPdfs(converted, feedback);
   QuitExcel(m_excel);
   return true;
 }

@@ -1,5 +1,7 @@
 #include "batch/choose_workbooks.h"
 
+#include "batch/window_memory.h"
+
 #include <QFileDialog>
 
 bool ChooseWorkbooks(QWidget* parent, QStringList& paths) {
@@ -10,9 +12,13 @@ bool ChooseWorkbooks(QWidget* parent, QStringList& paths) {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setDefaultSuffix(QStringLiteral("doc"));
-  // Patterns match without regard to case (Book1.XLSX shows too).
-  dialog.setNameFilter(QStringLiteral("Excel Files (*.xls *.xlt *.xla *.xlsx *.xlsb *.xltx)"));
+  dialog.setDirectory(window_memory::LastFileFolder());
+  // Patterns match without regard to case (Book1.XLSX shows too). "All files" only shows
+  // more: the list still takes workbooks alone.
+  dialog.setNameFilters({QStringLiteral("Excel Files (*.xls *.xlt *.xla *.xlsx *.xlsb *.xltx)"),
+                         QStringLiteral("All files (*)")});
   if (dialog.exec() != QDialog::Accepted) return false;
+  window_memory::RememberFileFolder(dialog.directory().absolutePath());
   paths = dialog.selectedFiles();
   return true;
 }

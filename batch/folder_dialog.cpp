@@ -5,11 +5,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -41,6 +47,7 @@ int CFolderDialog::DoModal() {
   m_model = nullptr;
   m_tree = nullptr;
   m_status = nullptr;
+  m_typed = nullptr;
   m_ok = nullptr;
   if (chosen.isEmpty()) return kCancel;
   m_strSelectedFolder = chosen;
@@ -53,15 +60,29 @@ QString CFolderDialog::ShortenForStatus(const QString& text) {
 }
 
 void CFolderDialog::OnInitialized() {
-  if (m_strInitialFolder.isEmpty()) {
+  if (QFileInfo(m_strInitialFolder).isDir()) {
+    Highlight(m_strInitialFolder);
+  } else {
+    // Without a usable folder the browser starts at the user's home, shown but not chosen.
     RevealFolder(m_tree, m_model, QDir::homePath());
-  } else if (QFileInfo(m_strInitialFolder).isDir()) {
-    // Asking the model for anything but a folder would add it to the tree.
-    const QModelIndex initial = m_model->index(m_strInitialFolder);
-    m_tree->setCurrentIndex(initial);
-    m_tree->scrollTo(initial);
   }
   SetStatusText(ShortenForStatus(m_strInitialFolder));
+}
+
+void CFolderDialog::Highlight(const QString& folder) {
+  // Asking the model for anything but a folder would add it to the tree.
+  if (!QFileInfo(folder).isDir()) return;
+  const QModelIndex item = m_model->index(QDir::cleanPath(folder));
+  RevealFolder(m_tree, m_model, QDir::cleanPath(folder));
+  m_tree->setCurrentIndex(item);
+  m_tree->scrollTo(item);
+}
+
+void CFolderDialog::OnPathTyped(const QString& text) {
+  const QString folder =
+      QDir::cleanPath(QDir::fromNativeSeparators(text.trimmed())
+                          .replace(QRegularExpression(QStringLiteral("^~(?=/|$)")), QDir::homePath()));
+  if (!text.trimmed().isEmpty() && QFileInfo(folder).isDir()) Highlight(folder);
 }
 
 void CFolderDialog::OnSelChanged(const QModelIndex& item) {
@@ -100,6 +121,38 @@ void CFolderDialog::Build() {
   for (int column = 1; column < m_model->columnCount(); ++column) m_tree->hideColumn(column);
   m_tree->setMinimumHeight(m_tree->fontMetrics().height() * 16);
   layout->addWidget(m_tree, 1);
+
+  // The usual places, one click away.
+  auto* places = new QHBoxLayout;
+  const std::pair<QString, QString> placeList[] = {
+      {QStringLiteral("Home"), QDir::homePath()},
+      {QStringLiteral("Documents"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)},
+      {QStringLiteral("Desktop"), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)},
+      {QStringLiteral("Computer"), QStringLiteral("/")}};
+  for (const auto& [label, folder] : placeList) {
+    if (!QFileInfo(folder).isDir()) continue;
+    auto* button = new QPushButton(label, m_browser);
+    button->setObjectName(QStringLiteral("place:") + label);
+    button->setAutoDefault(false);
+    button->setToolTip(folder);
+    QObject::connect(button, &QPushButton::clicked, m_browser,
+                     [this, folder = folder] { Highlight(folder); });
+    places->addWidget(button);
+  }
+  places->addStretch(1);
+  layout->addLayout(places);
+
+  // A folder may also be typed (or pasted); it is highlighted as soon as it exists.
+  auto* typedRow = new QHBoxLayout;
+  auto* typedLabel = new QLabel(QStringLiteral("&Folder:"), m_browser);
+  m_typed = new QLineEdit(m_browser);
+  m_typed->setObjectName(QStringLiteral("14148"));
+  typedLabel->setBuddy(m_typed);
+  typedRow->addWidget(typedLabel);
+  typedRow->addWidget(m_typed, 1);
+  layout->addLayout(typedRow);
+  QObject::connect(m_typed, &QLineEdit::textEdited, m_browser,
+                   [this](const QString& text) { OnPathTyped(text); });
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, m_browser);
   m_ok = buttons->button(QDialogButtonBox::Ok);

@@ -4,6 +4,7 @@
 class QDialog;
 class QFileSystemModel;
 class QLabel;
+class QLineEdit;
 class QModelIndex;
 class QPushButton;
 class QTreeView;
@@ -12,7 +13,9 @@ class QWidget;
 // Lets the user choose a folder of the file system in a modal folder browser. The
 // browser shows the fixed title "Current Selected:" and under it a status line with
 // the highlighted folder, shortened to 35 characters. Only real folders can be chosen:
-// OK stays disabled while nothing, or anything but a folder, is highlighted.
+// OK stays disabled while nothing, or anything but a folder, is highlighted. It starts at
+// the initial folder, else at the user's home; the usual places are a click away, and a
+// folder typed into its field is highlighted as soon as it exists.
 // Users construct it on the stack, run DoModal once and read GetFolderPath after OK.
 class CFolderDialog {
  public:
@@ -48,6 +51,9 @@ class CFolderDialog {
  private:
   void Build();
   void SetStatusText(const QString& text);
+  // Opens the tree down to the folder and highlights it (nothing for a non-folder).
+  void Highlight(const QString& folder);
+  void OnPathTyped(const QString& text);
   QModelIndex Highlighted() const;
   QString FolderOf(const QModelIndex& item) const;
 
@@ -56,5 +62,6 @@ class CFolderDialog {
   QFileSystemModel* m_model = nullptr;
   QTreeView* m_tree = nullptr;
   QLabel* m_status = nullptr;
+  QLineEdit* m_typed = nullptr;
   QPushButton* m_ok = nullptr;
 };

@@ -7,4 +7,4 @@ class QWidget;
 // The About box, modal.
 void ShowAboutBox(QWidget* owner);
 // The help's overview page.
-void OpenHelpTopic();
+void OpenHelpTopic(QWidget* owner);

@@ -7,32 +7,41 @@
 #include "batch/progress_work_data.h"
 #include "batch/toolbar_commands.h"
 #include "batch/up_dialog.h"
+#include "batch/window_channel.h"
+#include "batch/window_memory.h"
 #include "batch/workbook_files.h"
 #include "platform/dialog_units.h"
 #include "platform/message_box.h"
+#include "platform/stop_signals.h"
 #include "support/program_icon.h"
+#include "support/web_links.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QDate>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 // The toolbar pictures live in this static library; naming their initialiser keeps the
 // linker from dropping them.
@@ -77,17 +86,35 @@ void Inform(QWidget* owner, const QString& text) {
 
 CTBListGuiBaseDlg::CTBListGuiBaseDlg(QWidget* parent) : QDialog(parent) {
   InitToolbarResources();
-  // A window of its own (a task-bar entry), fixed in size, with a close box only.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
-                 Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  setFixedSize(platform::DialogUnitsToPixels(QFontMetrics(font()), 0, 0, 414, 262).size());
+  // A window of its own (a task-bar entry) that the desktop may resize and maximise; its
+  // first size is the classic one, later starts take the size it was left at.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                 Qt::WindowCloseButtonHint);
+  resize(platform::DialogUnitsToPixels(QFontMetrics(font()), 0, 0, 414, 262).size());
   setWindowIcon(ProgramIcon());
   setAcceptDrops(true);
 
   m_list = new QTableWidget(this);
   m_list->setObjectName(QStringLiteral("1001"));
+  connect(this, &CTBListGuiBaseDlg::entryChanged, this, &CTBListGuiBaseDlg::ShowEntryStatus);
   // Enter and Escape never reach the window or its controls (see eventFilter).
   qApp->installEventFilter(this);
+  // A termination request (SIGTERM at logout, SIGINT) ends the window the orderly way.
+  auto* signalWatch = new QTimer(this);
+  connect(signalWatch, &QTimer::timeout, this, &CTBListGuiBaseDlg::OnStopSignal);
+  signalWatch->start(100);
+}
+
+void CTBListGuiBaseDlg::OnStopSignal() {
+  if (m_exiting || !platform::StopSignalFlag()->load()) return;
+  m_exiting = true;
+  // A run is stopped first: its office and engine end and no half-written file stays;
+  // OnConvert closes the window once the worker has gone.
+  if (m_progress) {
+    m_progress->Terminate();
+    return;
+  }
+  done(QDialog::Rejected);
 }
 
 CTBListGuiBaseDlg::~CTBListGuiBaseDlg() = default;
@@ -96,20 +123,62 @@ bool CTBListGuiBaseDlg::OnInitDialog() {
   CreateBars();
   m_log.SetFileName(DailyLogPath(QDate::currentDate()));
   PlaceList();
+  LayOut();
+  CreateShortcuts();
+  window_memory::RestoreWindow(this, m_list->horizontalHeader());
   setWindowTitle(kCaption);
   return true;
+}
+
+void CTBListGuiBaseDlg::done(int result) {
+  window_memory::SaveWindow(this, m_list->horizontalHeader());
+  QDialog::done(result);
+}
+
+// Toolbar, border, list and status bar, top to bottom; the list takes what the window grows.
+void CTBListGuiBaseDlg::LayOut() {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(m_toolBar);
+  layout->addWidget(m_border);
+  auto* listRow = new QHBoxLayout;
+  listRow->setContentsMargins(4, 0, 0, 0);
+  listRow->addWidget(m_list);
+  layout->addLayout(listRow, 1);
+  layout->addWidget(m_statusBar);
+}
+
+void CTBListGuiBaseDlg::CreateShortcuts() {
+  const auto onKeys = [this](const QKeySequence& keys, Qt::ShortcutContext context, QWidget* owner, int id) {
+    auto* shortcut = new QShortcut(keys, owner);
+    shortcut->setContext(context);
+    connect(shortcut, &QShortcut::activated, this, [this, id] { OnCommand(id); });
+  };
+  onKeys(QKeySequence::Delete, Qt::WidgetWithChildrenShortcut, m_list, kCmdRemoveFile);
+  // The context-menu key (and Shift+F10) open the menu at the current row.
+  for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+    auto* shortcut = new QShortcut(keys, m_list);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+      const QModelIndex current = m_list->currentIndex();
+      const QPoint place = current.isValid() ? m_list->visualRect(current).center() : QPoint(0, 0);
+      ShowContextMenu(m_list->viewport()->mapToGlobal(place));
+    });
+  }
+  onKeys(QKeySequence::Open, Qt::WindowShortcut, this, kCmdAddFiles);
+  onKeys(QKeySequence::HelpContents, Qt::WindowShortcut, this, kCmdHelp);
 }
 
 void CTBListGuiBaseDlg::CreateBars() {
   m_statusBar = new QStatusBar(this);
   m_statusBar->setObjectName(QStringLiteral("59393"));
-  m_statusBar->setSizeGripEnabled(false);
+  m_statusBar->setSizeGripEnabled(true);
   for (int pane = 0; pane < 3; ++pane) {
     m_panes[pane] = NewPane(m_statusBar, 102 + pane);
     m_statusBar->addWidget(m_panes[pane], pane == 0 ? 1 : 0);
   }
-  const int statusHeight = std::max(23, m_statusBar->sizeHint().height());
-  m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+  m_statusBar->setMinimumHeight(23);
 
   m_toolBar = new QToolBar(this);
   m_toolBar->setObjectName(QStringLiteral("59392"));
@@ -128,17 +197,16 @@ void CTBListGuiBaseDlg::CreateBars() {
     QWidget* button = m_toolBar->widgetForAction(action);
     button->setObjectName(QString::number(slot.id));
     button->setMinimumSize(40, 40);
+    button->setFocusPolicy(Qt::TabFocus);  // the toolbar is reached by Tab too
   }
-  m_toolBar->setGeometry(0, 0, width(), 42);
   // The border between the toolbar and the list.
-  auto* border = new QFrame(this);
-  border->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-  border->setGeometry(0, 40, width(), 2);
+  m_border = new QFrame(this);
+  m_border->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+  m_border->setFixedHeight(2);
 }
 
 void CTBListGuiBaseDlg::PlaceList() {
   const int width = this->width();
-  m_list->setGeometry(4, 42, width - 4, height() - 67);
   m_list->setColumnCount(4);
   m_list->setHorizontalHeaderLabels({QStringLiteral("File Name"), QStringLiteral("File Path"),
                                      QStringLiteral("File Size"), QStringLiteral("Status")});
@@ -146,15 +214,24 @@ void CTBListGuiBaseDlg::PlaceList() {
   m_list->horizontalHeader()->setHighlightSections(false);
   const int widths[] = {width / 6, width / 2, width / 6, width / 6 + 10};
   for (int column = 0; column < 4; ++column) m_list->setColumnWidth(column, widths[column]);
+  // The path column takes what the window grows or shrinks by, so the columns fill the list
+  // and a scroll bar shows only when the other columns overflow.
+  QHeaderView* header = m_list->horizontalHeader();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  header->setSectionResizeMode(1, QHeaderView::Stretch);
   m_list->verticalHeader()->hide();
   m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
   m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_list->setTabKeyNavigation(false);  // Tab leaves the list for the toolbar; arrows move the rows
   m_list->setShowGrid(true);
   m_list->setWordWrap(false);
   m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(m_list, &QWidget::customContextMenuRequested, this, [this] { ShowContextMenu(); });
+  // Also the context-menu key, at the current row.
+  connect(m_list, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& place) { ShowContextMenu(m_list->viewport()->mapToGlobal(place)); });
 }
 
 bool CTBListGuiBaseDlg::ConvertAll(ProgressWorkData*) {
@@ -176,17 +253,43 @@ void CTBListGuiBaseDlg::RefreshFileList() {
   int completed = 0;
   for (const ListParams& entry : m_entries) {
     if (entry.nStatus == FS_COMPLETED) ++completed;
-    const QString texts[] = {entry.strFileName, entry.strFilePath, entry.strFileSize,
-                             StatusText(entry.nStatus)};
-    for (int column = 0; column < 4; ++column) {
+    const QString texts[] = {entry.strFileName, entry.strFilePath, entry.strFileSize};
+    for (int column = 0; column < 3; ++column) {
       auto* item = new QTableWidgetItem(texts[column]);
       if (column == 0) item->setData(kEntryIndexRole, row);
+      // A long path or name shows whole in its tooltip.
+      if (column < 2) item->setToolTip(entry.strFilePath);
       m_list->setItem(row, column, item);
     }
+    FillStatusCell(row, entry);
     ++row;
   }
   m_panes[1]->setText(QStringLiteral("Files: %1").arg(row));
   m_panes[2]->setText(QStringLiteral("%1 files converted successfully.").arg(completed));
+}
+
+void CTBListGuiBaseDlg::FillStatusCell(int row, const ListParams& entry) {
+  auto* item = new QTableWidgetItem(StatusCellText(entry));
+  // The whole reason of a failure; the cell shows its start.
+  item->setToolTip(entry.nStatus == FS_FAILED ? entry.strReason : QString());
+  m_list->setItem(row, 3, item);
+}
+
+void CTBListGuiBaseDlg::SetEntryStatus(int index, int32_t status, const QString& reason) {
+  ListParams& entry = m_entries[static_cast<size_t>(index)];
+  entry.nStatus = status;
+  entry.strReason = reason;
+  emit entryChanged(index, status, reason);
+}
+
+void CTBListGuiBaseDlg::ShowEntryStatus(int index, int status, const QString& reason) {
+  // The rows are not rebuilt while a run lasts: row i is still entry i.
+  if (index < 0 || index >= m_list->rowCount()) return;
+  ListParams shown;
+  shown.nStatus = status;
+  shown.strReason = reason;
+  FillStatusCell(index, shown);
+  if (status == FS_CONVERTING) m_list->scrollToItem(m_list->item(index, 3));
 }
 
 bool CTBListGuiBaseDlg::IsFileInList(const QString& path) const {
@@ -201,6 +304,36 @@ void CTBListGuiBaseDlg::AddFileToList(const QString& path) {
 
 void CTBListGuiBaseDlg::AddFolderToList(const QString& folder, bool recursive) {
   ForEachFileInTree(folder, recursive, [this](const QString& path) { AddFileToList(path); });
+}
+
+void CTBListGuiBaseDlg::AddPaths(const QStringList& paths) {
+  for (const QString& path : paths) {
+    const QFileInfo info(path);
+    if (info.isDir())
+      AddFolderToList(info.absoluteFilePath(), true);
+    else
+      AddFileToList(info.absoluteFilePath());
+  }
+  RefreshFileList();
+}
+
+bool CTBListGuiBaseDlg::AcceptLaterStarts() {
+  auto* channel = new CWindowChannel(this);
+  connect(channel, &CWindowChannel::windowRequested, this, &CTBListGuiBaseDlg::OnLaterStart);
+  return channel->Listen();
+}
+
+void CTBListGuiBaseDlg::OnLaterStart(const QStringList& paths) {
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  show();
+  raise();
+  activateWindow();
+  // The list belongs to a run while it lasts: the workbooks join once it has ended.
+  if (m_batchRunning) {
+    m_pathsForLater << paths;
+    return;
+  }
+  if (!paths.isEmpty()) AddPaths(paths);
 }
 
 void CTBListGuiBaseDlg::OnCommand(int id) {
@@ -220,10 +353,10 @@ void CTBListGuiBaseDlg::OnCommand(int id) {
       ShowOptions();
       break;
     case kCmdLogFolder:
-      m_log.OpenFolder();
+      OpenLocalPath(this, m_log.Path().isEmpty() ? LogFolder() : FolderOfPath(m_log.Path()));
       break;
     case kCmdHelp:
-      OpenHelpTopic();
+      OpenHelpTopic(this);
       break;
     case kCmdAbout:
     case kCmdAboutBox:
@@ -268,25 +401,63 @@ void CTBListGuiBaseDlg::OnRemoveFile() {
 }
 
 void CTBListGuiBaseDlg::OnConvert() {
-  const bool anyReady = std::any_of(m_entries.begin(), m_entries.end(),
-                                    [](const ListParams& entry) { return entry.nStatus == FS_READY; });
-  if (!anyReady) {
+  // A failed entry is tried again; a completed one is not.
+  const bool anyToDo = std::any_of(m_entries.begin(), m_entries.end(), [](const ListParams& entry) {
+    return entry.nStatus == FS_READY || entry.nStatus == FS_FAILED;
+  });
+  if (!anyToDo) {
     Inform(this, QStringLiteral("No convert operation needed."));
     return;
   }
   CUPDialog progress(this, &RunConvertAll, this);
   PrepareBatch(progress);
-  m_batchRunning = true;
+  SetRunning(true);
+  m_progress = &progress;
   const int code = progress.DoModal();
   // The entry list belongs to the worker until it has ended, also after a cancel.
   progress.WaitForWorker();
-  m_batchRunning = false;
-  if (code != kUpWorkSucceeded) return;
+  m_progress = nullptr;
+  SetRunning(false);
   RefreshFileList();
-  Inform(this, QStringLiteral("Convert operation completed."));
+  if (!m_pathsForLater.isEmpty()) AddPaths(std::exchange(m_pathsForLater, {}));
+  if (m_exiting) {
+    done(QDialog::Rejected);
+    return;
+  }
+  ReportRunEnd(code);
 }
 
-void CTBListGuiBaseDlg::ShowContextMenu() {
+// While a run lasts the list belongs to it: the toolbar and the list take no input, but
+// the window can still be asked to close.
+void CTBListGuiBaseDlg::SetRunning(bool running) {
+  m_batchRunning = running;
+  m_toolBar->setEnabled(!running);
+  m_list->setEnabled(!running);
+}
+
+void CTBListGuiBaseDlg::ReportRunEnd(int code) {
+  if (code == kUpCancelled) {
+    ShowActivity(QStringLiteral("The run was cancelled."));
+    return;
+  }
+  if (code != kUpWorkSucceeded) {
+    // The reason was shown as it happened (a missing engine, printer or office).
+    ShowActivity(QStringLiteral("Nothing was converted."));
+    return;
+  }
+  const auto failed = std::count_if(m_entries.begin(), m_entries.end(),
+                                    [](const ListParams& entry) { return entry.nStatus == FS_FAILED; });
+  if (failed == 0) {
+    Inform(this, QStringLiteral("Convert operation completed."));
+    return;
+  }
+  Inform(this, QStringLiteral("Convert operation completed, but %1 of %2 files failed. The Status column "
+                              "says why; the log has the whole reason.")
+                   .arg(failed)
+                   .arg(m_entries.size()));
+}
+
+void CTBListGuiBaseDlg::ShowContextMenu(const QPoint& place) {
   QMenu menu(this);
   const auto addItem = [&](const QString& text, int id) {
     QAction* action = menu.addAction(text);
@@ -301,7 +472,7 @@ void CTBListGuiBaseDlg::ShowContextMenu() {
     menu.addSeparator();
     addItem(about, kCmdAbout);
   }
-  menu.exec(QCursor::pos());
+  menu.exec(place);
 }
 
 bool CTBListGuiBaseDlg::ConfirmExit() {
@@ -317,11 +488,29 @@ void CTBListGuiBaseDlg::OnExit() {
 }
 
 void CTBListGuiBaseDlg::closeEvent(QCloseEvent* event) {
-  if (!m_exiting && (m_batchRunning || !ConfirmExit())) {
-    event->ignore();
+  if (m_exiting) {
+    QDialog::closeEvent(event);
     return;
   }
-  QDialog::closeEvent(event);
+  event->ignore();
+  if (m_batchRunning) {
+    // The run is stopped the orderly way; OnConvert ends the window once it has.
+    if (ConfirmStopAndExit() && m_progress) {
+      m_exiting = true;
+      m_progress->Terminate();
+    }
+    return;
+  }
+  if (!ConfirmExit()) return;
+  m_exiting = true;
+  reject();
+}
+
+bool CTBListGuiBaseDlg::ConfirmStopAndExit() {
+  return platform::ShowMessage(this, kCaption,
+                               QStringLiteral("A conversion is running. Do you want to stop it and exit?"),
+                               platform::MessageButtons::YesNo,
+                               platform::MessageIcon::Question) == platform::MessageAnswer::Yes;
 }
 
 bool CTBListGuiBaseDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -337,7 +526,13 @@ void CTBListGuiBaseDlg::dragEnterEvent(QDragEnterEvent* event) {
 void CTBListGuiBaseDlg::dropEvent(QDropEvent* event) {
   if (m_batchRunning) return;
   for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) AddFileToList(url.toLocalFile());
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    // A dropped folder gives its workbooks, as "+ Folder" does.
+    if (QFileInfo(path).isDir())
+      AddFolderToList(path, true);
+    else
+      AddFileToList(path);
   }
   event->acceptProposedAction();
   RefreshFileList();

@@ -7,6 +7,7 @@
 #include <vector>
 
 class CUPDialog;
+class QFrame;
 class QLabel;
 class QStatusBar;
 class QTableWidget;
@@ -45,14 +46,29 @@ class CTBListGuiBaseDlg : public QDialog {
   // Adds every accepted workbook of the folder (and, recursive, of its subfolders, depth
   // first); a folder reached a second time through a link is not scanned again.
   void AddFolderToList(const QString& folder, bool recursive);
+  // Adds workbooks and the workbooks of folders, as the file manager hands them over
+  // (relative paths are taken from the current folder), and refreshes.
+  void AddPaths(const QStringList& paths);
+  // Later starts of the program come to this window (with their workbooks) instead of
+  // ending unseen. False when the window cannot be reached that way.
+  bool AcceptLaterStarts();
 
   // Runs a command of the toolbar, the context menu or the window menu by its id.
   void OnCommand(int id);
+  // Remembers the window's size and columns, then ends it.
+  void done(int result) override;
 
   CLogFile& Log() { return m_log; }
   std::vector<ListParams>& Entries() { return m_entries; }
 
+ signals:
+  // An entry's status changed during a run (sent from the worker, shown on the GUI thread).
+  void entryChanged(int index, int status, const QString& reason);
+
  protected:
+  // Sets an entry's status and reason and shows it in its row at once; the batch routine
+  // calls it on the worker, which owns the entry list while the run lasts.
+  void SetEntryStatus(int index, int32_t status, const QString& reason);
   // Called on the GUI thread just before a batch run starts, to connect its progress.
   virtual void PrepareBatch(CUPDialog& progress);
 
@@ -64,20 +80,33 @@ class CTBListGuiBaseDlg : public QDialog {
  private:
   void CreateBars();
   void PlaceList();
-  void ShowContextMenu();
+  void LayOut();
+  void CreateShortcuts();
+  void ShowContextMenu(const QPoint& place);
+  void ShowEntryStatus(int index, int status, const QString& reason);
+  void FillStatusCell(int row, const ListParams& entry);
   void OnAddFiles();
   void OnAddFolder();
   void OnRemoveFile();
   void OnConvert();
+  // Tells how the run ended: a message after a finished run, the status bar otherwise.
+  void ReportRunEnd(int code);
   void OnExit();
   bool ConfirmExit();
+  bool ConfirmStopAndExit();
+  void SetRunning(bool running);
+  void OnStopSignal();
+  void OnLaterStart(const QStringList& paths);
 
   QTableWidget* m_list;
   QToolBar* m_toolBar = nullptr;
+  QFrame* m_border = nullptr;
   QStatusBar* m_statusBar = nullptr;
   QLabel* m_panes[3] = {};
   CLogFile m_log;
   std::vector<ListParams> m_entries;
   bool m_batchRunning = false;
+  CUPDialog* m_progress = nullptr;  // the run's progress window while a run lasts
+  QStringList m_pathsForLater;      // handed over by a later start during a run
   bool m_exiting = false;
 };

@@ -16,6 +16,7 @@
 #include "platform/stop_signals.h"
 #include "settings/option_dlg.h"
 #include "settings/option_params.h"
+#include "settings/options_store.h"
 
 #include <QFileInfo>
 
@@ -29,6 +30,11 @@ CToolbarListDlg::~CToolbarListDlg() = default;
 bool CToolbarListDlg::OnInitDialog() {
   CTBListGuiBaseDlg::OnInitDialog();
   if (m_arguments.size() < 2) return true;  // window mode
+  if (m_arguments[1] == QStringView(kWindowSwitch)) {
+    // Opened from the file manager: the window, with the workbooks ready to convert.
+    AddPaths(m_arguments.mid(2));
+    return true;
+  }
   m_commandLineExitCode = RunCommandLine();
   return true;
 }
@@ -36,6 +42,9 @@ bool CToolbarListDlg::OnInitDialog() {
 void CToolbarListDlg::ShowOptions() {
   COptionDlg dialog(g_optionParams, this);
   dialog.exec();
+  // Kept at once (also a reset to the defaults answered Yes): a logout or a kill later
+  // loses nothing.
+  SaveOptions();
 }
 
 int CToolbarListDlg::RunCommandLine() {
@@ -82,7 +91,8 @@ void CToolbarListDlg::PrepareBatch(CUPDialog& progress) {
   connect(m_feedback, &CWindowFeedback::progressChanged, &progress, &CUPDialog::SetProgress);
   connect(m_feedback, &CWindowFeedback::statusChanged, &progress, &CUPDialog::SetStatus);
   connect(m_feedback, &CWindowFeedback::phaseChanged, &progress,
-          [this](const QString& workbookPath, const QString& phase) {
+          [this, &progress](const QString& workbookPath, const QString& phase) {
             ShowActivity(phase + u' ' + QFileInfo(workbookPath).fileName());
+            progress.SetDetail(phase);
           });
 }

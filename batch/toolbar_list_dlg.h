@@ -7,6 +7,15 @@
 
 class CWindowFeedback;
 
+// The switch of the desktop entry ("Open with", `gridscribe --window %F`): the window
+// with the given workbooks in its list, where plain arguments mean a command-line run.
+inline constexpr char16_t kWindowSwitch[] = u"--window";
+
+// Whether the arguments ask for the window (none, or the window switch first).
+inline bool WantsWindow(const QStringList& arguments) {
+  return arguments.size() < 2 || arguments[1] == QStringView(kWindowSwitch);
+}
+
 // The main window that start-up creates. Besides the batch window it holds the
 // spreadsheet application that conversions drive, and in command-line mode its
 // initialisation converts one workbook and decides the process's exit code.
@@ -42,6 +51,8 @@ class CToolbarListDlg : public CTBListGuiBaseDlg {
   int RunCommandLine();
   int ConvertFolderFromCommandLine();
   bool ConvertEntries(ProgressWorkData* work);
+  // Every entry not yet completed fails for the same reason, with its log line.
+  void FailEntries(const QString& reason);
 
   QStringList m_arguments;
   std::optional<int> m_commandLineExitCode;

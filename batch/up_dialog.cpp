@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
@@ -18,26 +19,34 @@
 class CUPDialog::ProgressWindow : public QDialog {
  public:
   ProgressWindow(QWidget* parent, CUPDialog& owner) : QDialog(parent), m_owner(owner) {
+    setObjectName(QStringLiteral("progressWindow"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     const QFontMetrics font(this->font());
-    setFixedSize(platform::DialogUnitsToPixels(font, 0, 0, 286, 73).size());
+    // One line more than the status line alone: what the current workbook is doing (the
+    // pages distilled of its total).
+    setFixedSize(platform::DialogUnitsToPixels(font, 0, 0, 286, 85).size());
 
     progress = new QProgressBar(this);
     progress->setObjectName(QStringLiteral("1014"));
     progress->setRange(0, 100);
     progress->setTextVisible(false);
-    progress->setGeometry(platform::DialogUnitsToPixels(font, 0, 28, 285, 15));
+    progress->setGeometry(platform::DialogUnitsToPixels(font, 0, 40, 285, 15));
 
     status = new QLabel(QStringLiteral("Static"), this);
     status->setObjectName(QStringLiteral("1015"));
     status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     status->setGeometry(platform::DialogUnitsToPixels(font, 15, 7, 255, 11));
 
+    detail = new QLabel(this);
+    detail->setObjectName(QStringLiteral("1016"));
+    detail->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    detail->setGeometry(platform::DialogUnitsToPixels(font, 15, 21, 255, 11));
+
     cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("2"));
     cancel->setAutoDefault(false);
-    cancel->setGeometry(platform::DialogUnitsToPixels(font, 117, 50, 50, 14));
+    cancel->setGeometry(platform::DialogUnitsToPixels(font, 117, 62, 50, 14));
     connect(cancel, &QPushButton::clicked, &m_owner, &CUPDialog::Terminate);
   }
 
@@ -47,6 +56,7 @@ class CUPDialog::ProgressWindow : public QDialog {
 
   QProgressBar* progress;
   QLabel* status;
+  QLabel* detail;
   QPushButton* cancel;
   bool closeAllowed = true;
 
@@ -107,7 +117,12 @@ int CUPDialog::DoModal() {
   try {
     m_workerEnded = false;
     m_worker = std::thread(&CUPDialog::WorkerRoutine, this, run);
-    code = window.exec();
+    // Not modal: the owner stays able to take a close request (and asks whether to stop
+    // the run); the owner keeps its own commands off while the run lasts.
+    QEventLoop loop;
+    QObject::connect(&window, &QDialog::finished, &loop, &QEventLoop::exit);
+    window.show();
+    code = loop.exec();
   } catch (const std::system_error&) {
     m_workerEnded = true;
   }
@@ -145,6 +160,11 @@ void CUPDialog::SetStatus(const QString& text) {
   ShowStatus(text);
 }
 
+void CUPDialog::SetDetail(const QString& text) {
+  if (!m_window || m_work.bStopRequested) return;
+  m_window->detail->setText(text);
+}
+
 void CUPDialog::ShowStatus(const QString& text) {
   m_window->status->setText(text);
   m_window->status->repaint();
@@ -167,6 +187,7 @@ void CUPDialog::Terminate() {
   m_terminating = true;
   m_work.bStopRequested = true;
   ShowStatus(QStringLiteral("Termination Initiated.."));
+  m_window->detail->clear();
   DisableCancel();
   if (m_work.bWorking) {
     WaitWhileWorking(m_delay);

@@ -17,7 +17,7 @@ inline constexpr int kUpWorkFailed = 2;     // it returned false
 inline constexpr int kUpThreadFailed = 3;   // the worker thread could not start
 inline constexpr int kUpCancelled = 65538;  // the user cancelled
 
-// A small modal progress window (status line, progress bar, Cancel) that runs a work
+// A small progress window (status line, progress bar, Cancel) that runs a work
 // procedure on a worker thread while it is up. The work procedure reports through queued
 // signals connected to SetProgress and SetStatus and watches bStopRequested. The object
 // outlives every worker it started: a later run and the destructor wait for the previous
@@ -30,7 +30,8 @@ class CUPDialog : public QObject {
   CUPDialog(QWidget* parent, ProgressWorkProc work, void* workParam);
   ~CUPDialog() override;
 
-  // Runs the work procedure once behind the window; returns an end code.
+  // Runs the work procedure once behind the window and returns an end code when it ends.
+  // The window is not modal: the owner turns its own commands off meanwhile.
   int DoModal();
   // Waits until the last worker has ended (the owner may then use the work's argument).
   void WaitForWorker();
@@ -44,6 +45,8 @@ class CUPDialog : public QObject {
  public slots:
   void SetProgress(int position);
   void SetStatus(const QString& text);
+  // The second line: what the current item is doing.
+  void SetDetail(const QString& text);
   void DisableCancel();
   void EnableCancel();
   // The user asks to stop (Cancel, the close box, Escape).

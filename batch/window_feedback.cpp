@@ -1,6 +1,5 @@
 #include "batch/window_feedback.h"
 
-#include "platform/desktop_open.h"
 #include "platform/message_box.h"
 #include "support/web_links.h"
 
@@ -8,11 +7,13 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -58,10 +59,35 @@ class PendingAnswer {
 CWindowFeedback::CWindowFeedback(QWidget* owner) : QObject(owner), m_owner(owner) {}
 
 platform::MessageAnswer CWindowFeedback::AskOnGuiThread(const platform::MessageRequest& request) {
-  return platform::ShowMessage(m_owner.data(), request.caption, request.text, request.buttons, request.icon);
+  // The core names some messages after the program file; a window shows the product's name.
+  const QString caption =
+      request.caption == QStringLiteral("gridscribe") ? QStringLiteral("Gridscribe Pro") : request.caption;
+  return platform::ShowMessage(m_owner.data(), caption, request.text, request.buttons, request.icon);
 }
 
 platform::MessageAnswer CWindowFeedback::Ask(const platform::MessageRequest& request) {
+  if (request.buttons != platform::MessageButtons::YesNoAll) return AskUser(request);
+  // "Yes to all" and "No to all" answer the same question for the rest of the run.
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (const auto all = m_answersForAll.find(request.caption); all != m_answersForAll.end())
+      return all->second;
+  }
+  const platform::MessageAnswer answer = AskUser(request);
+  if (answer == platform::MessageAnswer::YesToAll || answer == platform::MessageAnswer::NoToAll) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_answersForAll[request.caption] = answer;
+  }
+  return answer;
+}
+
+void CWindowFeedback::SetStopFlag(const std::atomic<bool>* stop) {
+  m_stop = stop;
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_answersForAll.clear();  // a new run (or its end) asks afresh
+}
+
+platform::MessageAnswer CWindowFeedback::AskUser(const platform::MessageRequest& request) {
   if (QThread::currentThread() == thread()) return AskOnGuiThread(request);
   const std::atomic<bool>* stop = m_stop.load();
   if (stop && stop->load()) return platform::SafeAnswer(request.buttons);
@@ -76,7 +102,29 @@ platform::MessageAnswer CWindowFeedback::Ask(const platform::MessageRequest& req
 }
 
 void CWindowFeedback::ReportFailure(const QString& workbookPath, const QString& reason) {
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_lastFailure = reason;
+  }
   emit failureReported(workbookPath, reason);
+}
+
+QString CWindowFeedback::TakeFailureReason() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return std::exchange(m_lastFailure, QString());
+}
+
+void CWindowFeedback::SetBatchPosition(int index, int count) {
+  m_batchIndex = index;
+  m_batchCount = count;
+}
+
+void CWindowFeedback::ReportPagesDone(const QString& workbookPath, int done, int total) {
+  ConversionFeedback::ReportPagesDone(workbookPath, done, total);
+  const int count = m_batchCount;
+  if (count <= 0 || total <= 0) return;
+  const qint64 finished = qint64(m_batchIndex) * total + std::min(done, total);
+  emit progressChanged(static_cast<int>(finished * 100 / (qint64(count) * total)));
 }
 
 void CWindowFeedback::SetPhase(const QString& workbookPath, const QString& phase) {
@@ -93,15 +141,16 @@ void CWindowFeedback::SetStatus(const QString& text) {
 
 void CWindowFeedback::OpenInDesktop(const QString& pathOrUrl) {
   // The desktop services belong to the GUI thread. A web page gets the browser fallbacks
-  // and the message when nothing can open it; a folder goes to the file manager.
+  // and the message when nothing can open it; a PDF or a folder goes to the desktop's viewer
+  // or file manager.
   const bool webPage = QUrl(pathOrUrl).scheme().startsWith(QStringLiteral("http"));
   QMetaObject::invokeMethod(
       this,
-      [pathOrUrl, webPage] {
+      [this, pathOrUrl, webPage] {
         if (webPage)
           OpenUrl(pathOrUrl);
         else
-          platform::OpenWithDesktop(pathOrUrl);
+          OpenLocalPath(m_owner.data(), pathOrUrl);  // a message names it when nothing opens it
       },
       Qt::QueuedConnection);
 }

@@ -5,6 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
+#include <map>
+#include <mutex>
+
 // The windows' side of a conversion. It lives on the GUI thread; a worker thread reaches
 // it only through queued calls. Progress and status are signals that never wait. A
 // question waits for the user's answer, and that wait also ends as soon as a stop is
@@ -16,15 +20,24 @@ class CWindowFeedback : public QObject, public ConversionFeedback {
  public:
   explicit CWindowFeedback(QWidget* owner);
 
-  // The flag a batch run's cancel sets; null outside a run.
-  void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
+  // The flag a batch run's cancel sets; null outside a run. Also begins or ends a run's
+  // "to all" answers.
+  void SetStopFlag(const std::atomic<bool>* stop);
 
   platform::MessageAnswer Ask(const platform::MessageRequest& request) override;
   void ReportFailure(const QString& workbookPath, const QString& reason) override;
   void SetPhase(const QString& workbookPath, const QString& phase) override;
   void SetProgress(int percent) override;
   void SetStatus(const QString& text) override;
+  void ReportPagesDone(const QString& workbookPath, int done, int total) override;
   void OpenInDesktop(const QString& pathOrUrl) override;
+
+  // The batch entry being converted (index of count), so that the pages distilled move the
+  // progress bar within it.
+  void SetBatchPosition(int index, int count);
+  // The reason of the last failure reported since the previous call (empty: none), taken
+  // by the batch driver for the entry it just converted.
+  QString TakeFailureReason();
   const std::atomic<bool>* StopFlag() const override { return m_stop; }
 
  signals:
@@ -34,8 +47,14 @@ class CWindowFeedback : public QObject, public ConversionFeedback {
   void failureReported(const QString& workbookPath, const QString& reason);
 
  private:
+  platform::MessageAnswer AskUser(const platform::MessageRequest& request);
   platform::MessageAnswer AskOnGuiThread(const platform::MessageRequest& request);
 
   QPointer<QWidget> m_owner;  // read on the GUI thread only
   std::atomic<const std::atomic<bool>*> m_stop{nullptr};
+  std::atomic<int> m_batchIndex{0};
+  std::atomic<int> m_batchCount{0};
+  std::mutex m_lock;
+  QString m_lastFailure;                                       // guarded by m_lock
+  std::map<QString, platform::MessageAnswer> m_answersForAll;  // by caption; guarded by m_lock
 };

@@ -40,8 +40,8 @@ class ConversionFeedback {
   }
 
   // The engine has distilled done of the workbook's total pages (total 0: not known); shown
-  // as the phase.
-  void ReportPagesDone(const QString& workbookPath, int done, int total) {
+  // as the phase (a window also moves its progress bar with it).
+  virtual void ReportPagesDone(const QString& workbookPath, int done, int total) {
     SetPhase(workbookPath, total > 0 ? QStringLiteral("Distilling page %1 of %2").arg(done).arg(total)
                                      : QStringLiteral("Distilling page %1").arg(done));
   }

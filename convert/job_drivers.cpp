@@ -135,7 +135,13 @@ BatchOutcome ConvertBatchEntry(const QString& workbookPath, ExcelAutomation& exc
                                const ConversionSettings& settings, ConversionFeedback& feedback,
                                CLogFile& log) {
   QString pdfPath;
-  if (!PrepareOutputPath(pdfPath, workbookPath, settings, feedback)) return BatchOutcome::Declined;
+  QString reason;
+  if (!PrepareOutputPath(pdfPath, workbookPath, settings, feedback, &reason)) {
+    if (reason.isEmpty()) return BatchOutcome::Declined;
+    feedback.ReportFailure(workbookPath, reason);
+    log.Write(ConversionLogMessage(workbookPath, pdfPath, false));
+    return BatchOutcome::Failed;
+  }
   const bool converted = EnsureExcelRunning(excel, settings, feedback) &&
                          ConvertWorkbook(workbookPath, pdfPath, excel, settings, feedback);
   if (!converted && feedback.StopRequested()) return BatchOutcome::Stopped;

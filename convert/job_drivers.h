@@ -30,7 +30,7 @@ bool ConvertFromCommandLine(const QString& workbookPath, const QString& pdfPath,
                             const ConversionSettings& settings, ConversionFeedback& feedback, CLogFile& log);
 
 // One entry of a batch: decides the PDF path (asking before replacing), converts with a
-// running office and writes the log line. Declined when the PDF path was not cleared, and
+// running office and writes the log line. Declined when the user kept an existing PDF, and
 // Stopped when a stop request ended the conversion: the entry then keeps its status and
 // no line is written.
 enum class BatchOutcome { Declined, Stopped, Completed, Failed };

@@ -66,8 +66,8 @@ QString DerivedPdfPath(const QString& workbookPath, const OptionParams& options)
 bool UserAgreesToReplace(const QString& pdfPath, ConversionFeedback& feedback) {
   const auto answer = feedback.Ask({QStringLiteral("Gridscribe Pro"),
                                     QStringLiteral("Do you want to replace the file: ") + pdfPath,
-                                    platform::MessageButtons::YesNo, platform::MessageIcon::None});
-  return answer == platform::MessageAnswer::Yes;
+                                    platform::MessageButtons::YesNoAll, platform::MessageIcon::None});
+  return platform::IsYes(answer);
 }
 
 void ShowInUse(ConversionFeedback& feedback) {
@@ -100,9 +100,10 @@ bool PrepareOutputPath(QString& pdfPath, const QString& workbookPath, const Conv
     return Refuse(reason, QStringLiteral("%1 is in use, read-only or not a regular file").arg(pdfPath));
   }
   if (settings.bOverwrite) return true;
-  if (settings.bCommandLine || !UserAgreesToReplace(pdfPath, feedback))
+  if (settings.bCommandLine)
     return Refuse(reason, QStringLiteral("%1 exists; use -r to replace it").arg(pdfPath));
-  return true;
+  // A No keeps the old PDF by the user's choice: no failure, so no reason.
+  return UserAgreesToReplace(pdfPath, feedback);
 }
 
 QString MakeOutputPath(const QString& workbookPath, const QString& folder, const QString& extension) {

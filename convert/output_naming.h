@@ -7,9 +7,10 @@ struct ConversionSettings;
 // Decides a workbook's PDF path and whether it may be written. An empty pdfPath is derived
 // from the workbook's path and the output folder options; a path the caller supplied is
 // used unchanged. An existing PDF may be replaced with -r, after a question in window mode,
-// and is kept (false) in command-line mode without -r. A PDF that cannot be written to (the
-// in-use message in window mode), the workbook itself, a folder, and a folder that is
-// missing or takes no new file also give false, with the reason. Nothing is deleted here:
+// and is kept (false) in command-line mode without -r (a No in window mode: false without a
+// reason). A PDF that cannot be written to (the in-use message in window mode), the workbook
+// itself, a folder, and a folder that is missing or takes no new file also give false, with
+// the reason. Nothing is deleted here:
 // the new PDF replaces the old one only once it is complete. True when the path may be used.
 bool PrepareOutputPath(QString& pdfPath, const QString& workbookPath, const ConversionSettings& settings,
                        ConversionFeedback& feedback, QString* reason = nullptr);

@@ -37,15 +37,34 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+QMessageBox::StandardButtons BoxButtons(MessageButtons buttons) {
+  switch (buttons) {
+    case MessageButtons::YesNo:
+      return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoAll:
+      return QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll;
+    case MessageButtons::Ok:
+      break;
+  }
+  return QMessageBox::Ok;
+}
+
 MessageAnswer RunBox(QWidget* owner, const MessageRequest& request) {
-  const auto buttons = request.buttons == MessageButtons::YesNo
-                           ? QMessageBox::Yes | QMessageBox::No
-                           : QMessageBox::StandardButtons(QMessageBox::Ok);
-  QMessageBox box(BoxIcon(request.icon), request.caption, request.text, buttons, owner);
-  const int answer = box.exec();
-  if (answer == QMessageBox::Yes) return MessageAnswer::Yes;
-  if (answer == QMessageBox::No) return MessageAnswer::No;
-  return MessageAnswer::Ok;
+  QMessageBox box(BoxIcon(request.icon), request.caption, request.text, BoxButtons(request.buttons), owner);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return MessageAnswer::Yes;
+    case QMessageBox::YesToAll:
+      return MessageAnswer::YesToAll;
+    case QMessageBox::No:
+      return MessageAnswer::No;
+    case QMessageBox::NoToAll:
+      return MessageAnswer::NoToAll;
+    default:
+      break;
+  }
+  // Closed without a button (Escape): the safe answer.
+  return SafeAnswer(request.buttons);
 }
 
 // Boxes belong to the window thread. Another thread never blocks on it (the window

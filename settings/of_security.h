@@ -15,7 +15,7 @@ class COFSecurity : public COptionPage {
  public:
   explicit COFSecurity(QWidget* parent);
 
-  QString Caption() const override { return QString(); }  // keeps the caption shown before
+  QString Caption() const override { return QStringLiteral("Security Options"); }
   void FromOptions(const OptionParams& options) override;
   void ToOptions(OptionParams& options) const override;
   bool UpdateData(bool save) override;

@@ -72,10 +72,11 @@ void COGGeneral::OnOthers() {
 // The chosen folder is taken even when it cannot be written: the user is only warned.
 void COGGeneral::OnBrowse() {
   CFolderDialog dialog(this);
+  dialog.m_strInitialFolder = m_folder->text().trimmed();  // starts where the field points
   if (dialog.DoModal() != CFolderDialog::kOk) return;
   const QString folder = dialog.GetFolderPath();
   if (!IsFolderWritable(folder)) {
-    platform::ShowMessage(this, QStringLiteral("gridscribe"),
+    platform::ShowMessage(this, QStringLiteral("Gridscribe Pro"),
                           QStringLiteral("The output directory is unwritable."), platform::MessageButtons::Ok,
                           platform::MessageIcon::Information);
   }

@@ -8,6 +8,7 @@
 #include "settings/of_general.h"
 #include "settings/of_security.h"
 #include "settings/og_general.h"
+#include "settings/option_conflicts.h"
 #include "settings/option_params.h"
 #include "settings/options_store.h"
 
@@ -91,7 +92,17 @@ bool COptionDlg::TransferOptions(bool save) {
   for (COptionPage* page : m_pages) {
     if (!page->UpdateData(true)) return false;
   }
-  for (const COptionPage* page : m_pages) page->ToOptions(m_options);
+  OptionParams edited = m_options;
+  for (const COptionPage* page : m_pages) page->ToOptions(edited);
+  // A combination the engine would refuse is explained now, not as failed conversions later.
+  const QString conflict = SecurityConflict(edited);
+  if (!conflict.isEmpty()) {
+    SelectPage(m_security);
+    platform::ShowMessage(this, QStringLiteral("Gridscribe Pro"), conflict, platform::MessageButtons::Ok,
+                          platform::MessageIcon::Exclamation);
+    return false;
+  }
+  m_options = edited;
   return true;
 }
 

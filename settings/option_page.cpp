@@ -111,7 +111,7 @@ void COptionPage::AddIcon(const QString& resource, int x, int y) {
 
 void COptionPage::Fail(QWidget* control, const QString& message) {
   emit showRequested();
-  platform::ShowMessage(window(), QStringLiteral("gridscribe"), message, platform::MessageButtons::Ok,
+  platform::ShowMessage(window(), QStringLiteral("Gridscribe Pro"), message, platform::MessageButtons::Ok,
                         platform::MessageIcon::Exclamation);
   control->setFocus();
   if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();

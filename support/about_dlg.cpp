@@ -1,6 +1,7 @@
 #include "support/about_dlg.h"
 
 #include "platform/dialog_units.h"
+#include "support/help_window.h"
 #include "support/program_icon.h"
 #include "support/web_links.h"
 #include "support/xhyperlink.h"
@@ -67,7 +68,7 @@ bool CAboutDlg::OnInitDialog() {
   m_banner.Attach(this);
   m_banner.SetColours(QColor(235, 235, 255), QColor(128, 128, 255), QColor(0, 0, 0));
   m_banner.SetIcon(m_hIcon.pixmap(kBannerIconSize, kBannerIconSize));
-  m_banner.SetTitle(kProductName + QStringLiteral(" V3.5"));
+  m_banner.SetTitle(kProductName + QStringLiteral(" V" GRIDSCRIBE_VERSION));  // as --version says
   m_banner.SetCaption(
       QStringLiteral("Convert excel document into professional-quality and popular PDF files."));
 
@@ -94,6 +95,6 @@ bool CAboutDlg::OnInitDialog() {
 
 bool CAboutDlg::event(QEvent* event) {
   if (event->type() != WM_XHYPERLINK_CLICKED) return QDialog::event(event);
-  if (static_cast<CXHyperLinkClickedEvent*>(event)->ControlId() == 1005) OpenHelp();
+  if (static_cast<CXHyperLinkClickedEvent*>(event)->ControlId() == 1005) CHelpWindow::Show(this);
   return true;
 }

@@ -1,7 +1,6 @@
 #include "support/log_file.h"
 
 #include "app/paths.h"
-#include "platform/desktop_open.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -29,9 +28,8 @@ std::FILE* OpenForAppending(const QString& path) {
 
 }  // namespace
 
-CLogFile::CLogFile() {
-  Open(QStringLiteral("demo.log"));
-}
+// Nothing is opened until a file is named: no stray log beside the program.
+CLogFile::CLogFile() = default;
 
 CLogFile::~CLogFile() {
   std::lock_guard<std::mutex> guard(m_lock);
@@ -57,16 +55,6 @@ void CLogFile::Write(const QString& message) {
   const QByteArray line = FormatLine(QDateTime::currentDateTime(), message);
   std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), m_pFile);
   std::fflush(m_pFile);  // errors while writing are deliberately ignored
-}
-
-void CLogFile::OpenFolder() const {
-  QString path;
-  {
-    std::lock_guard<std::mutex> guard(m_lock);
-    path = m_strPath;
-  }
-  if (path.isEmpty()) return;
-  platform::OpenWithDesktop(FolderOfPath(path));
 }
 
 bool CLogFile::IsOpen() const {
@@ -98,7 +86,19 @@ void CLogFile::CloseLocked() {
   m_pFile = nullptr;
 }
 
+QString LogFolder() {
+  // The XDG state folder survives a logout, unlike the runtime folder; a relative value
+  // is to be ignored.
+  QString state = qEnvironmentVariable("XDG_STATE_HOME");
+  if (!state.startsWith(u'/')) {
+    const QString home = QDir::homePath();
+    state = home.startsWith(u'/') && home != QStringLiteral("/") ? home + QStringLiteral("/.local/state")
+                                                                 : QString();
+  }
+  return state.isEmpty() ? QStringLiteral("gridscribepro/log/")
+                         : state + QStringLiteral("/gridscribepro/log/");
+}
+
 QString DailyLogPath(const QDate& date) {
-  return GetTempFolder() +
-         QString::asprintf("gridscribepro/log/log_%02d%02d%02d.txt", date.year(), date.month(), date.day());
+  return LogFolder() + QString::asprintf("log_%02d%02d%02d.txt", date.year(), date.month(), date.day());
 }

@@ -14,7 +14,7 @@ class QDateTime;
 // loses none. A file that cannot be opened disables the log silently.
 class CLogFile {
  public:
-  CLogFile();   // opens "demo.log" in the program's folder
+  CLogFile();   // no file until Open or SetFileName
   ~CLogFile();  // closing banner, then close
   CLogFile(const CLogFile&) = delete;
   CLogFile& operator=(const CLogFile&) = delete;
@@ -27,8 +27,6 @@ class CLogFile {
   void SetFileName(const QString& name);
   // Appends one line; the message is taken as it is, whatever characters it holds.
   void Write(const QString& message);
-  // Opens the folder of the current log file in the desktop's file manager.
-  void OpenFolder() const;
 
   bool IsOpen() const;
   QString FileName() const { return m_strName; }
@@ -47,6 +45,9 @@ class CLogFile {
   QString m_strPath;
 };
 
-// The day's log file: <temporary folder>gridscribepro/log/log_YYYYMMDD.txt. Without a
-// temporary folder the result is relative and so lands below the program's folder.
+// Where the daily logs live: $XDG_STATE_HOME/gridscribepro/log/ (by default
+// ~/.local/state/gridscribepro/log/), which survives a logout. Without a home the
+// result is relative and so lands below the program's folder.
+QString LogFolder();
+// The day's log file in LogFolder(): log_YYYYMMDD.txt.
 QString DailyLogPath(const QDate& date);

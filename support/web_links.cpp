@@ -32,13 +32,6 @@ QString HelpOverviewPath() {
   return AddTrailingBackslash(GetModuleFolder()) + QStringLiteral("help/overview.html");
 }
 
-bool OpenHelp() {
-  const QString overview = HelpOverviewPath();
-  if (!FileExists(overview)) return true;
-  OpenLinkTarget(QUrl::fromLocalFile(overview).toString(), false);
-  return true;
-}
-
 void OpenUrl(const QString& address) {
   if (platform::OpenWithDesktop(address)) return;
   const QStringList launch =
@@ -58,4 +51,12 @@ int OpenLinkTarget(const QString& target, bool newWindow) {
   if (command.isEmpty()) return kNoAssociation;
   const QStringList launch = LinkTargetLaunch(command, target);
   return platform::StartDetached(launch) ? kStarted : kNotStarted;
+}
+
+void OpenLocalPath(QWidget* owner, const QString& path) {
+  if (platform::OpenWithDesktop(path)) return;
+  platform::ShowMessage(
+      owner, QStringLiteral("Gridscribe Pro"),
+      QStringLiteral("Nothing on this desktop could open:\n%1\nPlease open it by hand.").arg(path),
+      platform::MessageButtons::Ok, platform::MessageIcon::Information);
 }

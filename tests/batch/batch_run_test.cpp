@@ -11,12 +11,15 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +52,7 @@ class BatchRun : public testing::Test {
     return texts;
   }
   QString Pane(int id) { return m_window->findChild<QLabel*>(QString::number(id))->text(); }
+  QTableWidget* List() { return m_window->findChild<QTableWidget*>(QStringLiteral("1001")); }
   // Runs the Convert command; `whileUp` runs on the progress window once it shows.
   void Convert(std::function<void(QWidget*)> whileUp = {}) {
     if (whileUp) WhenModalShows(whileUp);
@@ -72,11 +76,24 @@ TEST_F(BatchRun, ConvertsTheListAndReports) {
   MessageRecorder messages;
 
   QStringList activity;  // what the status bar's last pane showed during the run
+  QStringList firstRow;  // the first row's Status cell during the run
+  QStringList details;   // the progress window's second line
+  QList<int> positions;
   Convert([&](QWidget* progress) {
     bool saved = false;
     bool savedPages = false;
+    bool savedDetail = false;
+    auto* bar = progress->findChild<QProgressBar*>(QStringLiteral("1014"));
     while (progress->isVisible()) {
       if (activity.isEmpty() || activity.last() != Pane(104)) activity << Pane(104);
+      if (firstRow.isEmpty() || firstRow.last() != Statuses()[0]) firstRow << Statuses()[0];
+      const QString detail = progress->findChild<QLabel*>(QStringLiteral("1016"))->text();
+      if (details.isEmpty() || details.last() != detail) details << detail;
+      if (positions.isEmpty() || positions.last() != bar->value()) positions << bar->value();
+      if (!savedDetail && detail.startsWith(QStringLiteral("Distilling page"))) {
+        SaveScreenshot(progress, QStringLiteral("progress_dialog_pages"));
+        savedDetail = true;
+      }
       if (!savedPages && Pane(104).startsWith(QStringLiteral("Distilling page"))) {
         SaveScreenshot(m_window.get(), QStringLiteral("main_window_distilling_pages"));
         savedPages = true;
@@ -89,9 +106,23 @@ TEST_F(BatchRun, ConvertsTheListAndReports) {
     }
   });
 
-  EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Convert operation completed.")});
-  EXPECT_EQ(Statuses(), (QStringList{QStringLiteral("Completed"), QStringLiteral("Completed"),
-                                     QStringLiteral("Failed")}));
+  // The run that had a failure says so; the failed row says why.
+  EXPECT_EQ(messages.texts,
+            QStringList{QStringLiteral("Convert operation completed, but 1 of 3 files failed. "
+                                       "The Status column says why; the log has the whole reason.")});
+  EXPECT_EQ(Statuses().mid(0, 2), (QStringList{QStringLiteral("Completed"), QStringLiteral("Completed")}));
+  EXPECT_TRUE(Statuses()[2].startsWith(QStringLiteral("Failed: "))) << Statuses()[2].toStdString();
+  const QString reason = m_window->Entries()[2].strReason;
+  EXPECT_FALSE(reason.isEmpty());
+  EXPECT_EQ(List()->item(2, 3)->toolTip(), reason);
+  // The rows changed while the run went on, and the bar moved within a workbook.
+  EXPECT_TRUE(firstRow.contains(QStringLiteral("Converting…"))) << firstRow.join(u'|').toStdString();
+  EXPECT_TRUE(std::any_of(details.begin(), details.end(), [](const QString& text) {
+    return text.startsWith(QStringLiteral("Distilling page"));
+  })) << details.join(u'|').toStdString();
+  EXPECT_TRUE(std::any_of(positions.begin(), positions.end(), [](int value) {
+    return value > 0 && value < 33;
+  })) << testing::PrintToString(positions);
   EXPECT_EQ(Pane(103), QStringLiteral("Files: 3"));
   EXPECT_EQ(Pane(104), QStringLiteral("2 files converted successfully."));
   EXPECT_TRUE(activity.contains(QStringLiteral("Printing a.xlsx"))) << activity.join(u'|').toStdString();
@@ -134,6 +165,8 @@ TEST_F(BatchRun, CancelStopsTheWorkbookInProgress) {
   std::printf("Convert returned %lld ms after the cancel\n", static_cast<long long>(cancelMs));
 
   EXPECT_TRUE(messages.texts.isEmpty());
+  EXPECT_EQ(Pane(104), QStringLiteral("The run was cancelled."));
+  SaveScreenshot(m_window.get(), QStringLiteral("main_window_cancelled"));
   // The workbook in progress was not finished, kept its status and left no PDF; the
   // next entry was never started.
   EXPECT_EQ(m_window->Entries()[0].nStatus, FS_READY);
@@ -150,6 +183,44 @@ TEST_F(BatchRun, CancelStopsTheWorkbookInProgress) {
   EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Convert operation completed.")});
   EXPECT_EQ(Statuses(), QStringList{QStringLiteral("Completed")});
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("short.pdf"))));
+}
+
+// "Others" with a folder that does not exist yet: it is made. One that cannot be made
+// fails every row with the reason, in the list and in the log; nothing says "completed"
+// for a run that converted nothing.
+TEST_F(BatchRun, OutputFolderIsMadeOrEveryRowSaysWhyNot) {
+  m_window->AddFileToList(Workbook(QStringLiteral("multipage.xlsx"), QStringLiteral("a.xlsx")));
+  m_window->RefreshFileList();
+  g_optionParams.strFolder = m_out + QStringLiteral("/new/deeper/");
+  MessageRecorder messages;
+  Convert();
+  EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Convert operation completed.")});
+  EXPECT_TRUE(QFile::exists(m_out + QStringLiteral("/new/deeper/a.pdf")));
+
+  QFile blocker(m_out + QStringLiteral("/plain"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  g_optionParams.strFolder = m_out + QStringLiteral("/plain/sub/");  // below a file: cannot be made
+  m_window->AddFileToList(Workbook(QStringLiteral("multipage.xlsx"), QStringLiteral("b.xlsx")));
+  m_window->Entries()[0].nStatus = FS_FAILED;  // tried again
+  m_window->RefreshFileList();
+  messages.texts.clear();
+  Convert();
+  SaveScreenshot(m_window.get(), QStringLiteral("main_window_output_folder_failed"));
+
+  EXPECT_EQ(messages.texts,
+            QStringList{QStringLiteral("Convert operation completed, but 2 of 2 files failed. "
+                                       "The Status column says why; the log has the whole reason.")});
+  const QString why = QStringLiteral("the output folder %1 does not exist and cannot be created")
+                          .arg(g_optionParams.strFolder);
+  for (int row = 0; row < 2; ++row) {
+    EXPECT_EQ(m_window->Entries()[row].strReason, why);
+    EXPECT_EQ(List()->item(row, 3)->toolTip(), why);
+    EXPECT_TRUE(Statuses()[row].startsWith(QStringLiteral("Failed: the output folder")));
+  }
+  QFile log(m_window->Log().Path());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(log.readAll()).count(why), 2);
 }
 
 }  // namespace

@@ -1,21 +1,26 @@
 // The batch window and the ways of filling its list, with real widgets offscreen.
 #include "batch/toolbar_list_dlg.h"
+#include "batch/window_channel.h"
 #include "batch/workbook_files.h"
 #include "process_env.h"
+#include "settings/options_store.h"
 #include "window_test_support.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +30,9 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,10 +50,10 @@ class BatchWindow : public testing::Test {
     QDir().mkpath(m_files);
   }
 
-  // The window as start-up makes it; a size set before the initialisation shapes the layout.
+  // The window as start-up makes it; a size set before the initialisation shapes the columns.
   CToolbarListDlg& Window(QSize size = {}) {
     m_window = std::make_unique<CToolbarListDlg>(QStringList{QStringLiteral("gridscribe")});
-    if (size.isValid()) m_window->setFixedSize(size);
+    if (size.isValid()) m_window->resize(size);
     m_window->OnInitDialog();
     m_window->show();
     return *m_window;
@@ -81,14 +89,20 @@ TEST_F(BatchWindow, ToolbarListAndStatusBarAsBuilt) {
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Gridscribe Pro"));
   QTableWidget* list = List();
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->geometry(), QRect(4, 42, 596, 333));
+  EXPECT_EQ(list->geometry().left(), 4);
+  EXPECT_EQ(list->geometry().right(), window.width() - 1);
   const QStringList titles = {QStringLiteral("File Name"), QStringLiteral("File Path"),
                               QStringLiteral("File Size"), QStringLiteral("Status")};
-  const int widths[] = {100, 300, 100, 110};
+  // The path column takes the room the others leave: nothing to scroll sideways.
+  const int widths[] = {100, -1, 100, 110};
   for (int column = 0; column < 4; ++column) {
     EXPECT_EQ(list->horizontalHeaderItem(column)->text(), titles[column]);
-    EXPECT_EQ(list->columnWidth(column), widths[column]);
+    if (widths[column] > 0) {
+      EXPECT_EQ(list->columnWidth(column), widths[column]);
+    }
   }
+  EXPECT_EQ(list->horizontalHeader()->length(), list->viewport()->width());
+  EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
   EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
 
   // Slots in order: a command's text and tooltip, or a separator without either.
@@ -161,6 +175,122 @@ TEST_F(BatchWindow, RefreshShowsEveryEntryAndCountsAllCompleted) {
   EXPECT_EQ(Pane(104), QStringLiteral("2 files converted successfully."));
 }
 
+TEST_F(BatchWindow, ResizesWithItsColumnsAndRemembersItsShape) {
+  CToolbarListDlg& window = Window(QSize(600, 400));
+  window.AddFileToList(File(QStringLiteral("a/very/long/folder/name/for/the/tooltip/book.xlsx")));
+  window.RefreshFileList();
+  const int pathWidth = List()->columnWidth(1);
+  window.resize(1000, 700);
+  QApplication::processEvents();
+  SaveScreenshot(&window, QStringLiteral("main_window_resized_1000"));
+
+  EXPECT_EQ(List()->geometry().right(), 999);
+  EXPECT_GT(List()->height(), 500);
+  EXPECT_EQ(List()->columnWidth(1), pathWidth + 400);
+  EXPECT_EQ(List()->horizontalHeader()->length(), List()->viewport()->width());
+  EXPECT_FALSE(List()->horizontalScrollBar()->isVisible());
+  // The whole path, whatever the column shows.
+  EXPECT_EQ(List()->item(0, 0)->toolTip(), window.Entries()[0].strFilePath);
+  EXPECT_EQ(List()->item(0, 1)->toolTip(), window.Entries()[0].strFilePath);
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+
+  List()->setColumnWidth(0, 180);
+  MessageRecorder yes(MessageAnswer::Yes);
+  window.close();
+  // The next start takes the size and the columns the window was left with.
+  CToolbarListDlg& again = Window();
+  EXPECT_EQ(again.size(), QSize(1000, 700));
+  EXPECT_EQ(List()->columnWidth(0), 180);
+}
+
+TEST_F(BatchWindow, KeyboardReachesEveryCommand) {
+  CToolbarListDlg& window = Window();
+  for (const char* name : {"k0.xls", "k1.xls", "k2.xls"})
+    window.AddFileToList(File(QString::fromLatin1(name)));
+  window.RefreshFileList();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  List()->setFocus();
+  List()->selectRow(1);
+
+  QTest::keyClick(List(), Qt::Key_Delete);
+  EXPECT_EQ(Column(0), (QStringList{QStringLiteral("k0.xls"), QStringLiteral("k2.xls")}));
+  EXPECT_EQ(Pane(103), QStringLiteral("Files: 2"));
+
+  // The context-menu key opens the menu at the current row.
+  List()->selectRow(1);
+  QRect menuPlace;
+  WhenModalShows([&](QWidget* shown) {
+    menuPlace = shown->geometry();
+    shown->close();
+  });
+  QTest::keyClick(List(), Qt::Key_Menu);
+  QTRY_VERIFY(menuPlace.isValid());
+  const QRect row = List()->visualRect(List()->model()->index(1, 0));
+  EXPECT_LT(std::abs(menuPlace.top() - List()->viewport()->mapToGlobal(row.center()).y()), row.height() * 2);
+
+  // A popup or dialog that closed may leave the window inactive offscreen.
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  List()->setFocus();
+  QString opened;
+  WhenModalShows([&](QWidget* shown) {
+    opened = QString::fromLatin1(shown->metaObject()->className());
+    static_cast<QDialog*>(shown)->reject();
+  });
+  QTest::keyClick(List(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(opened, QStringLiteral("QFileDialog"));
+
+  // F1: the help (beside the test program there are no pages, which the message says).
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  List()->setFocus();
+  MessageRecorder messages;
+  QTest::keyClick(List(), Qt::Key_F1);
+  ASSERT_EQ(messages.texts.size(), 1);
+  EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("The help pages are not installed")))
+      << messages.texts[0].toStdString();
+
+  // Tab goes on from the list into the toolbar.
+  List()->setFocus();
+  bool reachedToolbar = false;
+  for (int step = 0; step < 20 && !reachedToolbar; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reachedToolbar = qobject_cast<QToolButton*>(QApplication::focusWidget()) != nullptr;
+  }
+  EXPECT_TRUE(reachedToolbar);
+}
+
+TEST_F(BatchWindow, FailedRowSaysWhyAndAFailedRowRunsAgain) {
+  CToolbarListDlg& window = Window(QSize(700, 300));
+  window.AddFileToList(File(QStringLiteral("broken.xlsx")));
+  window.AddFileToList(File(QStringLiteral("done.xlsx")));
+  const QString reason = QStringLiteral(
+      "the spreadsheet application could not open the workbook: General Error. General input/output error.");
+  window.Entries()[0].nStatus = FS_FAILED;
+  window.Entries()[0].strReason = reason;
+  window.Entries()[1].nStatus = FS_COMPLETED;
+  window.RefreshFileList();
+  SaveScreenshot(&window, QStringLiteral("main_window_failed_row"));
+
+  EXPECT_EQ(Column(3)[0], QStringLiteral("Failed: ") + reason.left(59) + QStringLiteral("…"));
+  EXPECT_EQ(List()->item(0, 3)->toolTip(), reason);
+  EXPECT_EQ(Column(3)[1], QStringLiteral("Completed"));
+  EXPECT_EQ(List()->item(1, 3)->toolTip(), QString());
+  EXPECT_EQ(ShortReason(QStringLiteral("short")), QStringLiteral("short"));
+  EXPECT_EQ(ShortReason(QStringLiteral("first line\nsecond")), QStringLiteral("first line"));
+
+  // A failed row is worth another run ("No convert operation needed." only when all are
+  // done): the run starts, and here it finds no engine and asks for the driver.
+  qputenv("GRIDSCRIBE_SYSTEM_FOLDER", QFile::encodeName(m_root.filePath(QStringLiteral("no-driver"))));
+  MessageRecorder messages;
+  window.OnCommand(106);
+  ASSERT_EQ(messages.texts.size(), 1);
+  EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("In order to complete the conversion")));
+  EXPECT_EQ(Pane(104), QStringLiteral("Nothing was converted."));
+  qunsetenv("GRIDSCRIBE_SYSTEM_FOLDER");
+}
+
 TEST_F(BatchWindow, EnterAndEscapeDoNothing) {
   CToolbarListDlg& window = Window();
   window.AddFileToList(File(QStringLiteral("a.xlsx")));
@@ -218,6 +348,62 @@ TEST_F(BatchWindow, CommandsOpenTheirWindows) {
     window.OnCommand(command);
     EXPECT_EQ(shown, QString::fromLatin1(windowClass)) << command;
   }
+}
+
+// OK keeps the options in the store at once: a logout or a kill later loses nothing.
+TEST_F(BatchWindow, OptionsAreStoredWhenTheDialogCloses) {
+  CToolbarListDlg& window = Window();
+  LoadOptions();  // as start-up does: the first start writes the defaults
+  WhenModalShows([](QWidget* dialog) {
+    auto* format = dialog->findChild<QWidget*>(QStringLiteral("130"));
+    format->findChild<QComboBox*>(QStringLiteral("1010"))->setCurrentIndex(4);  // resolution 1200
+    dialog->findChild<QAbstractButton*>(QStringLiteral("1"))->click();
+  });
+  window.OnCommand(107);
+  EXPECT_EQ(g_optionParams.nSolution, 4);
+  g_optionParams.nSolution = 0;
+  LoadOptions();
+  EXPECT_EQ(g_optionParams.nSolution, 4);
+}
+
+// A second start finds the running window: it comes to the front with the workbooks the
+// second start was given (as "Open with" in the file manager gives them).
+TEST_F(BatchWindow, SecondStartHandsItsWorkbooksToTheRunningWindow) {
+  CToolbarListDlg& window = Window();
+  const QString book = File(QStringLiteral("opened.xlsx"));
+  const QString folderBook = File(QStringLiteral("folder/inside.xls"));
+  EXPECT_FALSE(CWindowChannel::SendToRunningWindow({book}));  // nobody listens yet
+  ASSERT_TRUE(window.AcceptLaterStarts());
+  window.showMinimized();
+
+  std::atomic<bool> sent{false};
+  std::atomic<bool> finished{false};
+  std::thread second([&] {
+    sent = CWindowChannel::SendToRunningWindow({book, m_files + QStringLiteral("/folder")});
+    finished = true;
+  });
+  while (!finished) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  second.join();
+  QApplication::processEvents();
+
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(ListedPaths(), (QStringList{book, folderBook}));
+  EXPECT_FALSE(window.isMinimized());
+  EXPECT_EQ(Pane(103), QStringLiteral("Files: 2"));
+}
+
+// "Open with" starts the window with the workbooks listed, not a hidden conversion.
+TEST_F(BatchWindow, WindowSwitchListsTheWorkbooks) {
+  const QString book = File(QStringLiteral("chosen.xlsx"));
+  EXPECT_TRUE(WantsWindow({QStringLiteral("gridscribe")}));
+  EXPECT_TRUE(WantsWindow({QStringLiteral("gridscribe"), QStringLiteral("--window"), book}));
+  EXPECT_FALSE(WantsWindow({QStringLiteral("gridscribe"), book}));
+  m_window = std::make_unique<CToolbarListDlg>(
+      QStringList{QStringLiteral("gridscribe"), QStringLiteral("--window"), book});
+  m_window->OnInitDialog();
+  EXPECT_FALSE(m_window->CommandLineExitCode().has_value());
+  EXPECT_EQ(ListedPaths(), QStringList{book});
+  EXPECT_EQ(Column(3), QStringList{QStringLiteral("Ready")});
 }
 
 TEST(WorkbookFiles, ConvertibleExtensions) {
@@ -296,7 +482,9 @@ TEST_F(BatchWindow, DropAddsNewWorkbooksOnly) {
   const QString first = File(QStringLiteral("first.xls"));
   const QString second = File(QStringLiteral("second.xlsb"));
   window.AddFileToList(listed);
+  const QString deep = File(QStringLiteral("sub/deep.xlsx"));
   QMimeData data;
+  // A dropped folder gives its workbooks, as "+ Folder" does.
   data.setUrls({QUrl::fromLocalFile(listed), QUrl::fromLocalFile(first),
                 QUrl::fromLocalFile(File("readme.txt")), QUrl::fromLocalFile(m_files),
                 QUrl::fromLocalFile(second)});
@@ -307,10 +495,10 @@ TEST_F(BatchWindow, DropAddsNewWorkbooksOnly) {
   QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&window, &drop);
 
-  EXPECT_EQ(ListedPaths(), (QStringList{listed, first, second}));
+  EXPECT_EQ(ListedPaths(), (QStringList{listed, first, second, deep}));
   EXPECT_EQ(Column(0), (QStringList{QStringLiteral("listed.xlsx"), QStringLiteral("first.xls"),
-                                    QStringLiteral("second.xlsb")}));
-  EXPECT_EQ(Pane(103), QStringLiteral("Files: 3"));
+                                    QStringLiteral("second.xlsb"), QStringLiteral("deep.xlsx")}));
+  EXPECT_EQ(Pane(103), QStringLiteral("Files: 4"));
 }
 
 TEST_F(BatchWindow, ContextMenuRemovesEverySelectedRow) {
@@ -347,28 +535,36 @@ TEST_F(BatchWindow, FileDialogTakesTypedPaths) {
   const QString a = File(QStringLiteral("one.xlsx"));
   const QString b = File(QStringLiteral("two.xls"));
   QString filter;
+  QStringList filters;
   WhenModalShows([&](QWidget* shown) {
     auto* dialog = qobject_cast<QFileDialog*>(shown);
     ASSERT_NE(dialog, nullptr);
     filter = dialog->selectedNameFilter();
+    filters = dialog->nameFilters();
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir::homePath());  // the first time
+    dialog->setDirectory(m_files);
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     name->setText(QStringLiteral("\"%1\" \"%2\"").arg(a, b));
     QTest::keyClick(name, Qt::Key_Return);
   });
   window.OnCommand(105);
   EXPECT_EQ(filter, QStringLiteral("Excel Files (*.xls *.xlt *.xla *.xlsx *.xlsb *.xltx)"));
+  EXPECT_TRUE(filters.contains(QStringLiteral("All files (*)")));
   EXPECT_EQ(ListedPaths(), (QStringList{a, b}));
   EXPECT_EQ(Pane(103), QStringLiteral("Files: 2"));
 
   // One path typed as it is, through the context menu's command.
   const QString c = File(QStringLiteral("sub/three.XLSB"));
+  QString startedAt;
   WhenModalShows([&](QWidget* shown) {
+    startedAt = qobject_cast<QFileDialog*>(shown)->directory().absolutePath();
     auto* name = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     name->setText(c);
     QTest::keyClick(name, Qt::Key_Return);
   });
   window.OnCommand(32795);
   EXPECT_EQ(ListedPaths(), (QStringList{a, b, c}));
+  EXPECT_EQ(startedAt, m_files);  // where the last one was left
 }
 
 TEST_F(BatchWindow, CancelledDialogsAddNothing) {

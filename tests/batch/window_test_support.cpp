@@ -20,6 +20,11 @@ void WhenModalShows(std::function<void(QWidget*)> step) {
   QObject::connect(timer, &QTimer::timeout, [timer, step] {
     QWidget* shown = QApplication::activePopupWidget();
     if (!shown) shown = QApplication::activeModalWidget();
+    // The progress window is not modal: its owner can still be asked to close.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (!shown && window->objectName() == QStringLiteral("progressWindow") && window->isVisible())
+        shown = window;
+    }
     if (!shown || !shown->isVisible()) return;
     timer->stop();
     timer->deleteLater();

@@ -20,7 +20,7 @@ inline void PrintTo(const QStringList& texts, std::ostream* out) {
 // Saves a picture of the widget as <build>/screenshots/<name>.png.
 void SaveScreenshot(QWidget* widget, const QString& name);
 
-// Runs `step` on the first modal window (or popup menu) that comes up, from the event
+// Runs `step` on the first modal window, popup menu or progress window that comes up, from the event
 // loop, while the caller goes on into something that blocks (a dialog's exec()).
 void WhenModalShows(std::function<void(QWidget*)> step);
 

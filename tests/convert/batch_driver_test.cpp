@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <signal.h>
@@ -118,7 +119,13 @@ TEST_F(BatchDriver, ConvertsEveryEntryNotYetCompleted) {
 
   EXPECT_TRUE(RunOnWorker(work));
 
-  EXPECT_EQ(recorder.positions, (QList<int>{33, 66, 100}));
+  // Each entry starts at its share; the pages distilled move the bar within it.
+  EXPECT_EQ(recorder.positions.first(), 0);
+  EXPECT_TRUE(recorder.positions.contains(33));
+  EXPECT_TRUE(recorder.positions.contains(66));
+  EXPECT_EQ(recorder.positions.last(), 100);
+  EXPECT_TRUE(std::is_sorted(recorder.positions.begin(), recorder.positions.end()))
+      << testing::PrintToString(recorder.positions);
   EXPECT_EQ(recorder.statuses, (QStringList{QStringLiteral("Current Converting ..a.xlsx"),
                                             QStringLiteral("Current Converting ..b.xlsx"),
                                             QStringLiteral("Current Converting ..c.xlsx")}));

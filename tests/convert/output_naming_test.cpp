@@ -129,6 +129,8 @@ TEST_F(PrepareOutputPathTest, ExistingFileIsReplacedOnlyWhenAllowed) {
       {"command line without -r", true, false, MessageAnswer::Yes, false, false},
       {"window, Yes", false, false, MessageAnswer::Yes, true, true},
       {"window, No", false, false, MessageAnswer::No, false, true},
+      {"window, Yes to all", false, false, MessageAnswer::YesToAll, true, true},
+      {"window, No to all", false, false, MessageAnswer::NoToAll, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,7 +146,7 @@ TEST_F(PrepareOutputPathTest, ExistingFileIsReplacedOnlyWhenAllowed) {
     if (!c.asked) continue;
     EXPECT_EQ(asked_[0].caption, "Gridscribe Pro");
     EXPECT_EQ(asked_[0].text, "Do you want to replace the file: " + pdf);
-    EXPECT_EQ(asked_[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(asked_[0].buttons, MessageButtons::YesNoAll);
     EXPECT_EQ(asked_[0].icon, MessageIcon::None);
   }
 }

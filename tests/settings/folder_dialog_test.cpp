@@ -5,9 +5,11 @@
 #include "tests/settings/qstring_printer.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -85,6 +87,36 @@ TEST_F(FolderBrowser, WithoutInitialFolderNothingIsChosenYet) {
     Control<QAbstractButton>(browser, 2)->click();
   });
   EXPECT_EQ(dialog.DoModal(), CFolderDialog::kCancel);
+}
+
+// A path typed (or pasted) into the field is highlighted once it exists; "~" is the home;
+// the usual places are a click away.
+TEST_F(FolderBrowser, TypedPathsAndPlaces) {
+  CFolderDialog dialog;
+  WhenModalOpens([&](QWidget* browser) {
+    auto* typed = Control<QLineEdit>(browser, 14148);
+    QTest::keyClicks(typed, m_folder + QStringLiteral("/inn"));  // not a folder yet: nothing
+    EXPECT_FALSE(OkButton(browser)->isEnabled());
+    QTest::keyClicks(typed, QStringLiteral("er"));
+    EXPECT_EQ(Status(browser), CFolderDialog::ShortenForStatus(m_folder + QStringLiteral("/inner")));
+    EXPECT_TRUE(OkButton(browser)->isEnabled());
+
+    auto* home = browser->findChild<QAbstractButton*>(QStringLiteral("place:Home"));
+    ASSERT_NE(home, nullptr);
+    EXPECT_NE(browser->findChild<QAbstractButton*>(QStringLiteral("place:Computer")), nullptr);
+    home->click();
+    EXPECT_EQ(Status(browser), CFolderDialog::ShortenForStatus(QDir::homePath()));
+    typed->clear();
+    QTest::keyClicks(typed, QStringLiteral("~"));
+    EXPECT_EQ(Status(browser), CFolderDialog::ShortenForStatus(QDir::homePath()));
+    SaveScreenshot(*browser, QStringLiteral("folder_picker_typed"));
+
+    typed->clear();
+    QTest::keyClicks(typed, m_folder);
+    OkButton(browser)->click();
+  });
+  EXPECT_EQ(dialog.DoModal(), CFolderDialog::kOk);
+  EXPECT_EQ(dialog.GetFolderPath(), m_folder);
 }
 
 TEST_F(FolderBrowser, TheRootCanBeChosen) {

@@ -370,6 +370,49 @@ TEST_F(OptionDialogTest, PercentageIsCheckedOnOk) {
   }
 }
 
+// The engine cannot make 128-bit security in PDF 1.2 or 1.3: OK explains it instead of
+// every conversion failing later.
+TEST_F(OptionDialogTest, HighEncryptionNeedsPdf14) {
+  struct Case {
+    int compatibility;
+    int level;
+    bool refused;
+  };
+  const Case cases[] = {{0, 1, true}, {1, 1, true}, {2, 1, false}, {0, 0, false}, {1, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.compatibility << "/" << c.level);
+    m_record = m_defaults;
+    m_record.bUseSecurity = 1;
+    m_record.nLevel = c.level;
+    m_record.nCompatiblity = c.compatibility;
+    const OptionParams before = m_record;
+    MessageRecorder messages(MessageAnswer::Ok);
+    COptionDlg dialog(m_record);
+    dialog.show();
+    SelectItem(dialog, QStringLiteral("PDF format"), QStringLiteral("Colors"));
+    ClickDialogButton(dialog, 1);
+    if (!c.refused) {
+      EXPECT_TRUE(messages.requests.empty());
+      EXPECT_EQ(dialog.result(), QDialog::Accepted);
+      continue;
+    }
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_EQ(messages.requests[0].caption, QStringLiteral("Gridscribe Pro"));
+    EXPECT_TRUE(messages.requests[0].text.startsWith(
+        QStringLiteral("\"High (128 Bit)\" encryption needs Adobe Acrobat 5.0 (PDF 1.4) or later.")));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(Page(dialog, kSecurityPage)->isVisible());
+    EXPECT_EQ(DifferingFields(m_record, before), QStringList());
+    if (c.compatibility == 0) SaveScreenshot(dialog, QStringLiteral("options_security_needs_pdf14"));
+
+    // Choosing "Low (40Bit)" makes the same OK go through.
+    Click(dialog, kSecurityPage, 1002);
+    ClickDialogButton(dialog, 1);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(m_record.nLevel, 0);
+  }
+}
+
 TEST_F(OptionDialogTest, TreeItemsShowTheirPagesAndCaptions) {
   struct Case {
     QString parent;
@@ -386,9 +429,8 @@ TEST_F(OptionDialogTest, TreeItemsShowTheirPagesAndCaptions) {
       {QStringLiteral("PDF format"), QStringLiteral("Compress"), kCompressPage,
        QStringLiteral("PDF compression")},
       {QStringLiteral("PDF format"), QStringLiteral("Colors"), kColorsPage, QStringLiteral("Colors Options")},
-      // The security page writes no caption of its own.
       {QStringLiteral("PDF format"), QStringLiteral("Security"), kSecurityPage,
-       QStringLiteral("Colors Options")},
+       QStringLiteral("Security Options")},
       {QStringLiteral("PDF format"), QStringLiteral("Fonts"), kFontsPage, QStringLiteral("Font Options")},
   };
   COptionDlg dialog(m_record);
@@ -463,7 +505,7 @@ TEST_F(OptionDialogTest, BrowseTakesTheChosenFolder) {
     ASSERT_EQ(messages.requests.size(), c.warned ? 1u : 0u);
     if (!c.warned) continue;
     EXPECT_EQ(messages.requests[0].text, QStringLiteral("The output directory is unwritable."));
-    EXPECT_EQ(messages.requests[0].caption, QStringLiteral("gridscribe"));
+    EXPECT_EQ(messages.requests[0].caption, QStringLiteral("Gridscribe Pro"));
     EXPECT_EQ(messages.requests[0].icon, platform::MessageIcon::Information);
   }
   EXPECT_TRUE(Control<QRadioButton>(dialog, kOutputPage, 1010)->isChecked());

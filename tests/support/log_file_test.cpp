@@ -1,7 +1,5 @@
 #include "support/log_file.h"
 
-#include "app/paths.h"
-
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -10,8 +8,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <unistd.h>
 
 namespace {
 
@@ -26,11 +22,10 @@ class LogFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(scratch_.isValid());
-    qputenv("TMPDIR", QFile::encodeName(scratch_.path()));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(Scratch("state")));
   }
-  void TearDown() override { qunsetenv("TMPDIR"); }
+  void TearDown() override { qunsetenv("XDG_STATE_HOME"); }
   QString Scratch(const QString& name) const { return scratch_.filePath(name); }
-  QString PrivateFolder() const { return Scratch("gridscribe-" + QString::number(geteuid())); }
 
   QTemporaryDir scratch_;
 };
@@ -55,34 +50,21 @@ TEST(LogLineTest, StampAndMessage) {
   }
 }
 
-TEST_F(LogFileTest, DailyPathUnderTemporaryFolder) {
-  EXPECT_EQ(DailyLogPath(QDate(2024, 3, 15)), PrivateFolder() + "/gridscribepro/log/log_20240315.txt");
-}
-
-TEST_F(LogFileTest, WithoutTemporaryFolderDailyPathIsBelowProgramFolder) {
-  QFile blocker(Scratch("file"));
-  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-  qputenv("TMPDIR", QFile::encodeName(Scratch("file")));  // no folder can be made in a file
-  ASSERT_EQ(GetTempFolder(), QString());
-  const QString daily = DailyLogPath(QDate(2024, 3, 15));
-  EXPECT_EQ(daily, "gridscribepro/log/log_20240315.txt");
-
-  const QString name = "log-test-" + QString::number(getpid()) + "/" + daily;
-  {
-    CLogFile log;
-    log.SetFileName(name);
-    EXPECT_EQ(log.Path(), GetProgramFolder() + "/" + name);
-    EXPECT_TRUE(log.IsOpen());
-  }
-  QDir(GetProgramFolder() + "/" + name.section(u'/', 0, 0)).removeRecursively();
+TEST_F(LogFileTest, DailyPathUnderTheStateFolder) {
+  EXPECT_EQ(DailyLogPath(QDate(2024, 3, 15)), Scratch("state") + "/gridscribepro/log/log_20240315.txt");
+  // A relative XDG_STATE_HOME is ignored: the default below the home is taken.
+  qputenv("XDG_STATE_HOME", "relative/state");
+  EXPECT_EQ(DailyLogPath(QDate(2024, 3, 15)),
+            QDir::homePath() + "/.local/state/gridscribepro/log/log_20240315.txt");
 }
 
 TEST_F(LogFileTest, FirstRunCreatesFoldersAndWritesLines) {
   const QString path = DailyLogPath(QDate(2024, 3, 15));
-  ASSERT_FALSE(QDir(PrivateFolder() + "/gridscribepro").exists());
+  ASSERT_FALSE(QDir(Scratch("state")).exists());
   {
     CLogFile log;
-    EXPECT_EQ(log.Path(), GetProgramFolder() + "/demo.log");
+    EXPECT_FALSE(log.IsOpen());  // no file of its own beside the program
+    EXPECT_EQ(log.Path(), QString());
     log.SetFileName(path);
     ASSERT_TRUE(log.IsOpen());
     EXPECT_EQ(log.FileName(), path);

@@ -1,12 +1,17 @@
+#include "platform/message_box.h"
 #include "support/about_dlg.h"
+#include "support/help_window.h"
 #include "support/side_banner_wnd.h"
+#include "support/web_links.h"
 #include "support/xhyperlink.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -14,6 +19,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
 
 namespace {
 
@@ -263,6 +270,59 @@ TEST(AboutDialogTest, Screenshot) {
   about.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
   EXPECT_TRUE(about.grab().save(ScreenshotPath("about.png")));
+}
+
+// The help in the program's own window: links between the pages, Back and Forward, and
+// no browser needed. A web address goes to the desktop; with nothing to open it (no
+// browser registered, as here), the message tells the address instead.
+TEST(HelpWindowTest, PagesLinksAndHistoryWithoutABrowser) {
+  QTemporaryDir empty;
+  ASSERT_TRUE(empty.isValid());
+  for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
+    qputenv(name, QFile::encodeName(empty.path()));
+  CHelpWindow help(QUrl::fromLocalFile(QStringLiteral(TEST_SOURCE_DIR "/help/overview.html")));
+  help.show();
+  QTextBrowser* browser = help.Browser();
+  EXPECT_TRUE(browser->source().path().endsWith(QStringLiteral("/help/overview.html")));
+  EXPECT_EQ(help.windowTitle(), QStringLiteral("Gridscribe Pro Help: Overview"));
+  EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Gridscribe Pro turns Excel workbooks")));
+  auto* back = help.findChild<QAbstractButton*>(QStringLiteral("helpBack"));
+  auto* forward = help.findChild<QAbstractButton*>(QStringLiteral("helpForward"));
+  EXPECT_FALSE(back->isEnabled());
+
+  emit browser->anchorClicked(QUrl(QStringLiteral("batch-window.html")));
+  EXPECT_TRUE(browser->source().path().endsWith(QStringLiteral("/help/batch-window.html")));
+  EXPECT_TRUE(back->isEnabled());
+  QImage(help.grab().toImage()).save(ScreenshotPath(QStringLiteral("help_window.png")));
+  back->click();
+  EXPECT_TRUE(browser->source().path().endsWith(QStringLiteral("/help/overview.html")));
+  EXPECT_TRUE(forward->isEnabled());
+
+  std::vector<platform::MessageRequest> shown;
+  platform::SetMessageScript([&](const platform::MessageRequest& request) {
+    shown.push_back(request);
+    return platform::MessageAnswer::Ok;
+  });
+  emit browser->anchorClicked(QUrl(QStringLiteral("https://a.test/help")));
+  platform::SetMessageScript({});
+  EXPECT_TRUE(browser->source().path().endsWith(QStringLiteral("/help/overview.html")));  // stays
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].text.contains(QStringLiteral("\"https://a.test/help\"")))
+      << shown[0].text.toStdString();
+}
+
+// Asking for help twice gives one window; help that is not installed is said, not ignored.
+TEST(HelpWindowTest, OneWindowAndMissingPagesAreSaid) {
+  std::vector<platform::MessageRequest> shown;
+  platform::SetMessageScript([&](const platform::MessageRequest& request) {
+    shown.push_back(request);
+    return platform::MessageAnswer::Ok;
+  });
+  EXPECT_EQ(CHelpWindow::Show(nullptr), nullptr);  // no pages beside the test program
+  platform::SetMessageScript({});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, QStringLiteral("Gridscribe Pro"));
+  EXPECT_EQ(shown[0].text, QStringLiteral("The help pages are not installed:\n") + HelpOverviewPath());
 }
 
 }  // namespace

@@ -163,9 +163,8 @@ TEST_F(WebLinksTest, UrlWithoutBrowserAsksToTypeTheAddress) {
   EXPECT_EQ(shown[0].icon, platform::MessageIcon::Question);
 }
 
-TEST(WebLinksHelpTest, HelpOpensTheOverviewBesideTheProgram) {
+TEST(WebLinksHelpTest, HelpOverviewLivesBesideTheProgram) {
   EXPECT_TRUE(HelpOverviewPath().endsWith("/help/overview.html"));
-  EXPECT_TRUE(OpenHelp());  // no help folder beside the test program: nothing, no error
 }
 
 }  // namespace

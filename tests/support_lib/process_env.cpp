@@ -2,13 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 
 #include <cstdlib>
 
 namespace {
 
-const char* const kIsolatedVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
-                                          "TMPDIR"};
+const char* const kIsolatedVariables[] = {"HOME",          "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                          "XDG_DATA_HOME", "XDG_STATE_HOME",  "TMPDIR"};
 
 QString IsolatedValue(const QString& root, const char* name) {
   const QString variable = QString::fromLatin1(name);
@@ -40,6 +41,8 @@ void UseIsolatedEnvironment(const QString& root) {
     QDir().mkpath(value);
     qputenv(name, value.toLocal8Bit());
   }
+  // Qt reads the settings folder once per process: later tests move it explicitly.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, IsolatedValue(root, "XDG_CONFIG_HOME"));
 }
 
 namespace {
