@@ -13,8 +13,8 @@ namespace {
 using platform::SettingsStore;
 
 SettingsStore Store() {
-  return SettingsStore(SettingsStore::Scope::User, QStringLiteral("Tarnwick"), QStringLiteral("gridscribepro"),
-                       QStringLiteral("Window"));
+  return SettingsStore(SettingsStore::Scope::User, QStringLiteral("Tarnwick"),
+                       QStringLiteral("gridscribepro"), QStringLiteral("Window"));
 }
 
 }  // namespace

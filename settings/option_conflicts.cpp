@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int32_t kPdf14 = 2;     // "Adobe Acrobat 5.0 (PDF 1.4)"
+constexpr int32_t kPdf14 = 2;      // "Adobe Acrobat 5.0 (PDF 1.4)"
 constexpr int32_t kHighLevel = 1;  // "High (128 Bit)"
 
 }  // namespace

@@ -67,9 +67,10 @@ CHelpWindow::CHelpWindow(const QUrl& home, QWidget* parent) : QDialog(parent), m
   m_browser->setOpenLinks(false);
   connect(m_browser, &QTextBrowser::anchorClicked, this, &CHelpWindow::OnLink);
 
-  QToolButton* back = NavigationButton(this, QStringLiteral("helpBack"), QStringLiteral("&Back"), QStyle::SP_ArrowBack);
-  QToolButton* forward =
-      NavigationButton(this, QStringLiteral("helpForward"), QStringLiteral("&Forward"), QStyle::SP_ArrowForward);
+  QToolButton* back =
+      NavigationButton(this, QStringLiteral("helpBack"), QStringLiteral("&Back"), QStyle::SP_ArrowBack);
+  QToolButton* forward = NavigationButton(this, QStringLiteral("helpForward"), QStringLiteral("&Forward"),
+                                          QStyle::SP_ArrowForward);
   QToolButton* start =
       NavigationButton(this, QStringLiteral("helpHome"), QStringLiteral("&Contents"), QStyle::SP_DirHomeIcon);
   back->setEnabled(false);

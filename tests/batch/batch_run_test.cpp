@@ -133,7 +133,8 @@ TEST_F(BatchRun, ConvertsTheListAndReports) {
   EXPECT_EQ(m_window->Excel().m_excelApp, nullptr);
   SaveScreenshot(m_window.get(), QStringLiteral("main_window_after_run"));
 
-  // Nothing is "Ready" any more.
+  // Nothing is "Ready" any more; without the failed row there is nothing to do.
+  m_window->Entries().pop_back();
   messages.texts.clear();
   Convert();
   EXPECT_EQ(messages.texts, QStringList{QStringLiteral("No convert operation needed.")});

@@ -41,14 +41,15 @@ TEST(BatchSignal, TerminationDuringARunLeavesNoPartFile) {
   platform::CatchStopSignals();
   MessageRecorder messages;
 
-  const auto outFiles = [&] { return QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+  const auto outFiles = [&] {
+    return QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  };
   QStringList pendingAtSignal;
   WhenModalShows([&](QWidget*) {
     // Once the office prints, the pending PDF waits in the output folder: then the request comes.
-    QTRY_VERIFY_WITH_TIMEOUT(window.findChild<QLabel*>(QStringLiteral("104"))
-                                 ->text()
-                                 .startsWith(QStringLiteral("Printing")),
-                             120000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window.findChild<QLabel*>(QStringLiteral("104"))->text().startsWith(QStringLiteral("Printing")),
+        120000);
     pendingAtSignal = outFiles();
     std::raise(SIGTERM);
   });
