@@ -92,11 +92,13 @@ TEST_F(FolderBrowser, WithoutInitialFolderNothingIsChosenYet) {
 // A path typed (or pasted) into the field is highlighted once it exists; "~" is the home;
 // the usual places are a click away.
 TEST_F(FolderBrowser, TypedPathsAndPlaces) {
+  qputenv("HOME", QFile::encodeName(m_root.path()));  // a home that exists (earlier tests' are gone)
   CFolderDialog dialog;
   WhenModalOpens([&](QWidget* browser) {
     auto* typed = Control<QLineEdit>(browser, 14148);
-    QTest::keyClicks(typed, m_folder + QStringLiteral("/inn"));  // not a folder yet: nothing
-    EXPECT_FALSE(OkButton(browser)->isEnabled());
+    // Typed letter by letter: the last folder that existed on the way stays highlighted.
+    QTest::keyClicks(typed, m_folder + QStringLiteral("/inn"));
+    EXPECT_EQ(Status(browser), CFolderDialog::ShortenForStatus(m_folder));
     QTest::keyClicks(typed, QStringLiteral("er"));
     EXPECT_EQ(Status(browser), CFolderDialog::ShortenForStatus(m_folder + QStringLiteral("/inner")));
     EXPECT_TRUE(OkButton(browser)->isEnabled());
