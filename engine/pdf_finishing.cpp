@@ -128,7 +128,9 @@ bool FinishPdf(const QString& pdfPath, const std::vector<PdfBookmark>& bookmarks
     if (!AddOutline(*pdf, bookmarks, reason)) return false;
     QPDFWriter writer(*pdf);
     writer.setOutputMemory();
-    writer.setDecodeLevel(qpdf_dl_none);  // the streams stay as the engine compressed them
+    // Every stream stays as the engine wrote it, compressed or not as the options asked.
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.setCompressStreams(false);
     if (UsesAes(options)) EncryptWithAes(writer, options);
     writer.write();
     bytes = writer.getBufferSharedPointer();
