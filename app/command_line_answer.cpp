@@ -4,6 +4,7 @@
 #include "app/command_line_request.h"
 #include "app/command_usage.h"
 #include "app/exit_codes.h"
+#include "app/run_switches.h"
 
 namespace {
 
@@ -49,6 +50,6 @@ std::optional<int> PrepareCommandLine(const QStringList& arguments) {
       return kExitBadArguments;
     default:
       NoteIgnored(request);
-      return std::nullopt;
+      return CheckRunSwitches();
   }
 }

@@ -1,5 +1,7 @@
 #include "app/command_line_args.h"
 
+#include "app/run_switches.h"
+
 #include <QRegularExpression>
 
 #include <climits>
@@ -12,6 +14,8 @@ bool g_bOverwrite = false;
 bool g_bHelp = false;
 QString g_szInput;
 QString g_szOutput;
+QString g_szTimeout;
+QString g_szShard;
 
 const ArgEntry g_argTable[] = {
     {u"-f", ArgInteger, &g_nFirstPage, "First page to convert"},
@@ -21,6 +25,8 @@ const ArgEntry g_argTable[] = {
     {u"-r", ArgFlag, &g_bOverwrite, "Overwrite an existing destination file without prompting to confirm"},
     {u"-h", ArgFlag, &g_bHelp, "Print usage information"},
     {u"-?", ArgFlag, &g_bHelp, "Print usage information"},
+    {u"--timeout", ArgString, &g_szTimeout, "Seconds each workbook may take"},
+    {u"--shard", ArgString, &g_szShard, "The share I/N of a folder run to convert"},
     {nullptr, 0, nullptr, nullptr},
 };
 
@@ -105,6 +111,8 @@ void ResetArgs() {
   g_bHelp = false;
   g_szInput.clear();
   g_szOutput.clear();
+  g_szTimeout = QString();
+  g_szShard = QString();
 }
 
 QString UsageText() {

@@ -2,6 +2,7 @@
 
 #include "app/command_line_args.h"
 #include "app/run_mode.h"
+#include "app/run_switches.h"
 #include "settings/options_store.h"
 
 ConversionSettings CurrentConversionSettings() {
@@ -12,5 +13,6 @@ ConversionSettings CurrentConversionSettings() {
   settings.bOverwrite = g_bOverwrite;
   settings.bCommandLine = g_bCommandLine;
   settings.strSecurityProblem = UnreadablePasswordProblem();
+  ApplyRunSwitches(settings);
   return settings;
 }

@@ -3,7 +3,7 @@
 #include "app/exit_codes.h"
 #include "batch/toolbar_list_dlg.h"
 #include "batch/window_channel.h"
-#include "convert/conversion_job.h"
+#include "convert/office_slot.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/stop_signals.h"
@@ -16,19 +16,14 @@
 CToolbarListApp::CToolbarListApp(QStringList arguments) : m_arguments(std::move(arguments)) {}
 
 bool CToolbarListApp::InitInstance() {
+  // One batch window at a time; command-line runs go on side by side with it and with
+  // each other, each office in a slot of its own (ClaimOfficeSlot).
   const bool commandLine = !WantsWindow(m_arguments);
-  if (!platform::AcquireInstanceLock(QStringLiteral("gridscribepro"))) {
-    // A command-line conversion that cannot run must not look like a success.
-    if (commandLine) {
-      std::fputs("gridscribe: another instance of Gridscribe Pro is running; nothing was converted.\n",
-                 stderr);
-      m_exitCode = kExitConversionFailed;
-      return false;
-    }
+  if (!commandLine && !platform::AcquireInstanceLock(QStringLiteral("gridscribepro"))) {
     HandOverToRunningWindow();
     return false;
   }
-  RemoveStaleJob();  // only one instance runs: a job file now is left from a killed run
+  RemoveStaleSlotJobs();
   LoadOptions();
 
   CToolbarListDlg dialog(m_arguments);

@@ -6,6 +6,7 @@
 #include "convert/engine_run.h"
 #include "convert/excel_automation.h"
 #include "convert/job_drivers.h"
+#include "convert/office_slot.h"
 #include "convert/output_finishing.h"
 #include "convert/page_progress.h"
 #include "convert/pending_pdf.h"
@@ -34,12 +35,6 @@
 #include <utility>
 
 namespace {
-
-// The print job of the office in the slot: "temp0001.ps" for the first, "temp0002.ps" for
-// the second running beside it, and so on.
-QString JobFileName(int slot) {
-  return QStringLiteral("temp%1.ps").arg(slot + 1, 4, 10, QLatin1Char('0'));
-}
 
 // Printing waits for the job (Wait=true), so the file is complete when the call
 // returns; the wait below only guards against a file still being written.
@@ -236,14 +231,6 @@ bool WaitForFileReady(const QString& path, std::chrono::milliseconds limit) {
   }
 }
 
-void RemoveStaleJob() {
-  const QString tempFolder = GetTempFolder();
-  if (tempFolder.isEmpty()) return;
-  const QStringList leftovers =
-      QDir(tempFolder).entryList({QStringLiteral("temp[0-9][0-9][0-9][0-9]*")}, QDir::Files | QDir::System);
-  for (const QString& name : leftovers) QFile::remove(tempFolder + name);
-}
-
 bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
                      const ConversionSettings& settings, ConversionFeedback& feedback) {
   QString reason;
@@ -266,7 +253,7 @@ bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelA
         workbookPath, QStringLiteral("cannot create a file beside %1: %2").arg(pdfPath, pending.Error()));
     return false;
   }
-  const QString psPath = tempFolder + JobFileName(excel.m_slot);
+  const QString psPath = tempFolder + SlotJobName(excel.m_slot);
   QFile::remove(psPath);  // an old print job must never pass for this one
   OutputFinishing finishing(settings.options, psPath);
   if (const QString problem = finishing.Problem(); !problem.isEmpty()) {

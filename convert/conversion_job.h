@@ -12,10 +12,6 @@ struct ExcelAutomation;
 bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
                      const ConversionSettings& settings, ConversionFeedback& feedback);
 
-// Removes the print jobs, and the parts they were being distilled in, that a run killed
-// outright left in the private temporary folder.
-void RemoveStaleJob();
-
 // True once the file exists, has stopped growing and can be opened for writing;
 // false when the time runs out. The calling thread's events keep being handled.
 bool WaitForFileReady(const QString& path, std::chrono::milliseconds limit);

@@ -1,6 +1,8 @@
 #pragma once
+#include "convert/folder_shard.h"
 #include "settings/option_params.h"
 
+#include <chrono>
 #include <cstdint>
 
 // Everything that shapes one run of conversions, read once at the edge (start-up or the
@@ -14,6 +16,11 @@ struct ConversionSettings {
   bool bCommandLine = false;   // no questions: existing PDFs are kept without -r
   // The office has no more work after this workbook: it is ended while the engine distils.
   bool bQuitExcelAfterPrint = false;
+  // --timeout: how long one workbook may take, office and engine together; 0 for no bound
+  // beyond the office's and the engine's own.
+  std::chrono::seconds workbookTimeout{0};
+  // --shard: the share of a folder run this run converts.
+  FolderShard shard;
   // Set when the stored passwords could not be read: a conversion with security then fails
   // with this reason rather than writing an unprotected PDF.
   QString strSecurityProblem;

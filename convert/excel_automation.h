@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/module.h"
+#include "platform/file_lock.h"
 
 #include <memory>
 
@@ -21,8 +22,10 @@ struct ExcelAutomation {
   ExcelAutomation& operator=(const ExcelAutomation&) = delete;
 
   // Which of the offices running side by side this is: it picks the office's private
-  // profile and the name of the print job. 0 when only one runs.
+  // profile and the name of the print job (ClaimOfficeSlot). The lock keeps other runs off
+  // the slot until this object is gone, after its office.
   int m_slot = 0;
+  platform::FileLock m_slotLock;
   CModule m_engineLibrary;
   // Declared so that destruction releases the workbook first.
   std::unique_ptr<platform::OfficeApplication> m_excelApp;

@@ -4,10 +4,14 @@
 #include "convert/conversion_job.h"
 #include "convert/conversion_settings.h"
 #include "convert/excel_automation.h"
+#include "convert/folder_shard.h"
 #include "convert/job_drivers.h"
+#include "convert/office_slot.h"
 #include "convert/output_naming.h"
 #include "convert/serialized_feedback.h"
+#include "convert/workbook_deadline.h"
 #include "convert/workbook_tree.h"
+#include "platform/usable_cores.h"
 #include "support/log_file.h"
 
 #include <QDir>
@@ -82,7 +86,7 @@ class FolderQueue {
     // Nothing is left for any office to take: this one ends while the engine distils.
     settings.bQuitExcelAfterPrint = m_next.load() >= m_workbooks.size();
     const bool converted = EnsureOfficeRunning(excel, settings, m_feedback) &&
-                           ConvertWorkbook(workbook, pdfPath, excel, settings, m_feedback);
+                           ConvertWithinDeadline(workbook, pdfPath, excel, settings, m_feedback);
     if (!converted && m_feedback.StopRequested()) return false;
     std::lock_guard lock(m_mutex);
     m_log.Write(ConversionLogMessage(workbook, pdfPath, converted));
@@ -108,7 +112,7 @@ class FolderQueue {
 
 // How many offices a run over that many workbooks uses on this machine.
 int FolderWorkerCount(qsizetype workbooks) {
-  const auto cores = static_cast<qsizetype>(std::max(1u, std::thread::hardware_concurrency()));
+  const auto cores = static_cast<qsizetype>(platform::UsableCores());
   return static_cast<int>(std::clamp<qsizetype>(std::min(workbooks, cores), 1, kMaxOffices));
 }
 
@@ -117,19 +121,22 @@ int FolderWorkerCount(qsizetype workbooks) {
 FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString& outputFolder,
                                        ExcelAutomation& excel, const ConversionSettings& settings,
                                        ConversionFeedback& feedback, CLogFile& log) {
-  const QStringList workbooks = FindWorkbooks(inputFolder);
+  const QStringList workbooks = WorkbooksOfShard(FindWorkbooks(inputFolder), inputFolder, settings.shard);
   if (workbooks.isEmpty() || !CheckConversionTools(feedback)) return FolderRun{0, int(workbooks.size()), 0};
   SerializedFeedback shared(feedback);
   FolderQueue queue(workbooks, inputFolder, outputFolder, settings, shared, log);
+  // The first office's slot first, so that a lone run keeps to the first profiles; then as
+  // many more as other runs of the user leave free.
+  ClaimOfficeSlot(excel);
   std::vector<std::unique_ptr<ExcelAutomation>> others;
   std::vector<std::thread> workers;
   const int count = FolderWorkerCount(workbooks.size());
-  for (int slot = 1; slot < count; ++slot) {
-    others.push_back(std::make_unique<ExcelAutomation>());
-    others.back()->m_slot = slot;
+  while (int(others.size()) + 1 < count) {
+    auto office = std::make_unique<ExcelAutomation>();
+    if (!ClaimOfficeSlot(*office)) break;
+    others.push_back(std::move(office));
     workers.emplace_back([&queue, office = others.back().get()] { queue.Work(*office); });
   }
-  excel.m_slot = 0;
   queue.Work(excel);
   for (std::thread& worker : workers) worker.join();
   return queue.Tally();

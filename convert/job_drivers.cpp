@@ -5,7 +5,9 @@
 #include "convert/conversion_settings.h"
 #include "convert/download_page.h"
 #include "convert/excel_automation.h"
+#include "convert/office_slot.h"
 #include "convert/output_naming.h"
+#include "convert/workbook_deadline.h"
 #include "engine/engine_location.h"
 #include "platform/office/office_application.h"
 #include "platform/printers.h"
@@ -66,6 +68,11 @@ bool CheckConversionTools(ConversionFeedback& feedback) {
 }
 
 bool StartOffice(ExcelAutomation& excel, const ConversionSettings& settings, ConversionFeedback& feedback) {
+  if (!ClaimOfficeSlot(excel)) {
+    ReportStartFailure(settings, feedback,
+                       platform::OfficeError(QStringLiteral("start"), NoFreeSlotReason()));
+    return false;
+  }
   try {
     excel.m_excelApp = platform::OfficeApplication::Create(
         {}, excel.m_slot, [&excel] { excel.m_engineLibrary.LoadModule(EngineNotify()); });
@@ -125,7 +132,7 @@ bool ConvertFromCommandLine(const QString& workbookPath, const QString& pdfPath,
   }
   ConversionSettings single = settings;
   single.bQuitExcelAfterPrint = true;  // the only workbook: end the office while the engine works
-  const bool converted = ConvertWorkbook(workbookPath, outputPath, excel, single, feedback);
+  const bool converted = ConvertWithinDeadline(workbookPath, outputPath, excel, single, feedback);
   log.Write(ConversionLogMessage(workbookPath, outputPath, converted));
   QuitExcel(excel);
   return converted;

@@ -3,10 +3,10 @@
 
 namespace platform {
 
-// The single-instance rule: an exclusive flock on "<name>.lock" in the private
-// temporary folder. The kernel releases it when the process ends, so a crash never
-// locks the program out. Returns false when another process holds it (or the lock
-// file cannot be made). The descriptor stays open for the life of the process.
+// The batch window's single-instance rule: an exclusive flock on "<name>.lock" in the
+// user's cache folder. The kernel releases it when the process ends, so a crash never
+// locks the program out. Returns false when another process holds it (or the lock file
+// cannot be made). The descriptor stays open for the life of the process.
 bool AcquireInstanceLock(const QString& name);
 
 }  // namespace platform

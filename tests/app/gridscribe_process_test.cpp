@@ -122,10 +122,10 @@ TEST_F(GridscribeProcess, WindowModeWithoutDisplayExplainsAndFails) {
   EXPECT_TRUE(result.standardError.contains(QStringLiteral("needs a display")));
 }
 
-// A second start while another process holds the instance lock: the command line
-// says so and fails; the holder's settings file is not touched.
-TEST_F(GridscribeProcess, SecondCommandLineStartIsRefused) {
-  // The lock lives beside the private office profile.
+// The batch window's instance lock binds the window only: a command line started while
+// another process holds it is not refused: it takes an office slot of its own.
+TEST_F(GridscribeProcess, CommandLineIgnoresTheWindowsInstanceLock) {
+  // The lock lives beside the private office profiles.
   const QString profileFolder =
       m_environment.value(QStringLiteral("XDG_CACHE_HOME")) + QStringLiteral("/gridscribepro");
   ASSERT_TRUE(QDir().mkpath(profileFolder));
@@ -136,19 +136,13 @@ TEST_F(GridscribeProcess, SecondCommandLineStartIsRefused) {
   ASSERT_TRUE(holder.waitForStarted());
   QThread::msleep(500);  // let flock take the lock
 
-  const QString workbook = m_root.filePath(QStringLiteral("book.xlsx"));
-  QFile(workbook).open(QIODevice::WriteOnly);
-  const ProcessResult result = Run({QStringLiteral("-i"), workbook});
-  const ProcessResult version = Run({QStringLiteral("--version")});
+  const ProcessResult result = Run({QStringLiteral("-i"), m_root.filePath(QStringLiteral("missing.xlsx"))});
   holder.kill();
   holder.waitForFinished();
 
   ASSERT_TRUE(result.finished);
-  EXPECT_EQ(result.exitCode, 254);
-  EXPECT_TRUE(result.standardError.contains(QStringLiteral("another instance")));
-  EXPECT_EQ(version.exitCode, 0);  // information needs no instance lock
-  EXPECT_FALSE(QFile::exists(m_environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
-                             QStringLiteral("/Tarnwick/gridscribepro.conf")));
+  EXPECT_EQ(result.exitCode, 255);  // it went on to look at the workbook
+  EXPECT_FALSE(result.standardError.contains(QStringLiteral("another instance")));
 }
 
 }  // namespace

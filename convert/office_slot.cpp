@@ -1,0 +1,67 @@
+#include "convert/office_slot.h"
+
+#include "app/paths.h"
+#include "convert/excel_automation.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <utility>
+
+namespace {
+
+QString SlotJobStem(int slot) {
+  return QStringLiteral("temp%1").arg(slot + 1, 4, 10, QLatin1Char('0'));
+}
+
+// The slot was free, so its print jobs, ranges and parts are left from a run killed outright.
+void RemoveStaleJobs(int slot) {
+  const QString tempFolder = GetTempFolder();
+  if (tempFolder.isEmpty()) return;
+  const QStringList leftovers =
+      QDir(tempFolder).entryList({SlotJobStem(slot) + u'*'}, QDir::Files | QDir::System);
+  for (const QString& name : leftovers) QFile::remove(tempFolder + name);
+}
+
+platform::FileLock TakeSlotLock(int slot) {
+  return platform::FileLock::TryTake(QStringLiteral("office-slot-%1").arg(slot + 1));
+}
+
+}  // namespace
+
+void RemoveStaleSlotJobs() {
+  const QString tempFolder = GetTempFolder();
+  if (tempFolder.isEmpty()) return;
+  QList<int> stale;
+  for (const QString& name :
+       QDir(tempFolder)
+           .entryList({QStringLiteral("temp[0-9][0-9][0-9][0-9]*")}, QDir::Files | QDir::System)) {
+    const int slot = name.mid(4, 4).toInt() - 1;
+    if (slot >= 0 && !stale.contains(slot)) stale << slot;
+  }
+  for (const int slot : stale) {
+    const platform::FileLock lock = TakeSlotLock(slot);  // held while its jobs go
+    if (lock.IsHeld()) RemoveStaleJobs(slot);
+  }
+}
+
+QString SlotJobName(int slot) {
+  return SlotJobStem(slot) + QStringLiteral(".ps");
+}
+
+bool ClaimOfficeSlot(ExcelAutomation& excel) {
+  if (excel.m_slotLock.IsHeld()) return true;
+  for (int slot = 0; slot < kMaxOfficeSlots; ++slot) {
+    platform::FileLock lock = TakeSlotLock(slot);
+    if (!lock.IsHeld()) continue;
+    excel.m_slot = slot;
+    excel.m_slotLock = std::move(lock);
+    RemoveStaleJobs(slot);
+    return true;
+  }
+  return false;
+}
+
+QString NoFreeSlotReason() {
+  return QStringLiteral("%1 conversions of this user are running already").arg(kMaxOfficeSlots);
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+struct ExcelAutomation;
+
+// Offices that run at the same time, in one process or in several of the same user, each
+// take a slot: its number picks the office's private profile and the name of its print
+// job, and a lock ("office-slot-N") keeps every other run off it while it is held.
+
+// So many runs of one user convert side by side at most.
+inline constexpr int kMaxOfficeSlots = 64;
+
+// Gives excel the lowest free slot (nothing happens when it holds one already) and removes
+// the print jobs a killed run left in it. False when every slot is taken.
+bool ClaimOfficeSlot(ExcelAutomation& excel);
+
+// Removes the print jobs, ranges and parts of every slot that no run holds: a run killed
+// outright left them.
+void RemoveStaleSlotJobs();
+
+// The print job of the office in the slot: "temp0001.ps" for the first, "temp0002.ps" for
+// the second, and so on; its ranges and parts begin with the same stem.
+QString SlotJobName(int slot);
+
+// Why no office could be started when every slot is taken.
+QString NoFreeSlotReason();

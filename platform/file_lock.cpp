@@ -1,0 +1,42 @@
+#include "platform/file_lock.h"
+
+#include "platform/folders.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace platform {
+
+FileLock::~FileLock() {
+  if (m_fd >= 0) close(m_fd);
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    if (m_fd >= 0) close(m_fd);
+    m_fd = std::exchange(other.m_fd, -1);
+  }
+  return *this;
+}
+
+FileLock FileLock::TryTake(const QString& name) {
+  const QByteArray path = QFile::encodeName(UserCacheFolder() + u'/' + name + QStringLiteral(".lock"));
+  // Each take opens the file anew: a flock is per open file, so two objects of one process
+  // exclude each other as two processes do.
+  const int fd = open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return {};
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return {};
+  }
+  return FileLock(fd);
+}
+
+}  // namespace platform
