@@ -5,15 +5,15 @@
 #include "convert/conversion_settings.h"
 #include "convert/engine_run.h"
 #include "convert/excel_automation.h"
+#include "convert/finished_pdf_check.h"
 #include "convert/job_drivers.h"
 #include "convert/office_slot.h"
 #include "convert/output_finishing.h"
 #include "convert/page_progress.h"
-#include "convert/pending_pdf.h"
-#include "convert/range_distiller.h"
 #include "convert/workbook_filter.h"
 #include "engine/distiller.h"
 #include "engine/engine_api.h"
+#include "engine/security_args.h"
 #include "platform/office/office_application.h"
 
 #include <QCoreApplication>
@@ -30,8 +30,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <optional>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -44,41 +42,45 @@ constexpr std::chrono::seconds kPrintFileWait{30};
 // must be long enough to be worth one.
 constexpr int kPagesPerRange = 100;
 
+const QString kPrintedNothing = QStringLiteral("the spreadsheet application printed nothing");
+
 QString SystemReason() {
   return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// A workbook must be a regular file that can be read; a pipe or a device would block the
-// office (or us) for ever. O_NONBLOCK keeps even the check from blocking.
-bool CheckWorkbookFile(const QString& workbookPath, QString& reason) {
+// A workbook must be a non-empty regular file that can be read; a pipe or a device would
+// block the office (or us) for ever, and the office takes an empty file for an empty
+// text document. O_NONBLOCK keeps even the check from blocking.
+QString WorkbookFileProblem(const QString& workbookPath) {
   const QByteArray name = QFile::encodeName(workbookPath);
   struct stat info {};
-  if (stat(name.constData(), &info) != 0) {
-    reason = QStringLiteral("cannot be read: ") + SystemReason();
-    return false;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    reason = QStringLiteral("not a regular file");
-    return false;
-  }
+  if (stat(name.constData(), &info) != 0) return QStringLiteral("cannot be read: ") + SystemReason();
+  if (!S_ISREG(info.st_mode)) return QStringLiteral("not a regular file");
+  if (info.st_size == 0) return QStringLiteral("the file is empty, so it is not a workbook");
   const int fd = open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    reason = QStringLiteral("cannot be read: ") + SystemReason();
-    return false;
-  }
+  if (fd < 0) return QStringLiteral("cannot be read: ") + SystemReason();
   close(fd);
-  return true;
+  return {};
+}
+
+// A protected PDF was asked for: without the passwords it would come out unprotected.
+QString SecurityProblem(const ConversionSettings& settings, ConversionFeedback& feedback) {
+  if (!settings.options.bUseSecurity) return {};
+  if (!settings.strSecurityProblem.isEmpty()) return settings.strSecurityProblem;
+  if (!SecurityUsable(settings.options, NotifyThrough(feedback)))
+    return QStringLiteral(
+        "security is on but the owner password is empty, so the PDF would not be protected");
+  return {};
 }
 
 // A range that starts past the last page would give a blank page: refused instead.
-bool CheckPageRange(int pages, const ConversionSettings& settings, QString& reason) {
-  if (PageRangeText(settings.nFirstPage, settings.nLastPage).isEmpty()) return true;
-  if (settings.nFirstPage <= pages) return true;
-  reason = QStringLiteral("pages %1 to %2 do not exist: the workbook has %3 page(s)")
-               .arg(settings.nFirstPage)
-               .arg(settings.nLastPage)
-               .arg(pages);
-  return false;
+QString PageRangeProblem(int pages, const ConversionSettings& settings) {
+  if (PageRangeText(settings.nFirstPage, settings.nLastPage).isEmpty()) return {};
+  if (settings.nFirstPage <= pages) return {};
+  return QStringLiteral("pages %1 to %2 do not exist: the workbook has %3 page(s)")
+      .arg(settings.nFirstPage)
+      .arg(settings.nLastPage)
+      .arg(pages);
 }
 
 // The PDF and PostScript jobs both end in "%%EOF", perhaps followed by a line end.
@@ -91,7 +93,7 @@ bool EndsWithEndOfFileMark(const QString& path) {
 }
 
 // The first and the last page printing gives: the page range in force, or every page.
-std::pair<int, int> PrintedPages(int pages, const ConversionSettings& settings) {
+std::pair<int, int> PrintedPageSpan(int pages, const ConversionSettings& settings) {
   if (PageRangeText(settings.nFirstPage, settings.nLastPage).isEmpty()) return {1, pages};
   return {settings.nFirstPage, std::min(settings.nLastPage, pages)};
 }
@@ -102,16 +104,16 @@ bool PrintsInRanges(int pages, const ConversionSettings& settings) {
   return !settings.options.bUseSecurity && !settings.options.bPdfA && pages >= 2 * kPagesPerRange;
 }
 
-QString RangeJobPath(const QString& psPath, int index) {
-  return psPath.left(psPath.lastIndexOf(u'.')) + QStringLiteral(".range%1.pdf").arg(index + 1);
+QString RangeJobPath(const QString& jobPath, int index) {
+  return jobPath.left(jobPath.lastIndexOf(u'.')) + QStringLiteral(".range%1.pdf").arg(index + 1);
 }
 
 // Prints the pages from first to last in ranges, each into a job of its own that the
 // distiller takes at once.
-void PrintInRanges(platform::OfficeWorkbook& workbook, int first, int last, const QString& psPath,
+void PrintInRanges(platform::OfficeWorkbook& workbook, int first, int last, const QString& jobPath,
                    RangeDistiller& ranges) {
   for (int from = first, index = 0; from <= last; from += kPagesPerRange, ++index) {
-    const QString job = RangeJobPath(psPath, index);
+    const QString job = RangeJobPath(jobPath, index);
     QFile::remove(job);
     bool ready = false;
     try {
@@ -124,8 +126,7 @@ void PrintInRanges(platform::OfficeWorkbook& workbook, int first, int last, cons
     }
     if (!ready) {
       QFile::remove(job);
-      throw platform::OfficeError(QStringLiteral("print"),
-                                  QStringLiteral("the spreadsheet application printed nothing"));
+      throw platform::OfficeError(QStringLiteral("print"), kPrintedNothing);
     }
     ranges.Add(job);
   }
@@ -137,7 +138,7 @@ void CloseWorkbook(ExcelAutomation& excel) {
   excel.m_workbook->Close();
 }
 
-// Ends the office while the engine distils; the workbook is closed first, as printing left it.
+// Ends the office; the workbook is closed first, as printing left it.
 void QuitAfterPrinting(ExcelAutomation& excel) {
   try {
     if (excel.m_workbook) CloseWorkbook(excel);
@@ -147,62 +148,160 @@ void QuitAfterPrinting(ExcelAutomation& excel) {
   QuitExcel(excel);
 }
 
-// Open, print, mark saved and close, as one guarded block; printedPages is how many pages
-// were printed. A long workbook is printed in ranges that ranges distils as they come. An
-// office that is ended after printing closes the workbook while the engine already works.
-bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAutomation& excel,
-                   const ConversionSettings& settings, ConversionFeedback& feedback,
-                   std::optional<RangeDistiller>& ranges, int& printedPages, OutputFinishing& finishing) {
-  if (!excel.m_workbooks) return false;
-  try {
-    feedback.SetPhase(workbookPath, QStringLiteral("Opening"));
-    excel.m_workbook = excel.m_workbooks->Open(workbookPath);
-    if (!IsWorkbookFilter(excel.m_workbook->Filter())) {
-      excel.m_workbook->Close();
-      feedback.ReportFailure(workbookPath, QStringLiteral("not a workbook"));
-      return false;
-    }
-    finishing.LayOut(*excel.m_workbook);
-    const int pages = excel.m_workbook->PageCount();
-    QString rangeProblem;
-    if (!CheckPageRange(pages, settings, rangeProblem)) {
-      excel.m_workbook->Close();
-      feedback.ReportFailure(workbookPath, rangeProblem);
-      return false;
-    }
-    feedback.SetPhase(workbookPath, QStringLiteral("Printing"));
-    const auto [first, last] = PrintedPages(pages, settings);
-    printedPages = last - first + 1;
-    finishing.ReadSheets(*excel.m_workbook, first, last);
-    if (PrintsInRanges(printedPages, settings)) {
-      ranges.emplace(workbookPath, printedPages, settings, feedback);
-      PrintInRanges(*excel.m_workbook, first, last, psPath, *ranges);
-    } else {
-      excel.m_workbook->PrintOut(QString::fromUtf16(kVirtualPrinterName), psPath,
-                                 PageRangeText(settings.nFirstPage, settings.nLastPage));
-    }
-    if (!settings.bQuitExcelAfterPrint) CloseWorkbook(excel);
-  } catch (const platform::OfficeError& error) {
-    feedback.ReportFailure(workbookPath, error.message());
-    return false;
-  }
-  return true;
-}
-
-// Distils what was printed into pdfPath: the whole job with the prepared engine, or the
-// ranges of a long workbook.
-bool DistilPrinted(const QString& workbookPath, const QString& psPath, const QString& pdfPath, CAPI& engine,
-                   std::optional<RangeDistiller>& ranges, int printedPages,
-                   const ConversionSettings& settings, ConversionFeedback& feedback, QString& reason) {
-  if (ranges) {
-    engine.CancelRun();  // each range had a run of its own
-    return ranges->Finish(pdfPath, reason);
-  }
-  PageProgress progress(workbookPath, printedPages, feedback);
-  return DistilWithPreparedEngine(engine, psPath, pdfPath, settings, feedback, progress, reason);
-}
-
 }  // namespace
+
+ConversionJob::ConversionJob(QString workbookPath, QString pdfPath, ExcelAutomation& excel,
+                             const ConversionSettings& settings, ConversionFeedback& feedback)
+    : m_workbookPath(std::move(workbookPath)),
+      m_pdfPath(std::move(pdfPath)),
+      m_excel(excel),
+      m_settings(settings),
+      m_feedback(feedback) {}
+
+ConversionJob::~ConversionJob() {
+  CleanUp();
+}
+
+bool ConversionJob::Run() {
+  using Phase = QString (ConversionJob::*)();
+  for (const Phase phase :
+       {&ConversionJob::Check, &ConversionJob::Prepare, &ConversionJob::Print, &ConversionJob::Distil,
+        &ConversionJob::Finish, &ConversionJob::Verify, &ConversionJob::Commit}) {
+    m_reason = (this->*phase)();
+    if (!m_reason.isEmpty()) break;
+  }
+  CleanUp();
+  if (m_reason.isEmpty()) return true;
+  m_feedback.ReportFailure(m_workbookPath, m_reason);
+  return false;
+}
+
+QString ConversionJob::Check() {
+  if (QString problem = WorkbookFileProblem(m_workbookPath); !problem.isEmpty()) return problem;
+  if (QString problem = SecurityProblem(m_settings, m_feedback); !problem.isEmpty()) return problem;
+  if (GetTempFolder().isEmpty()) return PrivateFolderProblem();
+  if (!m_excel.m_workbooks) return QStringLiteral("the spreadsheet application is not running");
+  return {};
+}
+
+// The pending file beside the PDF; the engine starts and takes its argument list while the
+// office opens and prints.
+QString ConversionJob::Prepare() {
+  m_pending.emplace(m_pdfPath);
+  if (!m_pending->IsCreated())
+    return QStringLiteral("cannot create a file beside %1: %2").arg(m_pdfPath, m_pending->Error());
+  m_jobPath = GetTempFolder() + SlotJobName(m_excel.m_slot);
+  QFile::remove(m_jobPath);  // an old print job must never pass for this one
+  m_finishing = std::make_unique<OutputFinishing>(m_settings.options, m_jobPath);
+  if (QString problem = m_finishing->Problem(); !problem.isEmpty()) return problem;
+  const EngineNotify notify = NotifyThrough(m_feedback);
+  m_engine = std::make_unique<CAPI>(notify);
+  PrepareDistil(m_jobPath, *m_engine, m_pending->Path(), m_settings.options, notify, true);
+  return {};
+}
+
+QString ConversionJob::Print() {
+  if (m_excel.m_excelApp) m_excel.m_excelApp->SetStopFlag(m_feedback.StopFlag());
+  QString problem = PrintWorkbook();
+  if (m_excel.m_excelApp) m_excel.m_excelApp->SetStopFlag(nullptr);
+  if (problem.isEmpty() && !m_ranges) problem = WaitForJob();
+  return problem;
+}
+
+// Open, check, print, mark saved and close, as one guarded block. A long workbook is printed
+// in ranges that are distilled as they come. An office that is ended after printing closes
+// the workbook while the engine already works.
+QString ConversionJob::PrintWorkbook() {
+  try {
+    m_feedback.SetPhase(m_workbookPath, QStringLiteral("Opening"));
+    m_excel.m_workbook = m_excel.m_workbooks->Open(m_workbookPath);
+    if (!IsWorkbookFilter(m_excel.m_workbook->Filter())) {
+      m_excel.m_workbook->Close();
+      return QStringLiteral("not a workbook");
+    }
+    m_finishing->LayOut(*m_excel.m_workbook);
+    const int pages = m_excel.m_workbook->PageCount();
+    if (QString problem = PageRangeProblem(pages, m_settings); !problem.isEmpty()) {
+      m_excel.m_workbook->Close();
+      return problem;
+    }
+    m_feedback.SetPhase(m_workbookPath, QStringLiteral("Printing"));
+    const auto [first, last] = PrintedPageSpan(pages, m_settings);
+    m_printedPages = last - first + 1;
+    if (m_printedPages <= 0) {
+      m_excel.m_workbook->Close();
+      return QStringLiteral("the workbook has nothing to print");
+    }
+    m_finishing->ReadSheets(*m_excel.m_workbook, first, last);
+    if (PrintsInRanges(m_printedPages, m_settings)) {
+      m_ranges.emplace(m_workbookPath, m_printedPages, m_settings, m_feedback);
+      PrintInRanges(*m_excel.m_workbook, first, last, m_jobPath, *m_ranges);
+    } else {
+      m_excel.m_workbook->PrintOut(QString::fromUtf16(kVirtualPrinterName), m_jobPath,
+                                   PageRangeText(m_settings.nFirstPage, m_settings.nLastPage));
+    }
+    if (!m_settings.bQuitExcelAfterPrint) CloseWorkbook(m_excel);
+  } catch (const platform::OfficeError& error) {
+    return error.message();
+  }
+  return {};
+}
+
+QString ConversionJob::WaitForJob() {
+  if (WaitForFileReady(m_jobPath, kPrintFileWait) && QFileInfo(m_jobPath).size() > 0) return {};
+  if (m_settings.bQuitExcelAfterPrint) QuitAfterPrinting(m_excel);
+  return kPrintedNothing + DiskFullReason(m_jobPath);
+}
+
+QString ConversionJob::Distil() {
+  m_feedback.SetPhase(m_workbookPath, QStringLiteral("Distilling"));
+  EndOfficeWhileDistilling();
+  QString reason;
+  if (m_ranges) {
+    m_engine->CancelRun();  // each range had a run of its own
+    return m_ranges->Finish(m_pending->Path(), reason) ? QString() : reason;
+  }
+  PageProgress progress(m_workbookPath, m_printedPages, m_feedback);
+  if (DistilWithPreparedEngine(*m_engine, m_jobPath, m_pending->Path(), m_settings, m_feedback, progress,
+                               reason))
+    return {};
+  return reason;
+}
+
+// What the output options add to the distilled PDF: bookmarks, AES-256, the PDF/A check.
+QString ConversionJob::Finish() {
+  QString reason;
+  return m_finishing->Finish(m_pending->Path(), reason) ? QString() : reason;
+}
+
+void ConversionJob::EndOfficeWhileDistilling() {
+  if (!m_settings.bQuitExcelAfterPrint) return;
+  m_quitter = std::jthread([this] { QuitAfterPrinting(m_excel); });
+}
+
+// What was written is read back as a reader would before it may replace anything: a
+// print job cut short, a full disk or a run that lost pages must never pass for a PDF.
+QString ConversionJob::Verify() {
+  const QString problem = FinishedPdfProblem(m_pending->Path(), m_printedPages, m_settings.options);
+  if (problem.isEmpty()) return {};
+  QString full = DiskFullReason(m_pdfPath);
+  if (full.isEmpty()) full = DiskFullReason(m_jobPath);  // the print job was cut short
+  return problem + full;
+}
+
+QString ConversionJob::Commit() {
+  if (m_pending->Commit()) return {};
+  return QStringLiteral("cannot replace %1: %2").arg(m_pdfPath, m_pending->Error());
+}
+
+void ConversionJob::CleanUp() {
+  if (m_quitter.joinable()) m_quitter.join();
+  m_ranges.reset();
+  if (!m_jobPath.isEmpty()) QFile::remove(m_jobPath);
+  m_engine.reset();
+  m_finishing.reset();
+  m_pending.reset();
+}
 
 QString PageRangeText(int firstPage, int lastPage) {
   if (firstPage <= 0 || lastPage <= 0 || lastPage < firstPage) return {};
@@ -229,74 +328,4 @@ bool WaitForFileReady(const QString& path, std::chrono::milliseconds limit) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, kPollMilliseconds);
     QThread::msleep(kPollMilliseconds);
   }
-}
-
-bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
-                     const ConversionSettings& settings, ConversionFeedback& feedback) {
-  QString reason;
-  if (!CheckWorkbookFile(workbookPath, reason)) {
-    feedback.ReportFailure(workbookPath, reason);
-    return false;
-  }
-  if (settings.options.bUseSecurity && !settings.strSecurityProblem.isEmpty()) {
-    feedback.ReportFailure(workbookPath, settings.strSecurityProblem);
-    return false;
-  }
-  const QString tempFolder = GetTempFolder();
-  if (tempFolder.isEmpty()) {
-    feedback.ReportFailure(workbookPath, PrivateFolderProblem());
-    return false;
-  }
-  PendingPdf pending(pdfPath);
-  if (!pending.IsCreated()) {
-    feedback.ReportFailure(
-        workbookPath, QStringLiteral("cannot create a file beside %1: %2").arg(pdfPath, pending.Error()));
-    return false;
-  }
-  const QString psPath = tempFolder + SlotJobName(excel.m_slot);
-  QFile::remove(psPath);  // an old print job must never pass for this one
-  OutputFinishing finishing(settings.options, psPath);
-  if (const QString problem = finishing.Problem(); !problem.isEmpty()) {
-    feedback.ReportFailure(workbookPath, problem);
-    return false;
-  }
-
-  // The engine starts and takes its argument list while the office opens and prints.
-  const EngineNotify notify = NotifyThrough(feedback);
-  CAPI engine(notify);
-  PrepareDistil(psPath, engine, pending.Path(), settings.options, notify, true);
-
-  if (excel.m_excelApp) excel.m_excelApp->SetStopFlag(feedback.StopFlag());
-  std::optional<RangeDistiller> ranges;
-  int printedPages = 0;
-  const bool printed =
-      PrintWorkbook(workbookPath, psPath, excel, settings, feedback, ranges, printedPages, finishing);
-  if (excel.m_excelApp) excel.m_excelApp->SetStopFlag(nullptr);
-  if (!printed) {
-    QFile::remove(psPath);
-    return false;
-  }
-  if (!ranges && !WaitForFileReady(psPath, kPrintFileWait)) {
-    feedback.ReportFailure(workbookPath, QStringLiteral("the spreadsheet application printed nothing"));
-    QFile::remove(psPath);
-    if (settings.bQuitExcelAfterPrint) QuitAfterPrinting(excel);
-    return false;
-  }
-  feedback.SetPhase(workbookPath, QStringLiteral("Distilling"));
-  std::thread quitter;
-  if (settings.bQuitExcelAfterPrint) quitter = std::thread([&excel] { QuitAfterPrinting(excel); });
-  const bool distilled = DistilPrinted(workbookPath, psPath, pending.Path(), engine, ranges, printedPages,
-                                       settings, feedback, reason);
-  if (quitter.joinable()) quitter.join();
-  QFile::remove(psPath);
-  if (!distilled || !finishing.Finish(pending.Path(), reason)) {
-    feedback.ReportFailure(workbookPath, reason);
-    return false;
-  }
-  if (!pending.Commit()) {
-    feedback.ReportFailure(workbookPath,
-                           QStringLiteral("cannot replace %1: %2").arg(pdfPath, pending.Error()));
-    return false;
-  }
-  return true;
 }

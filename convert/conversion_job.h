@@ -1,16 +1,70 @@
 #pragma once
+#include "convert/pending_pdf.h"
+#include "convert/range_distiller.h"
+
 #include <QString>
 
 #include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
 
+class CAPI;
 class ConversionFeedback;
+class OutputFinishing;
 struct ConversionSettings;
 struct ExcelAutomation;
 
-// Has the spreadsheet application print the workbook to the virtual printer and the engine
-// distil the print job into the PDF. True only when the PDF was written.
-bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
-                     const ConversionSettings& settings, ConversionFeedback& feedback);
+// One workbook's conversion: the spreadsheet application prints the workbook to the
+// virtual printer and the engine distils the print job into a pending file beside the PDF,
+// which replaces the PDF only once the output options have finished it and it has been
+// checked. Run() goes through the phases in
+// order; the first that fails gives the reason, which is reported once.
+class ConversionJob {
+ public:
+  ConversionJob(QString workbookPath, QString pdfPath, ExcelAutomation& excel,
+                const ConversionSettings& settings, ConversionFeedback& feedback);
+  ~ConversionJob();  // the print job, the ranges and an uncommitted pending file go with it
+  ConversionJob(const ConversionJob&) = delete;
+  ConversionJob& operator=(const ConversionJob&) = delete;
+
+  // True only when the PDF is complete, checked and in its place.
+  bool Run();
+
+  const QString& Reason() const { return m_reason; }
+  // The pages the office printed (0 before printing).
+  int PrintedPages() const { return m_printedPages; }
+
+ private:
+  // Each phase gives "" or the reason it failed.
+  QString Check();
+  QString Prepare();
+  QString Print();
+  QString Distil();
+  QString Finish();
+  QString Verify();
+  QString Commit();
+
+  QString PrintWorkbook();
+  QString WaitForJob();
+  void EndOfficeWhileDistilling();
+  void CleanUp();
+
+  const QString m_workbookPath;
+  const QString m_pdfPath;
+  ExcelAutomation& m_excel;
+  const ConversionSettings& m_settings;
+  ConversionFeedback& m_feedback;
+
+  QString m_jobPath;  // the print job in the private temporary folder
+  std::optional<PendingPdf> m_pending;
+  std::unique_ptr<CAPI> m_engine;
+  std::unique_ptr<OutputFinishing> m_finishing;  // what the output options add around printing
+  std::optional<RangeDistiller> m_ranges;        // a long workbook is printed and distilled in ranges
+  std::jthread m_quitter;                        // ends the office while the engine distils
+  int m_printedPages = 0;
+  QString m_reason;
+};
 
 // True once the file exists, has stopped growing and can be opened for writing;
 // false when the time runs out. The calling thread's events keep being handled.

@@ -1,16 +1,15 @@
 #include "convert/folder_conversion.h"
 
 #include "convert/conversion_feedback.h"
-#include "convert/conversion_job.h"
 #include "convert/conversion_settings.h"
 #include "convert/excel_automation.h"
 #include "convert/folder_shard.h"
 #include "convert/job_drivers.h"
 #include "convert/office_slot.h"
-#include "convert/output_naming.h"
 #include "convert/serialized_feedback.h"
-#include "convert/workbook_deadline.h"
+#include "convert/workbook_conversion.h"
 #include "convert/workbook_tree.h"
+#include "platform/office/office_application.h"
 #include "platform/usable_cores.h"
 #include "support/log_file.h"
 
@@ -73,24 +72,26 @@ class FolderQueue {
   bool Convert(qsizetype index, ExcelAutomation& excel) {
     const QString& workbook = m_workbooks[index];
     m_feedback.SetPosition(workbook, QStringLiteral("[%1/%2]").arg(index + 1).arg(m_workbooks.size()));
-    QString pdfPath = MirroredPdfPath(workbook, m_inputFolder, m_outputFolder);
-    QString reason;
-    if (!PrepareOutputPath(pdfPath, workbook, m_settings, m_feedback, &reason)) {
-      const bool kept = !m_settings.bOverwrite && QFileInfo::exists(pdfPath);
-      m_feedback.ReportFailure(
-          workbook, kept ? pdfPath + QStringLiteral(" exists and was kept; use -r to replace it") : reason);
-      Count(kept ? &FolderRun::kept : &FolderRun::failed);
-      return true;
-    }
     ConversionSettings settings = m_settings;
     // Nothing is left for any office to take: this one ends while the engine distils.
     settings.bQuitExcelAfterPrint = m_next.load() >= m_workbooks.size();
-    const bool converted = EnsureOfficeRunning(excel, settings, m_feedback) &&
-                           ConvertWithinDeadline(workbook, pdfPath, excel, settings, m_feedback);
-    if (!converted && m_feedback.StopRequested()) return false;
-    std::lock_guard lock(m_mutex);
-    m_log.Write(ConversionLogMessage(workbook, pdfPath, converted));
-    ++(converted ? m_run.converted : m_run.failed);
+    const QString pdfPath = MirroredPdfPath(workbook, m_inputFolder, m_outputFolder);
+    const WorkbookResult result = ConvertOneWorkbook(workbook, pdfPath, excel, settings, m_feedback, m_log);
+    switch (result.outcome) {
+      case WorkbookOutcome::Stopped:
+        return false;
+      case WorkbookOutcome::Kept:
+        m_feedback.ReportFailure(
+            workbook, result.pdfPath + QStringLiteral(" exists and was kept; use -r to replace it"));
+        Count(&FolderRun::kept);
+        break;
+      case WorkbookOutcome::Converted:
+        Count(&FolderRun::converted);
+        break;
+      case WorkbookOutcome::Failed:
+        Count(&FolderRun::failed);
+        break;
+    }
     return true;
   }
 
@@ -123,13 +124,15 @@ FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString
                                        ConversionFeedback& feedback, CLogFile& log) {
   const QStringList workbooks = WorkbooksOfShard(FindWorkbooks(inputFolder), inputFolder, settings.shard);
   if (workbooks.isEmpty() || !CheckConversionTools(feedback)) return FolderRun{0, int(workbooks.size()), 0};
+  // Readying the office's runtime sets an environment variable: done before any worker runs.
+  platform::OfficeApplication::PrepareRuntime();
   SerializedFeedback shared(feedback);
   FolderQueue queue(workbooks, inputFolder, outputFolder, settings, shared, log);
   // The first office's slot first, so that a lone run keeps to the first profiles; then as
   // many more as other runs of the user leave free.
   ClaimOfficeSlot(excel);
   std::vector<std::unique_ptr<ExcelAutomation>> others;
-  std::vector<std::thread> workers;
+  std::vector<std::jthread> workers;  // joined on every way out
   const int count = FolderWorkerCount(workbooks.size());
   while (int(others.size()) + 1 < count) {
     auto office = std::make_unique<ExcelAutomation>();
@@ -138,6 +141,6 @@ FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString
     workers.emplace_back([&queue, office = others.back().get()] { queue.Work(*office); });
   }
   queue.Work(excel);
-  for (std::thread& worker : workers) worker.join();
+  workers.clear();
   return queue.Tally();
 }

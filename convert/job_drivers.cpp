@@ -1,13 +1,11 @@
 #include "convert/job_drivers.h"
 
 #include "convert/conversion_feedback.h"
-#include "convert/conversion_job.h"
 #include "convert/conversion_settings.h"
 #include "convert/download_page.h"
 #include "convert/excel_automation.h"
 #include "convert/office_slot.h"
-#include "convert/output_naming.h"
-#include "convert/workbook_deadline.h"
+#include "convert/workbook_conversion.h"
 #include "engine/engine_location.h"
 #include "platform/office/office_application.h"
 #include "platform/printers.h"
@@ -111,11 +109,6 @@ bool EnsureOfficeRunning(ExcelAutomation& excel, const ConversionSettings& setti
   return StartOffice(excel, settings, feedback);
 }
 
-QString ConversionLogMessage(const QString& workbookPath, const QString& pdfPath, bool succeeded) {
-  return succeeded ? QStringLiteral("%1 was converted into %2 successfully").arg(workbookPath, pdfPath)
-                   : QStringLiteral("%1 was converted into %2, failed").arg(workbookPath, pdfPath);
-}
-
 bool ConvertFromCommandLine(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
                             const ConversionSettings& settings, ConversionFeedback& feedback, CLogFile& log) {
   if (!StartExcel(excel, settings, feedback)) return false;
@@ -123,35 +116,26 @@ bool ConvertFromCommandLine(const QString& workbookPath, const QString& pdfPath,
     QuitExcel(excel);
     return false;
   }
-  QString outputPath = pdfPath;
-  QString reason;
-  if (!PrepareOutputPath(outputPath, workbookPath, settings, feedback, &reason)) {
-    feedback.ReportFailure(workbookPath, reason);
-    QuitExcel(excel);
-    return false;
-  }
   ConversionSettings single = settings;
   single.bQuitExcelAfterPrint = true;  // the only workbook: end the office while the engine works
-  const bool converted = ConvertWithinDeadline(workbookPath, outputPath, excel, single, feedback);
-  log.Write(ConversionLogMessage(workbookPath, outputPath, converted));
+  const WorkbookResult result = ConvertOneWorkbook(workbookPath, pdfPath, excel, single, feedback, log);
+  if (result.outcome == WorkbookOutcome::Kept) feedback.ReportFailure(workbookPath, result.reason);
   QuitExcel(excel);
-  return converted;
+  return result.outcome == WorkbookOutcome::Converted;
 }
 
 BatchOutcome ConvertBatchEntry(const QString& workbookPath, ExcelAutomation& excel,
                                const ConversionSettings& settings, ConversionFeedback& feedback,
                                CLogFile& log) {
-  QString pdfPath;
-  QString reason;
-  if (!PrepareOutputPath(pdfPath, workbookPath, settings, feedback, &reason)) {
-    if (reason.isEmpty()) return BatchOutcome::Declined;
-    feedback.ReportFailure(workbookPath, reason);
-    log.Write(ConversionLogMessage(workbookPath, pdfPath, false));
-    return BatchOutcome::Failed;
+  switch (ConvertOneWorkbook(workbookPath, QString(), excel, settings, feedback, log).outcome) {
+    case WorkbookOutcome::Converted:
+      return BatchOutcome::Completed;
+    case WorkbookOutcome::Kept:
+      return BatchOutcome::Declined;
+    case WorkbookOutcome::Stopped:
+      return BatchOutcome::Stopped;
+    case WorkbookOutcome::Failed:
+      break;
   }
-  const bool converted = EnsureExcelRunning(excel, settings, feedback) &&
-                         ConvertWorkbook(workbookPath, pdfPath, excel, settings, feedback);
-  if (!converted && feedback.StopRequested()) return BatchOutcome::Stopped;
-  log.Write(ConversionLogMessage(workbookPath, pdfPath, converted));
-  return converted ? BatchOutcome::Completed : BatchOutcome::Failed;
+  return BatchOutcome::Failed;
 }

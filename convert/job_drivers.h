@@ -30,13 +30,10 @@ bool ConvertFromCommandLine(const QString& workbookPath, const QString& pdfPath,
                             const ConversionSettings& settings, ConversionFeedback& feedback, CLogFile& log);
 
 // One entry of a batch: decides the PDF path (asking before replacing), converts with a
-// running office and writes the log line. Declined when the user kept an existing PDF, and
+// running office and writes the log line. Declined when an existing PDF is kept, and
 // Stopped when a stop request ended the conversion: the entry then keeps its status and
-// no line is written.
+// no line is written. A PDF path that cannot be used fails the entry with its reason.
 enum class BatchOutcome { Declined, Stopped, Completed, Failed };
 BatchOutcome ConvertBatchEntry(const QString& workbookPath, ExcelAutomation& excel,
                                const ConversionSettings& settings, ConversionFeedback& feedback,
                                CLogFile& log);
-
-// The log line of one conversion attempt.
-QString ConversionLogMessage(const QString& workbookPath, const QString& pdfPath, bool succeeded);

@@ -77,33 +77,44 @@ void ShowInUse(ConversionFeedback& feedback) {
       platform::MessageIcon::Information);
 }
 
-bool Refuse(QString* reasonOut, const QString& reason) {
-  if (reasonOut) *reasonOut = reason;
-  return false;
-}
-
 }  // namespace
+
+OutputDecision DecideOutputPath(QString& pdfPath, const QString& workbookPath,
+                                const ConversionSettings& settings, ConversionFeedback& feedback,
+                                QString& reason) {
+  if (pdfPath.isEmpty()) pdfPath = DerivedPdfPath(workbookPath, settings.options);
+  const QFileInfo info(pdfPath);
+  if (info.isDir()) {
+    reason = QStringLiteral("%1 is a folder").arg(pdfPath);
+    return OutputDecision::Refused;
+  }
+  if (!FolderTakesNewFiles(info.absolutePath(), reason)) return OutputDecision::Refused;
+  if (!info.exists() && !info.isSymLink()) return OutputDecision::Use;
+
+  if (IsSameFile(pdfPath, workbookPath)) {
+    reason = QStringLiteral("%1 is the workbook itself").arg(pdfPath);
+    return OutputDecision::Refused;
+  }
+  if (!CanAppendTo(pdfPath)) {
+    if (!settings.bCommandLine) ShowInUse(feedback);
+    reason = QStringLiteral("%1 is in use, read-only or not a regular file").arg(pdfPath);
+    return OutputDecision::Refused;
+  }
+  if (settings.bOverwrite) return OutputDecision::Use;
+  if (settings.bCommandLine) {
+    reason = QStringLiteral("%1 exists; use -r to replace it").arg(pdfPath);
+    return OutputDecision::Kept;
+  }
+  // A No keeps the old PDF by the user's choice: no failure, so no reason.
+  return UserAgreesToReplace(pdfPath, feedback) ? OutputDecision::Use : OutputDecision::Kept;
+}
 
 bool PrepareOutputPath(QString& pdfPath, const QString& workbookPath, const ConversionSettings& settings,
                        ConversionFeedback& feedback, QString* reason) {
-  if (pdfPath.isEmpty()) pdfPath = DerivedPdfPath(workbookPath, settings.options);
-  const QFileInfo info(pdfPath);
-  if (info.isDir()) return Refuse(reason, QStringLiteral("%1 is a folder").arg(pdfPath));
-  QString folderReason;
-  if (!FolderTakesNewFiles(info.absolutePath(), folderReason)) return Refuse(reason, folderReason);
-  if (!info.exists() && !info.isSymLink()) return true;
-
-  if (IsSameFile(pdfPath, workbookPath))
-    return Refuse(reason, QStringLiteral("%1 is the workbook itself").arg(pdfPath));
-  if (!CanAppendTo(pdfPath)) {
-    if (!settings.bCommandLine) ShowInUse(feedback);
-    return Refuse(reason, QStringLiteral("%1 is in use, read-only or not a regular file").arg(pdfPath));
-  }
-  if (settings.bOverwrite) return true;
-  if (settings.bCommandLine)
-    return Refuse(reason, QStringLiteral("%1 exists; use -r to replace it").arg(pdfPath));
-  // A No keeps the old PDF by the user's choice: no failure, so no reason.
-  return UserAgreesToReplace(pdfPath, feedback);
+  QString why;
+  const bool use = DecideOutputPath(pdfPath, workbookPath, settings, feedback, why) == OutputDecision::Use;
+  if (reason) *reason = why;
+  return use;
 }
 
 QString MakeOutputPath(const QString& workbookPath, const QString& folder, const QString& extension) {

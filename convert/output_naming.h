@@ -15,6 +15,13 @@ struct ConversionSettings;
 bool PrepareOutputPath(QString& pdfPath, const QString& workbookPath, const ConversionSettings& settings,
                        ConversionFeedback& feedback, QString* reason = nullptr);
 
+// PrepareOutputPath, telling a PDF that is kept (it exists, and -r or the user's yes was
+// missing) from a path that cannot be used.
+enum class OutputDecision { Use, Kept, Refused };
+OutputDecision DecideOutputPath(QString& pdfPath, const QString& workbookPath,
+                                const ConversionSettings& settings, ConversionFeedback& feedback,
+                                QString& reason);
+
 // folder (or, when folder is empty, the workbook's own folder) + the workbook's file
 // name without its last extension + extension. A bare workbook name gives a bare name.
 QString MakeOutputPath(const QString& workbookPath, const QString& folder, const QString& extension);

@@ -1,10 +1,14 @@
 #include "convert/pending_pdf.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -23,13 +27,59 @@ mode_t NewFileMode() {
   return mode;
 }
 
+QString SystemReason(int error) {
+  if (error == ENOSPC || error == EDQUOT) return QStringLiteral("the disk is full");
+  return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// ".book.pdf.<pid>.": the pending files of one process for one PDF start so.
+QString PendingPrefix(const QString& fileName, qint64 pid) {
+  return QStringLiteral(".%1.%2.").arg(fileName).arg(pid);
+}
+
+bool ProcessIsGone(qint64 pid) {
+  return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// A run that was killed outright left its pending file behind: it is ours (our naming, our
+// file) and its process is gone, so it goes.
+void RemoveAbandonedFiles(const QFileInfo& target) {
+  const QString start = QStringLiteral(".") + target.fileName() + u'.';
+  const QDir folder = target.absoluteDir();
+  const QStringList names = folder.entryList({start + QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+  for (const QString& name : names) {
+    const QStringList middle = name.mid(start.size()).split(u'.');
+    bool isNumber = false;
+    const qint64 pid = middle.value(0).toLongLong(&isNumber);
+    if (middle.size() != 3 || !isNumber || !ProcessIsGone(pid)) continue;
+    const QFileInfo file(folder.filePath(name));
+    if (file.isSymLink() || file.ownerId() != getuid()) continue;
+    QFile::remove(file.filePath());
+  }
+}
+
+// Flushes the file's data to the disk: a full disk or an I/O error shows here at the latest.
+bool SyncFile(const QByteArray& name, int openFlags, QString& error) {
+  const int fd = open(name.constData(), openFlags | O_CLOEXEC);
+  if (fd < 0) {
+    error = SystemReason(errno);
+    return false;
+  }
+  const bool synced = fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync
+  const int syncError = errno;
+  close(fd);
+  if (!synced) error = SystemReason(syncError);
+  return synced;
+}
+
 }  // namespace
 
 PendingPdf::PendingPdf(const QString& pdfPath) {
   const QFileInfo target(pdfPath);
   m_target = target.absoluteFilePath();
-  QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                      QStringLiteral(".XXXXXX.part"));
+  RemoveAbandonedFiles(target);
+  QTemporaryFile file(target.absolutePath() + u'/' + PendingPrefix(target.fileName(), getpid()) +
+                      QStringLiteral("XXXXXX.part"));
   file.setAutoRemove(false);
   if (!file.open()) {
     m_error = file.errorString();
@@ -46,11 +96,15 @@ bool PendingPdf::Commit() {
   if (m_path.isEmpty()) return false;
   const QByteArray from = QFile::encodeName(m_path);
   const QByteArray to = QFile::encodeName(m_target);
+  if (!SyncFile(from, O_RDONLY, m_error)) return false;
   chmod(from.constData(), NewFileMode());
   if (std::rename(from.constData(), to.constData()) != 0) {
-    m_error = QString::fromLocal8Bit(std::strerror(errno));
+    m_error = SystemReason(errno);
     return false;
   }
   m_committed = true;
+  // The rename itself reaches the disk with the folder; the PDF is whole either way.
+  QString ignored;
+  SyncFile(QFile::encodeName(QFileInfo(m_target).absolutePath()), O_RDONLY | O_DIRECTORY, ignored);
   return true;
 }

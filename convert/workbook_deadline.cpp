@@ -1,7 +1,6 @@
 #include "convert/workbook_deadline.h"
 
 #include "convert/conversion_feedback.h"
-#include "convert/conversion_job.h"
 #include "convert/conversion_settings.h"
 #include "convert/excel_automation.h"
 #include "convert/job_drivers.h"
@@ -87,15 +86,15 @@ QString TimedOutReason(int seconds) {
       .arg(seconds);
 }
 
-bool ConvertWithinDeadline(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
-                           const ConversionSettings& settings, ConversionFeedback& feedback) {
-  if (settings.workbookTimeout.count() <= 0)
-    return ConvertWorkbook(workbookPath, pdfPath, excel, settings, feedback);
+bool ConvertWithinDeadline(const QString& workbookPath, ExcelAutomation& excel,
+                           const ConversionSettings& settings, ConversionFeedback& feedback,
+                           const std::function<bool(ConversionFeedback&)>& convert, QString& timedOut) {
+  if (settings.workbookTimeout.count() <= 0) return convert(feedback);
   DeadlineFeedback bounded(feedback, settings.workbookTimeout);
-  const bool converted = ConvertWorkbook(workbookPath, pdfPath, excel, settings, bounded);
+  const bool converted = convert(bounded);
   if (converted || !bounded.Expired()) return converted;
-  if (!bounded.FailureReported())
-    feedback.ReportFailure(workbookPath, TimedOutReason(int(settings.workbookTimeout.count())));
+  timedOut = TimedOutReason(int(settings.workbookTimeout.count()));
+  if (!bounded.FailureReported()) feedback.ReportFailure(workbookPath, timedOut);
   QuitExcel(excel);  // an office stopped between calls may still run: the next workbook gets a fresh one
   return false;
 }

@@ -3,15 +3,16 @@
 #include "engine/distiller_args.h"
 #include "settings/option_params.h"
 
+bool SecurityUsable(const OptionParams& o, const EngineNotify& notify) {
+  if (!o.bUseSecurity || !o.strOwnerPassword.isEmpty()) return true;
+  Notify(notify, {QStringLiteral("Gridscribe Pro"),
+                  QStringLiteral("The owner password can not be empty, pleaset set it in the option dialog."),
+                  platform::MessageButtons::Ok, platform::MessageIcon::Information});
+  return false;
+}
+
 void AddSecurityArgs(DistillerArgs& args, const OptionParams& o, const EngineNotify& notify) {
-  if (!o.bUseSecurity) return;
-  if (o.strOwnerPassword.isEmpty()) {
-    Notify(notify,
-           {QStringLiteral("Gridscribe Pro"),
-            QStringLiteral("The owner password can not be empty, pleaset set it in the option dialog."),
-            platform::MessageButtons::Ok, platform::MessageIcon::Information});
-    return;
-  }
+  if (!o.bUseSecurity || !SecurityUsable(o, notify)) return;
   if (o.nLevel == 2) return;  // AES-256: the PDF is encrypted afterwards (pdf_finishing.h)
   if (!o.strUserPassword.isEmpty()) args.AddArgW(QStringLiteral("-sUserPassword=") + o.strUserPassword);
   args.AddArgW(QStringLiteral("-sOwnerPassword=") + o.strOwnerPassword);

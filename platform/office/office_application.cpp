@@ -4,6 +4,10 @@
 
 namespace platform {
 
+void OfficeApplication::PrepareRuntime() {
+  OfficeSession::PrepareRuntime();
+}
+
 std::unique_ptr<OfficeApplication> OfficeApplication::Create(const OfficeLimits& limits, int slot,
                                                              const std::function<void()>& whileStarting) {
   return std::unique_ptr<OfficeApplication>(

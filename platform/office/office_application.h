@@ -113,6 +113,10 @@ class OfficeApplication {
  public:
   // Starts the office on the profile of the slot (0, 1, ...) and connects to it; throws
   // OfficeError. whileStarting is done once the office process runs, while it initialises.
+  // Readies this process's side of the office's remote API. Create does it when needed;
+  // a run that starts offices on several threads calls it first, while it has one thread,
+  // because readying it changes the process environment.
+  static void PrepareRuntime();
   static std::unique_ptr<OfficeApplication> Create(const OfficeLimits& limits = {}, int slot = 0,
                                                    const std::function<void()>& whileStarting = {});
   ~OfficeApplication();

@@ -46,6 +46,8 @@ class OfficeProcess {
   // Unix sockets the process listens on. A killed process leaves them behind, so End removes
   // them unless something still listens on them.
   void SetSockets(std::vector<std::string> paths) { sockets_ = std::move(paths); }
+  // Removes a socket of ours that nothing listens on any more (one a killed run left).
+  static void RemoveIfStale(const std::string& socketPath);
 
   // Waits up to `wait` for the process to end by itself, then ends its whole group: TERM,
   // a short grace, KILL; reaps the leader. Idempotent; never blocks without bound.
@@ -58,7 +60,6 @@ class OfficeProcess {
   pid_t Spawn();
   bool WaitForExit(std::chrono::milliseconds limit) const;
   static void WaitForGroupToVanish(pid_t group);
-  static void RemoveIfStale(const std::string& socketPath);
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;

@@ -17,6 +17,7 @@
 #include <cppuhelper/exc_hlp.hxx>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QUrl>
 #include <QUuid>
 
@@ -89,8 +90,12 @@ std::vector<std::string> OfficeArguments(const QString& pipeName, int slot) {
 // The sockets of the office's pipes: the one we connect to, and the one by which an office
 // finds another on the same profile (named after a hash of the profile's URL). The office
 // keeps them in /tmp, or in /var/tmp when /tmp is not writable.
+QString SocketFolder() {
+  return access("/tmp", W_OK) == 0 ? QStringLiteral("/tmp") : QStringLiteral("/var/tmp");
+}
+
 std::vector<std::string> OfficeSockets(const QString& pipeName, int slot) {
-  const QString folder = access("/tmp", W_OK) == 0 ? QStringLiteral("/tmp") : QStringLiteral("/var/tmp");
+  const QString folder = SocketFolder();
   const QString url = ProfileUrl(slot);
   const QByteArray digest = QCryptographicHash::hash(
       QByteArray(reinterpret_cast<const char*>(url.utf16()), url.size() * 2), QCryptographicHash::Md5);
@@ -99,6 +104,14 @@ std::vector<std::string> OfficeSockets(const QString& pipeName, int slot) {
   const QString prefix = QStringLiteral("%1/OSL_PIPE_%2_").arg(folder).arg(getuid());
   return {(prefix + pipeName).toStdString(),
           (prefix + QStringLiteral("SingleOfficeIPC_") + hash).toStdString()};
+}
+
+// The sockets of our offices that runs killed outright left behind: ours by their name and
+// owner, and stale because nothing listens on them any more.
+void RemoveAbandonedSockets(const QString& socketFolder) {
+  const QString pattern = QStringLiteral("OSL_PIPE_%1_gridscribe-*").arg(getuid());
+  const QStringList names = QDir(socketFolder).entryList({pattern}, QDir::System | QDir::Hidden);
+  for (const QString& name : names) OfficeProcess::RemoveIfStale((socketFolder + u'/' + name).toStdString());
 }
 
 // Our environment, with the office pointed at the virtual printer's configuration.
@@ -148,6 +161,10 @@ void Commit(const uno::Reference<css::beans::XPropertySet>& settings) {
 
 }  // namespace
 
+void OfficeSession::PrepareRuntime() {
+  LocalContext();
+}
+
 OfficeSession::OfficeSession(const OfficeLimits& limits, int slot, const std::function<void()>& whileStarting)
     : limits_(limits), slot_(slot) {
   // A call into an office that was just ended writes to a closed connection: that must be
@@ -169,6 +186,7 @@ void OfficeSession::Connect(const std::function<void()>& whileStarting) {
   const rtl::OUString url =
       ToOUString(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName));
   process_.SetSockets(OfficeSockets(pipeName, slot_));
+  RemoveAbandonedSockets(SocketFolder());
   // The office starts first: our side of the connection is made while it initialises.
   if (!process_.Start(argv, env))
     throw OfficeError(QStringLiteral("start"), QStringLiteral("The office could not be started"));

@@ -24,6 +24,9 @@ class OfficeSession {
   OfficeSession(const OfficeSession&) = delete;
   OfficeSession& operator=(const OfficeSession&) = delete;
 
+  // Makes the local side of the remote API (once per process).
+  static void PrepareRuntime();
+
   const OfficeLimits& Limits() const { return limits_; }
   css::uno::Reference<css::frame::XDesktop2> Desktop() const { return desktop_; }
   css::uno::Reference<css::uno::XComponentContext> Context() const { return remoteContext_; }

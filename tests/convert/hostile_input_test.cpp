@@ -5,14 +5,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <pwd.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -36,8 +44,54 @@ void WriteAll(const QString& path, const QByteArray& data) {
 struct Row {
   QString dir;  // working folder of the run
   QProcessEnvironment environment;
+  std::shared_ptr<void> mount;  // a small file system of the row's, unmounted with it
   QString Path(const QString& name) const { return dir + u'/' + name; }
 };
+
+// Mounts a file system of sizeKiB on folder (made if missing) for as long as the row lives;
+// false where this process may not mount (not root, or no such right in a container).
+bool MountSmallDisk(Row& row, const QString& folder, int sizeKiB) {
+  QDir().mkpath(folder);
+  const QByteArray target = QFile::encodeName(folder);
+  const QByteArray options = QStringLiteral("size=%1k,mode=0700").arg(sizeKiB).toLatin1();
+  if (mount("tmpfs", target.constData(), "tmpfs", 0, options.constData()) != 0) return false;
+  row.mount = std::shared_ptr<void>(nullptr, [target](void*) { umount2(target.constData(), MNT_DETACH); });
+  return true;
+}
+
+// Fills the disk holding folder up to about leftKiB of free space.
+void FillDisk(const QString& folder, int leftKiB) {
+  QFile filler(folder + QStringLiteral("/filler"));
+  if (!filler.open(QIODevice::WriteOnly)) return;
+  const QByteArray block(1024, 'x');
+  for (int i = 0; i < 1 << 20 && filler.write(block) == block.size(); ++i) {
+  }
+  filler.flush();
+  filler.resize(filler.size() - leftKiB * 1024LL);
+}
+
+// A socket named as our offices name theirs that nothing listens on: what an office killed
+// outright leaves in /tmp.
+QString AbandonedOfficeSocket() {
+  const QString path = QStringLiteral("/tmp/OSL_PIPE_%1_gridscribe-test-%2").arg(getuid()).arg(getpid());
+  const QByteArray name = QFile::encodeName(path);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, name.constData(), name.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  unlink(name.constData());
+  bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  close(fd);
+  return path;
+}
+
+// A process id that belonged to a process that has ended.
+pid_t EndedProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
 
 struct Case {
   const char* name;
@@ -165,11 +219,69 @@ TEST_F(HostileInput, EveryCaseFailsSafelyAndSaysWhy) {
        },
        254, "cannot be trusted",
        [](const Row& row) { EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("book.pdf")))); }},
+      {"empty workbook",
+       [](Row& row) {
+         WriteAll(row.Path(QStringLiteral("empty.xlsx")), QByteArray());
+         return QStringList{QStringLiteral("-i"), QStringLiteral("empty.xlsx")};
+       },
+       254, "the file is empty",
+       [](const Row& row) { EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("empty.pdf")))); }},
+      {"security without an owner password",
+       [](Row& row) {
+         RunProgram(kProgram, {QStringLiteral("nothing")}, row.environment, 60000);
+         QSettings settings(row.dir + QStringLiteral("/config/Tarnwick/gridscribepro.conf"),
+                            QSettings::NativeFormat);
+         settings.setValue(QStringLiteral("Option/bUseSecurity"), QStringLiteral("TRUE"));
+         return QStringList{QStringLiteral("-i"), QStringLiteral("book.xlsx")};
+       },
+       254, "owner password is empty",
+       [](const Row& row) { EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("book.pdf")))); }},
+      {"full output disk keeps the old PDF",
+       [](Row& row) {
+         if (!MountSmallDisk(row, row.Path(QStringLiteral("small")), 64)) return QStringList();
+         WriteAll(row.Path(QStringLiteral("small/out.pdf")), "old pdf");
+         FillDisk(row.Path(QStringLiteral("small")), 8);
+         return QStringList{QStringLiteral("-r"), QStringLiteral("-i"), QStringLiteral("book.xlsx"),
+                            QStringLiteral("-o"), QStringLiteral("small/out.pdf")};
+       },
+       254, "disk is full",
+       [](const Row& row) {
+         EXPECT_EQ(ReadAll(row.Path(QStringLiteral("small/out.pdf"))), QByteArray("old pdf"));
+         EXPECT_EQ(FolderEntries(row.Path(QStringLiteral("small"))),
+                   (QStringList{QStringLiteral("filler"), QStringLiteral("out.pdf")}));
+       }},
+      {"full private folder",
+       [](Row& row) {
+         if (!MountSmallDisk(row, row.Path(QStringLiteral("tmp")), 256)) return QStringList();
+         FillDisk(row.Path(QStringLiteral("tmp")), 24);
+         return QStringList{QStringLiteral("-i"), QStringLiteral("book.xlsx")};
+       },
+       254, "disk is full",
+       [](const Row& row) { EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("book.pdf")))); }},
+      {"pending file and office socket of a killed run",
+       [](Row& row) {
+         EXPECT_TRUE(QFileInfo(AbandonedOfficeSocket()).exists());
+         WriteAll(row.Path(QStringLiteral(".book.pdf.%1.aBcDeF.part").arg(EndedProcessId())), "half");
+         WriteAll(row.Path(QStringLiteral(".book.pdf.1.aBcDeF.part")), "init's: not ours to judge");
+         return QStringList{QStringLiteral("-i"), QStringLiteral("book.xlsx")};
+       },
+       0, "",
+       [](const Row& row) {
+         EXPECT_GT(PageCount(row.Path(QStringLiteral("book.pdf"))), 0);
+         EXPECT_FALSE(
+             QFileInfo(QStringLiteral("/tmp/OSL_PIPE_%1_gridscribe-test-%2").arg(getuid()).arg(getpid()))
+                 .exists());
+         QFile::remove(row.Path(QStringLiteral(".book.pdf.1.aBcDeF.part")));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Row row = NewRow(c.name);
     const QStringList arguments = c.arrange(row);
+    if (arguments.isEmpty()) {
+      std::printf("[ SKIPPED  ] %s: this process may not mount a small disk\n", c.name);
+      continue;
+    }
     const ProcessResult result = RunProgram(kProgram, arguments, row.environment, 300000, row.dir);
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, c.exitCode) << result.standardError.toStdString();

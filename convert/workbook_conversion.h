@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+
+class CLogFile;
+class ConversionFeedback;
+struct ConversionSettings;
+struct ExcelAutomation;
+
+// What became of one workbook.
+enum class WorkbookOutcome {
+  Converted,  // the PDF is complete, checked and in its place
+  Failed,     // reported with its reason and logged
+  Kept,       // an existing PDF stays (no -r, or the user said no); nothing was converted
+  Stopped,    // a stop request ended it; nothing is logged
+};
+
+struct WorkbookResult {
+  WorkbookOutcome outcome = WorkbookOutcome::Failed;
+  QString pdfPath;
+  QString reason;  // why it failed or was kept
+  int pages = 0;   // the pages the office printed
+  double seconds = 0;
+};
+
+// Converts one workbook for any run (the command line, the batch window, a folder): decides
+// its PDF path (an empty pdfPath lets the output naming decide), makes sure the office of
+// excel runs, runs the conversion job and writes the log line. A failure is reported once
+// through the feedback; a kept PDF is left to the caller to tell.
+WorkbookResult ConvertOneWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
+                                  const ConversionSettings& settings, ConversionFeedback& feedback,
+                                  CLogFile& log);
+
+// The log line of one conversion attempt, with the reason when it failed. Control
+// characters in the names are escaped, so that no name can start a line of its own.
+QString ConversionLogMessage(const QString& workbookPath, const QString& pdfPath, bool succeeded,
+                             const QString& reason = QString());
