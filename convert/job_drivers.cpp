@@ -72,8 +72,10 @@ bool StartOffice(ExcelAutomation& excel, const ConversionSettings& settings, Con
     return false;
   }
   try {
+    platform::OfficeLimits limits;
+    limits.stop = feedback.StopFlag();
     excel.m_excelApp = platform::OfficeApplication::Create(
-        {}, excel.m_slot, [&excel] { excel.m_engineLibrary.LoadModule(EngineNotify()); });
+        limits, excel.m_slot, [&excel] { excel.m_engineLibrary.LoadModule(EngineNotify()); });
     excel.m_workbooks = excel.m_excelApp->Workbooks();
   } catch (const platform::OfficeError& error) {
     QuitExcel(excel);

@@ -39,6 +39,8 @@ struct OfficeLimits {
   std::chrono::milliseconds call{300000};
   std::chrono::milliseconds print{600000};
   std::chrono::milliseconds quit{15000};
+  // Set when the run was asked to stop: an office still starting is ended at once.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 // An import filter as the office's filter configuration describes it.

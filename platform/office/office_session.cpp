@@ -229,6 +229,11 @@ void OfficeSession::Connect(const std::function<void()>& whileStarting) {
     }
     const bool expired = process_.Disarm();
     if (connected && !expired) return;
+    if (limits_.stop && limits_.stop->load()) {
+      process_.End(std::chrono::milliseconds(0));
+      throw OfficeError(QStringLiteral("stopped"),
+                        QStringLiteral("The conversion was stopped while the office started"));
+    }
     if (expired || Clock::now() >= until)
       failure = QStringLiteral("The office did not answer within %1 s").arg(Seconds(limits_.start));
     if (!failure.isEmpty()) {
