@@ -6,6 +6,7 @@
 #include "batch/window_feedback.h"
 #include "convert/job_drivers.h"
 #include "convert/output_naming.h"
+#include "convert/workbook_conversion.h"
 #include "support/log_file.h"
 
 #include <QDir>
@@ -84,8 +85,7 @@ void CToolbarListDlg::FailEntries(const QString& reason) {
     const ListParams& entry = Entries()[static_cast<size_t>(index)];
     if (entry.nStatus == FS_COMPLETED) continue;
     Log().Write(ConversionLogMessage(entry.strFilePath, PdfPathOf(entry.strFilePath, m_batchSettings.options),
-                                     false) +
-                QStringLiteral(": ") + reason);
+                                     false, reason));
     SetEntryStatus(index, FS_FAILED, reason);
   }
 }
