@@ -199,8 +199,10 @@ TEST_F(OptionsStoreTest, OddOptionsFiles) {
        "[Option\nbNotFirstRun=TRUE\nnLevel=0\n",
        "a section header or a line is damaged",
        {}},
+      // Of another size than the row before: the settings library takes a file of the same size
+      // and time as the one it read last for unchanged.
       {"section header without its bracket",
-       "Option]\nbNotFirstRun=TRUE\nnLevel=0\n",
+       "Option]\nbNotFirstRun=TRUE\nnLevel=0\nnDpi=2\n",
        "has no [Option] section",
        {}},
   };
