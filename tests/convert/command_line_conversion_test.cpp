@@ -82,8 +82,9 @@ class CommandLineConversion : public testing::Test {
 
   QString LogText() const {
     QString text;
-    const QString folder = s_root->path() + QStringLiteral("/tmp/gridscribe-") + QString::number(geteuid()) +
-                           QStringLiteral("/gridscribepro/log");
+    // The daily log lives under the state folder, which outlives a logout.
+    const QString folder =
+        s_environment.value(QStringLiteral("XDG_STATE_HOME")) + QStringLiteral("/gridscribepro/log");
     for (const QString& name : QDir(folder).entryList(QDir::Files)) {
       QFile file(folder + u'/' + name);
       file.open(QIODevice::ReadOnly);
@@ -524,7 +525,7 @@ TEST_F(CommandLineConversion, OptionsActOnRealConversions) {
        {{"bUseSecurity", "TRUE"}, {"strOwnerPassword", "owner-secret"}, {"nLevel", 0}, {"nCompatiblity", 1}},
        languages,
        encryptedAs(40, {{"R", "2"},
-                        {"P", "-52"},
+                        {"P", "-20"},  // comments may be changed, as the box says
                         {"extract for any purpose", "not allowed"},
                         {"print high resolution", "allowed"}})},
       {"128-bit security, printing forbidden, copying allowed",
@@ -537,7 +538,7 @@ TEST_F(CommandLineConversion, OptionsActOnRealConversions) {
         {"bDisallowCopy", "FALSE"}},
        languages,
        encryptedAs(128, {{"R", "3"},
-                         {"P", "-3112"},
+                         {"P", "-2056"},  // comments and assembly as their boxes say
                          {"User password", "reader"},
                          {"print low resolution", "not allowed"},
                          {"extract for any purpose", "allowed"}})},

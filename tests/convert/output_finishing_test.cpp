@@ -110,8 +110,9 @@ class OutputFinishingConversion : public testing::Test {
 
   static QString LogText() {
     QString text;
-    const QString folder = s_root->path() + QStringLiteral("/tmp/gridscribe-") + QString::number(geteuid()) +
-                           QStringLiteral("/gridscribepro/log");
+    // The daily log lives under the state folder, which outlives a logout.
+    const QString folder =
+        s_environment.value(QStringLiteral("XDG_STATE_HOME")) + QStringLiteral("/gridscribepro/log");
     for (const QString& name : QDir(folder).entryList(QDir::Files)) {
       QFile file(folder + u'/' + name);
       file.open(QIODevice::ReadOnly);
