@@ -5,6 +5,7 @@
 #include "app/command_usage.h"
 #include "app/exit_codes.h"
 #include "app/run_switches.h"
+#include "platform/password_file.h"
 
 namespace {
 
@@ -30,6 +31,15 @@ std::optional<int> AnswerInformation(CommandLineAction action) {
   }
 }
 
+// The open password is read once, before anything starts; it is never shown.
+bool ReadOpenPassword() {
+  if (g_szPasswordFile.isEmpty()) return true;
+  QString reason;
+  if (platform::ReadPasswordFile(g_szPasswordFile, g_szOpenPassword, reason)) return true;
+  WriteToChannel(QStringLiteral("gridscribe: %1\n").arg(reason), UsageChannel::Error);
+  return false;
+}
+
 }  // namespace
 
 std::optional<int> AnswerInformationRequest(const QStringList& arguments) {
@@ -50,6 +60,7 @@ std::optional<int> PrepareCommandLine(const QStringList& arguments) {
       return kExitBadArguments;
     default:
       NoteIgnored(request);
+      if (!ReadOpenPassword()) return kExitBadArguments;
       return CheckRunSwitches();
   }
 }

@@ -16,12 +16,16 @@ QString g_szInput;
 QString g_szOutput;
 QString g_szTimeout;
 QString g_szShard;
+QString g_szPasswordFile;
+QString g_szOpenPassword;
 
 const ArgEntry g_argTable[] = {
     {u"-f", ArgInteger, &g_nFirstPage, "First page to convert"},
     {u"-l", ArgInteger, &g_nLastPage, "Last page to convert"},
     {u"-i", ArgString, &g_szInput, "The Source file will be convert"},
     {u"-o", ArgString, &g_szOutput, "The Distation file will be generate"},
+    {u"--password-file", ArgString, &g_szPasswordFile,
+     "The file whose first line is the workbook's open password"},
     {u"-r", ArgFlag, &g_bOverwrite, "Overwrite an existing destination file without prompting to confirm"},
     {u"-h", ArgFlag, &g_bHelp, "Print usage information"},
     {u"-?", ArgFlag, &g_bHelp, "Print usage information"},
@@ -113,6 +117,8 @@ void ResetArgs() {
   g_szOutput.clear();
   g_szTimeout = QString();
   g_szShard = QString();
+  g_szPasswordFile.clear();
+  g_szOpenPassword.clear();
 }
 
 QString UsageText() {

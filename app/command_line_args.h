@@ -12,6 +12,10 @@ extern bool g_bOverwrite;     // -r
 extern bool g_bHelp;          // -h, -?
 extern QString g_szInput;     // -i
 extern QString g_szOutput;    // -o
+// --password-file: where the open password of protected workbooks is read from ("-":
+// standard input); the password itself, once PrepareCommandLine has read it.
+extern QString g_szPasswordFile;
+extern QString g_szOpenPassword;
 
 enum ArgKind { ArgFlag = 0, ArgInteger = 1, ArgReal = 2, ArgString = 3 };
 

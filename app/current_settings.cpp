@@ -14,5 +14,6 @@ ConversionSettings CurrentConversionSettings() {
   settings.bCommandLine = g_bCommandLine;
   settings.strSecurityProblem = UnreadablePasswordProblem();
   ApplyRunSwitches(settings);
+  settings.strOpenPassword = g_szOpenPassword;
   return settings;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 
 // What the conversion core has to tell or ask the user, and the progress of a batch.
 // The command line answers on standard error with the safe answer; the windows show
@@ -18,6 +19,15 @@ class ConversionFeedback {
   virtual platform::MessageAnswer Ask(const platform::MessageRequest& request) = 0;
   // One workbook failed, and why (the command line prints it; the window shows "Failed").
   virtual void ReportFailure(const QString& workbookPath, const QString& reason) = 0;
+
+  // The workbook needs a password: problem says whether none or a wrong one was given.
+  // Gives the password the user typed, or nothing when nobody can answer or the user gave
+  // up (the workbook then fails).
+  virtual std::optional<QString> AskPassword(const QString& workbookPath, const QString& problem) {
+    (void)workbookPath;
+    (void)problem;
+    return std::nullopt;
+  }
 
   // What the conversion of one workbook is doing now ("Opening", "Printing", "Distilling").
   virtual void SetPhase(const QString& workbookPath, const QString& phase) {

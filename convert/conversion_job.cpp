@@ -11,6 +11,7 @@
 #include "convert/output_finishing.h"
 #include "convert/page_progress.h"
 #include "convert/workbook_filter.h"
+#include "convert/workbook_opening.h"
 #include "engine/distiller.h"
 #include "engine/engine_api.h"
 #include "engine/security_args.h"
@@ -214,7 +215,7 @@ QString ConversionJob::Print() {
 QString ConversionJob::PrintWorkbook() {
   try {
     m_feedback.SetPhase(m_workbookPath, QStringLiteral("Opening"));
-    m_excel.m_workbook = m_excel.m_workbooks->Open(m_workbookPath);
+    m_excel.m_workbook = OpenWorkbook(*m_excel.m_workbooks, m_workbookPath, m_settings, m_feedback);
     if (!IsWorkbookFilter(m_excel.m_workbook->Filter())) {
       m_excel.m_workbook->Close();
       return QStringLiteral("not a workbook");

@@ -24,4 +24,6 @@ struct ConversionSettings {
   // Set when the stored passwords could not be read: a conversion with security then fails
   // with this reason rather than writing an unprotected PDF.
   QString strSecurityProblem;
+  // Opens workbooks protected by a password (--password-file); empty: none given.
+  QString strOpenPassword;
 };

@@ -16,7 +16,8 @@ namespace platform {
 class OfficeSession;
 
 // An error raised by the office (its exception's type name and message) or by this layer:
-// "start" (the office did not start or answer), "load" (nothing loaded), "printer" (the
+// "start" (the office did not start or answer), "load" (nothing loaded), "password" (the
+// workbook is protected and no or a wrong password was given), "printer" (the
 // office does not know the printer), "closed" (the workbook is closed), "timeout" (a call
 // ran out of time; the office was ended), "stopped" (a stop was requested during a call;
 // the office was ended), "terminated" (the office is gone).
@@ -96,9 +97,11 @@ class OfficeWorkbooks {
   OfficeWorkbooks(const OfficeWorkbooks&) = delete;
   OfficeWorkbooks& operator=(const OfficeWorkbooks&) = delete;
 
-  // Loads the file hidden and read-only, with no macro run, no external link updated and
-  // nobody asked for a password. Throws OfficeError when nothing loads.
-  std::unique_ptr<OfficeWorkbook> Open(const QString& path);
+  // Loads the file hidden and read-only, with no macro run, nothing outside the file read
+  // and nobody asked anything; password opens a protected workbook (it goes to the office
+  // over the private connection only). Throws OfficeError when nothing loads: "password"
+  // when the workbook needs a password and none or a wrong one was given.
+  std::unique_ptr<OfficeWorkbook> Open(const QString& path, const QString& password = QString());
 
  private:
   friend class OfficeApplication;

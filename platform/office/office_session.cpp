@@ -45,6 +45,8 @@ constexpr std::chrono::milliseconds kConnectRetry{5};
 constexpr std::chrono::milliseconds kDeathPoll{25};
 // How long an office whose connection broke may take to be seen gone.
 constexpr std::chrono::milliseconds kDeathNotice{1000};
+// The office's link update modes: 0 always, 1 never, 2 on request.
+constexpr int kNeverUpdateLinks = 1;
 
 // The local UNO runtime, made once per process and kept to its end: tearing it down
 // while the program exits would race the runtime's own teardown.
@@ -254,6 +256,21 @@ void OfficeSession::ConfigureProfile() {
   const auto product = Settings(remoteContext_, "/org.openoffice.Setup/Product");
   product->setPropertyValue("ooSetupLastVersion", product->getPropertyValue("ooSetupVersion"));
   Commit(product);
+  ShutOutsideReads();
+}
+
+// A workbook is untrusted: nothing it names outside itself is read. Linked pictures (an
+// http address or a local file) are loaded only for documents from a trusted location, and
+// no location is trusted; links to other workbooks are never updated; macros never run.
+void OfficeSession::ShutOutsideReads() {
+  const auto scripting = Settings(remoteContext_, "/org.openoffice.Office.Common/Security/Scripting");
+  scripting->setPropertyValue("BlockUntrustedRefererLinks", uno::Any(true));
+  scripting->setPropertyValue("SecureURL", uno::Any(uno::Sequence<rtl::OUString>()));
+  scripting->setPropertyValue("DisableMacrosExecution", uno::Any(true));
+  Commit(scripting);
+  const auto links = Settings(remoteContext_, "/org.openoffice.Office.Calc/Content/Update");
+  links->setPropertyValue("Link", uno::Any(sal_Int32(kNeverUpdateLinks)));
+  Commit(links);
 }
 
 void OfficeSession::EnsureRunning() const {

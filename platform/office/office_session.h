@@ -64,6 +64,7 @@ class OfficeSession {
  private:
   void Connect(const std::function<void()>& whileStarting);
   void ConfigureProfile();
+  void ShutOutsideReads();
   void EnsureRunning() const;
   void AfterCall(std::chrono::milliseconds limit);
   [[noreturn]] void Fail(std::chrono::milliseconds limit);

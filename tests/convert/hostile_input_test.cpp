@@ -1,13 +1,16 @@
 // The command line against hostile names, paths and situations, with the real office and
 // engine: nothing runs a command, loses a workbook or an old PDF, hangs, or fails silently.
+#include "local_listener.h"
 #include "pdf_tools.h"
 #include "process_env.h"
+#include "zip_archive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,9 @@ namespace {
 const QString kProgram = QStringLiteral(GRIDSCRIBE_EXE);
 const QString kWorkbook = QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/multipage.xlsx");
 const QString kCorrupt = QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/corrupt.xlsx");
+const QString kFixtures = QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/");
+// The password of the protected fixtures.
+const QByteArray kPassword = "Tarnwick-2024";
 
 QByteArray ReadAll(const QString& path) {
   QFile file(path);
@@ -37,6 +43,90 @@ QByteArray ReadAll(const QString& path) {
 void WriteAll(const QString& path, const QByteArray& data) {
   QFile file(path);
   if (file.open(QIODevice::WriteOnly)) file.write(data);
+}
+
+// A one-sheet workbook whose picture is not in it but linked: the picture's relationship
+// points at target (TargetMode="External").
+QByteArray LinkedPictureWorkbook(const QByteArray& target) {
+  const QByteArray relationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  const QByteArray package = "http://schemas.openxmlformats.org/package/2006/relationships";
+  const auto rels = [&](const QByteArray& type, const QByteArray& to, const QByteArray& mode) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"" + package +
+           "\"><Relationship Id=\"rId1\" Type=\"" + relationships + "/" + type + "\" Target=\"" + to + "\"" +
+           mode + "/></Relationships>";
+  };
+  return StoredZip({
+      {"[Content_Types].xml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+       "<Default Extension=\"rels\" "
+       "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+       "<Override PartName=\"/xl/workbook.xml\" "
+       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+       "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+       "<Override PartName=\"/xl/drawings/drawing1.xml\" "
+       "ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/></Types>"},
+      {"_rels/.rels", rels("officeDocument", "xl/workbook.xml", "")},
+      {"xl/workbook.xml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
+       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" +
+           relationships +
+           "\"><sheets><sheet name=\"Linked\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+      {"xl/_rels/workbook.xml.rels", rels("worksheet", "worksheets/sheet1.xml", "")},
+      {"xl/worksheets/sheet1.xml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
+       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" +
+           relationships +
+           "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Above a linked "
+           "picture</t></is></c></row>"
+           "<row r=\"20\"><c r=\"A20\" t=\"inlineStr\"><is><t>Below it</t></is></c></row></sheetData>"
+           "<drawing r:id=\"rId1\"/></worksheet>"},
+      {"xl/worksheets/_rels/sheet1.xml.rels", rels("drawing", "../drawings/drawing1.xml", "")},
+      {"xl/drawings/drawing1.xml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><xdr:wsDr "
+       "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"" +
+           relationships +
+           "\"><xdr:twoCellAnchor><xdr:from><xdr:col>1</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>2</"
+           "xdr:row>"
+           "<xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>5</xdr:col><xdr:colOff>0</xdr:colOff>"
+           "<xdr:row>15</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to><xdr:pic><xdr:nvPicPr>"
+           "<xdr:cNvPr id=\"2\" name=\"Linked picture\"/><xdr:cNvPicPr/></xdr:nvPicPr><xdr:blipFill>"
+           "<a:blip r:link=\"rId1\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr>"
+           "<a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"2000000\" cy=\"2000000\"/></a:xfrm>"
+           "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/>"
+           "</xdr:twoCellAnchor></xdr:wsDr>"},
+      {"xl/drawings/_rels/drawing1.xml.rels", rels("image", target, " TargetMode=\"External\"")},
+  });
+}
+
+// A red picture of 16 x 16 pixels.
+const QByteArray kRedPng = QByteArray(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x10\x00\x00\x00\x10"
+    "\x08\x02\x00\x00\x00\x90\x91\x68\x36\x00\x00\x00\x16\x49\x44\x41\x54\x78\xda\x63\xf8\xcf\xc0\x40"
+    "\x12\x62\x18\xd5\x30\xaa\x61\xf8\x6a\x00\x00\x90\xf9\xff\x01\xf2\xee\xe8\x57\x00\x00\x00\x00\x49"
+    "\x45\x4e\x44\xae\x42\x60\x82",
+    79);
+
+// The pictures pdfimages lists in a PDF (its two heading lines left out).
+int PictureCount(const QString& pdf) {
+  const QStringList lines =
+      Shell(QStringLiteral("pdfimages -list '%1'").arg(pdf)).split(u'\n', Qt::SkipEmptyParts);
+  return static_cast<int>(lines.size()) - 2;
+}
+
+// Whether any file under folder holds text (a password must reach no file).
+bool AnyFileHolds(const QString& folder, const QByteArray& text) {
+  return !Shell(QStringLiteral("grep -rlF -- '%1' '%2'").arg(QString::fromUtf8(text), folder)).isEmpty();
+}
+
+// A password file outside the row's world, so that searching the row finds no password.
+QString PasswordFile(const QString& root, const QByteArray& password) {
+  const QString path = root + QStringLiteral("/password-") + QString::fromUtf8(password.toHex());
+  WriteAll(path, password + "\n");
+  return path;
 }
 
 // One row's world: its own working folder, temporary folder and settings; the office
@@ -140,7 +230,78 @@ void LoseTheKeyOfAStoredPassword(Row& row) {
 }
 
 TEST_F(HostileInput, EveryCaseFailsSafelyAndSaysWhy) {
+  // Stands for a web server: whatever connects to it is counted.
+  const LocalListener listener;
+  ASSERT_GT(listener.Port(), 0);
   const Case cases[] = {
+      {"linked picture on a web server",
+       [&listener](Row& row) {
+         WriteAll(
+             row.Path(QStringLiteral("linked.xlsx")),
+             LinkedPictureWorkbook("http://127.0.0.1:" + QByteArray::number(listener.Port()) + "/red.png"));
+         return QStringList{QStringLiteral("-i"), QStringLiteral("linked.xlsx")};
+       },
+       0, "",
+       [&listener](const Row& row) {
+         EXPECT_EQ(listener.Connections(), 0);
+         EXPECT_EQ(PictureCount(row.Path(QStringLiteral("linked.pdf"))), 0);
+         EXPECT_TRUE(Shell(QStringLiteral("pdftotext '%1' -").arg(row.Path(QStringLiteral("linked.pdf"))))
+                         .contains(QStringLiteral("Below it")));
+       }},
+      {"linked picture in a private folder",
+       [](Row& row) {
+         QDir().mkpath(row.Path(QStringLiteral("private")));
+         WriteAll(row.Path(QStringLiteral("private/red.png")), kRedPng);
+         chmod(QFile::encodeName(row.Path(QStringLiteral("private"))).constData(), 0700);
+         WriteAll(row.Path(QStringLiteral("linked.xlsx")),
+                  LinkedPictureWorkbook(
+                      QUrl::fromLocalFile(row.Path(QStringLiteral("private/red.png"))).toEncoded()));
+         return QStringList{QStringLiteral("-i"), QStringLiteral("linked.xlsx")};
+       },
+       0, "",
+       [](const Row& row) {
+         EXPECT_GT(PageCount(row.Path(QStringLiteral("linked.pdf"))), 0);
+         EXPECT_EQ(PictureCount(row.Path(QStringLiteral("linked.pdf"))), 0);
+       }},
+      {"protected workbook without a password",
+       [](Row& row) {
+         QFile::copy(kFixtures + QStringLiteral("encrypted-agile.xlsx"),
+                     row.Path(QStringLiteral("locked.xlsx")));
+         return QStringList{QStringLiteral("-i"), QStringLiteral("locked.xlsx")};
+       },
+       254, "the workbook is protected by a password",
+       [](const Row& row) { EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("locked.pdf")))); }},
+      {"protected workbook with a wrong password",
+       [this](Row& row) {
+         QFile::copy(kFixtures + QStringLiteral("encrypted.xls"), row.Path(QStringLiteral("locked.xls")));
+         return QStringList{QStringLiteral("--password-file"),
+                            PasswordFile(m_root.path(), "Not-the-password"), QStringLiteral("-i"),
+                            QStringLiteral("locked.xls")};
+       },
+       254, "wrong password",
+       [](const Row& row) {
+         EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("locked.pdf"))));
+         EXPECT_FALSE(AnyFileHolds(row.dir, "Not-the-password"));
+       }},
+      {"protected workbooks with their password",
+       [this](Row& row) {
+         QFile::copy(kFixtures + QStringLiteral("encrypted-agile.xlsx"),
+                     row.Path(QStringLiteral("agile.xlsx")));
+         return QStringList{QStringLiteral("--password-file"), PasswordFile(m_root.path(), kPassword),
+                            QStringLiteral("-i"), QStringLiteral("agile.xlsx")};
+       },
+       0, "",
+       [](const Row& row) {
+         EXPECT_EQ(PageCount(row.Path(QStringLiteral("agile.pdf"))), 10);
+         EXPECT_FALSE(AnyFileHolds(row.dir, kPassword));
+       }},
+      {"unreadable password file",
+       [](Row&) {
+         return QStringList{QStringLiteral("--password-file"), QStringLiteral("missing.txt"),
+                            QStringLiteral("-i"), QStringLiteral("book.xlsx")};
+       },
+       253, "the password cannot be read from missing.txt",
+       [](const Row& row) { EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("book.pdf")))); }},
       {"pipe in a derived name",
        [](Row& row) {
          QFile::copy(kWorkbook, row.Path(QStringLiteral("|touch x;.xlsx")));

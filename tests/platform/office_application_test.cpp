@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 
 using platform::OfficeApplication;
 using platform::OfficeError;
@@ -197,10 +198,10 @@ TEST_F(OfficeWorkbookTest, FilesThatAreNoWorkbookDoNotLoadAndTheOfficeStaysUsabl
     const char* fixture;
     const char* error;
   } cases[] = {
-      {"corrupt.xlsx", "load"},                                          // a workbook cut in half
-      {"text.xlsx", "load"},                                             // plain text
-      {"notbook.xlsx", "load"},                                          // a zip archive holding no workbook
-      {"encrypted.xlsx", "com.sun.star.lang.IllegalArgumentException"},  // nobody to ask for the password
+      {"corrupt.xlsx", "load"},        // a workbook cut in half
+      {"text.xlsx", "load"},           // plain text
+      {"notbook.xlsx", "load"},        // a zip archive holding no workbook
+      {"encrypted.xlsx", "password"},  // no password given
       {"missing.xlsx", "com.sun.star.lang.IllegalArgumentException"},
   };
   for (const auto& c : cases) {
@@ -220,6 +221,32 @@ TEST_F(OfficeWorkbookTest, FilesThatAreNoWorkbookDoNotLoadAndTheOfficeStaysUsabl
     std::unique_ptr<OfficeWorkbook> workbook = workbooks_->Open(office_test::FixturePath(c.fixture));
     EXPECT_EQ(workbook->FilterName(), c.filter);
     workbook->Close();
+  }
+}
+
+// Workbooks protected by a password open with it, in both Excel formats; without it, or with
+// a wrong one, the load fails at once and says which, and the office stays usable.
+TEST_F(OfficeWorkbookTest, ProtectedWorkbooksOpenOnlyWithTheirPassword) {
+  const char* const fixtures[] = {"encrypted.xlsx", "encrypted-agile.xlsx", "encrypted.xls"};
+  for (const char* fixture : fixtures) {
+    SCOPED_TRACE(fixture);
+    const QString path = CopyFixture(fixture);
+    for (const auto& [password, message] : {std::pair{"", "the workbook is protected by a password"},
+                                            std::pair{"Tarnwick-2023", "wrong password"}}) {
+      try {
+        workbooks_->Open(path, QString::fromUtf8(password));
+        ADD_FAILURE() << "opened with '" << password << "'";
+      } catch (const OfficeError& e) {
+        EXPECT_EQ(e.typeName(), "password");
+        EXPECT_EQ(e.message(), message);
+      }
+    }
+    const QString psPath = CaseFolder() + QStringLiteral("/opened.pdf");
+    std::unique_ptr<OfficeWorkbook> workbook = workbooks_->Open(path, QStringLiteral("Tarnwick-2024"));
+    workbook->PrintOut(kPrinter, psPath, QString());
+    workbook->Close();
+    EXPECT_EQ(office_test::PdfPages(psPath), kMultipagePages);
+    EXPECT_TRUE(office_->IsRunning());
   }
 }
 
