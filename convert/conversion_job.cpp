@@ -180,7 +180,7 @@ bool PrintWorkbook(const QString& workbookPath, const QString& psPath, ExcelAuto
     printedPages = last - first + 1;
     finishing.ReadSheets(*excel.m_workbook, first, last);
     if (PrintsInRanges(printedPages, settings)) {
-      ranges.emplace(workbookPath, printedPages, settings, feedback);
+      ranges.emplace(workbookPath, printedPages, settings, feedback, excel.m_engines);
       PrintInRanges(*excel.m_workbook, first, last, psPath, *ranges);
     } else {
       excel.m_workbook->PrintOut(QString::fromUtf16(kVirtualPrinterName), psPath,
@@ -276,7 +276,7 @@ bool ConvertWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelA
 
   // The engine starts and takes its argument list while the office opens and prints.
   const EngineNotify notify = NotifyThrough(feedback);
-  CAPI engine(notify);
+  CAPI engine(excel.m_engines, notify);
   PrepareDistil(psPath, engine, pending.Path(), settings.options, notify, true);
 
   if (excel.m_excelApp) excel.m_excelApp->SetStopFlag(feedback.StopFlag());

@@ -67,8 +67,8 @@ bool CheckConversionTools(ConversionFeedback& feedback) {
 
 bool StartOffice(ExcelAutomation& excel, const ConversionSettings& settings, ConversionFeedback& feedback) {
   try {
-    excel.m_excelApp = platform::OfficeApplication::Create(
-        {}, excel.m_slot, [&excel] { excel.m_engineLibrary.LoadModule(EngineNotify()); });
+    excel.m_excelApp =
+        platform::OfficeApplication::Create({}, excel.m_slot, [&excel] { excel.m_engines.StartAhead(); });
     excel.m_workbooks = excel.m_excelApp->Workbooks();
   } catch (const platform::OfficeError& error) {
     QuitExcel(excel);
