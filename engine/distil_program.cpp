@@ -43,10 +43,10 @@ QString MakeScratchFolder() {
 }  // namespace
 
 QString DistilProgramPath() {
-  const QString named = qEnvironmentVariable("GRIDSCRIBE_DISTIL_PROGRAM");
+  QString named = qEnvironmentVariable("GRIDSCRIBE_DISTIL_PROGRAM");
   if (!named.isEmpty()) return named;
   const QString folder = QFileInfo(platform::ExecutablePath()).absolutePath();
-  const QString beside = folder + u'/' + QLatin1String(kProgramName);
+  QString beside = folder + u'/' + QLatin1String(kProgramName);
   if (QFileInfo(beside).isExecutable()) return beside;
   return QDir::cleanPath(folder + QStringLiteral("/../lib/gridscribe/") + QLatin1String(kProgramName));
 }
