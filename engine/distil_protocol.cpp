@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QList>
+#include <QThread>
 
 namespace distil {
 
@@ -56,11 +57,18 @@ namespace distil {
 
 void ClearScratch(const QString& folder, bool removeFolder) {
   if (folder.isEmpty()) return;
-  QDir dir(folder);
-  for (const QString& name :
-       dir.entryList({QStringLiteral("gs_*")}, QDir::Files | QDir::System | QDir::Hidden))
-    dir.remove(name);
-  if (removeFolder) QDir().rmdir(folder);
+  // The engine may still be making a file while the program ends: once the folder is gone it
+  // can make none there, so the folder is emptied until it can be removed.
+  constexpr int kAttempts = 50;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    QDir dir(folder);
+    if (!dir.exists()) return;
+    for (const QString& name :
+         dir.entryList({QStringLiteral("gs_*")}, QDir::Files | QDir::System | QDir::Hidden))
+      dir.remove(name);
+    if (!removeFolder || QDir().rmdir(folder)) return;
+    QThread::msleep(10);
+  }
 }
 
 }  // namespace distil

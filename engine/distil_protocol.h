@@ -58,7 +58,8 @@ namespace distil {
 inline constexpr char kScratchSwitch[] = "--scratch";
 
 // Removes the engine's temporary files from a scratch folder; with the folder itself when
-// asked. Nothing else is touched.
+// asked (retried for a moment while the engine still makes files there). Nothing else is
+// touched.
 void ClearScratch(const QString& folder, bool removeFolder);
 
 }  // namespace distil
