@@ -196,7 +196,7 @@ QString ConversionJob::Prepare() {
   m_finishing = std::make_unique<OutputFinishing>(m_settings.options, m_jobPath);
   if (QString problem = m_finishing->Problem(); !problem.isEmpty()) return problem;
   const EngineNotify notify = NotifyThrough(m_feedback);
-  m_engine = std::make_unique<CAPI>(notify);
+  m_engine = std::make_unique<CAPI>(m_excel.m_engines, notify);
   PrepareDistil(m_jobPath, *m_engine, m_pending->Path(), m_settings.options, notify, true);
   return {};
 }
@@ -235,7 +235,7 @@ QString ConversionJob::PrintWorkbook() {
     }
     m_finishing->ReadSheets(*m_excel.m_workbook, first, last);
     if (PrintsInRanges(m_printedPages, m_settings)) {
-      m_ranges.emplace(m_workbookPath, m_printedPages, m_settings, m_feedback);
+      m_ranges.emplace(m_workbookPath, m_printedPages, m_settings, m_feedback, m_excel.m_engines);
       PrintInRanges(*m_excel.m_workbook, first, last, m_jobPath, *m_ranges);
     } else {
       m_excel.m_workbook->PrintOut(QString::fromUtf16(kVirtualPrinterName), m_jobPath,

@@ -6,10 +6,10 @@
 #include "engine/distiller.h"
 #include "engine/engine_api.h"
 #include "engine/pdf_parts.h"
+#include "platform/durable_file.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QStorageInfo>
 
 #include <chrono>
 
@@ -19,26 +19,18 @@ namespace {
 constexpr std::chrono::minutes kEngineIdleLimit{10};
 
 // Pages are told to the progress, when there is one.
-EngineRunBounds RunBounds(ConversionFeedback& feedback, PageProgress* progress) {
+EngineRunBounds RunBounds(ConversionFeedback& feedback, PageProgress* progress,
+                          const std::atomic<bool>* cancel = nullptr) {
   EngineRunBounds bounds{QDeadlineTimer(kEngineIdleLimit), feedback.StopFlag(),
                          std::chrono::milliseconds(kEngineIdleLimit).count()};
   if (progress) bounds.onPage = [progress] { progress->PageDone(); };
+  bounds.cancel = cancel;
   return bounds;
 }
 
-// How a job is read. The engine's newer reader is about twice as fast as the established
-// one, but it garbles the text of a glyph that stands for several UTF-16 units (ligatures
-// such as "ti" or "ffi"); those texts are put back into the PDF from the job afterwards. A
-// protected PDF cannot be mended afterwards: such a job is read the established way.
+// How a job is read (see PrintedGlyphTexts::ReaderFor): a protected PDF cannot be mended.
 PdfReader ReaderFor(const PrintedGlyphTexts& texts, const ConversionSettings& settings) {
-  if (texts.Longest() < 0) return PdfReader::Established;
-  if (texts.Longest() > 1 && settings.options.bUseSecurity) return PdfReader::Established;
-  return PdfReader::Newer;
-}
-
-// True when the texts of the PDF distilled with that reader are right, mended where needed.
-bool TextsRight(const PrintedGlyphTexts& texts, PdfReader reader, const QString& pdfPath) {
-  return reader == PdfReader::Established || texts.Longest() <= 1 || texts.RestoreInto(pdfPath);
+  return texts.ReaderFor(settings.options.bUseSecurity != 0);
 }
 
 // Why a run of the engine failed, from what it reported.
@@ -47,29 +39,47 @@ QString EngineFailure(const CAPI& api, const QString& pdfPath, ConversionFeedbac
   if (feedback.StopRequested()) return QStringLiteral("the conversion was stopped");
   if (api.WasInterrupted()) {
     reason += QStringLiteral(": it wrote nothing for %1 minutes").arg(kEngineIdleLimit.count());
+  } else if (!api.OutputProblem().isEmpty()) {
+    return reason + QStringLiteral(": ") + api.OutputProblem();
   } else if (const QString error = api.FirstErrorLine(); !error.isEmpty()) {
     reason += QStringLiteral(" (") + error + u')';
   }
   return reason + DiskFullReason(pdfPath);
 }
 
-// One run with an engine binding of its own, unloaded again before it returns.
-bool DistilOnce(const QString& jobPath, const QString& pdfPath, const ConversionSettings& settings,
-                ConversionFeedback& feedback, PageProgress* progress, const EngineNotify& notify,
-                PdfReader reader, QString& reason) {
-  CAPI api(notify);
-  if (ConvertPsToPdf(jobPath, api, pdfPath, settings.options, notify, RunBounds(feedback, progress), reader))
+// The parts of one run over a whole job.
+struct RunRequest {
+  const QString& jobPath;
+  const QString& pdfPath;
+  const ConversionSettings& settings;
+  ConversionFeedback& feedback;
+  DistilPrograms& programs;
+  const std::atomic<bool>* cancel = nullptr;
+};
+
+// One run in a run of its own, with one of the worker's programs.
+bool DistilOnce(const RunRequest& run, PageProgress* progress, const EngineNotify& notify, PdfReader reader,
+                QString& reason) {
+  CAPI api(run.programs, notify);
+  if (ConvertPsToPdf(run.jobPath, api, run.pdfPath, run.settings.options, notify,
+                     RunBounds(run.feedback, progress, run.cancel), reader))
     return true;
-  reason = EngineFailure(api, pdfPath, feedback);
+  reason = EngineFailure(api, run.pdfPath, run.feedback);
   return false;
 }
 
-// The texts could not be mended (an engine that does not garble them as expected): the job is
-// read again the established way, without telling its pages a second time.
-bool DistilAgain(const QString& jobPath, const QString& pdfPath, const ConversionSettings& settings,
-                 ConversionFeedback& feedback, QString& reason) {
-  return DistilOnce(jobPath, pdfPath, settings, feedback, nullptr, EngineNotify(), PdfReader::Established,
-                    reason);
+// True when the texts are right, mended where needed. When they cannot be mended (an engine
+// that does not garble them as expected) the job is read again the established way, without
+// telling its pages a second time; a mended PDF that cannot be written fails with the reason.
+bool MakeTextsRight(const PrintedGlyphTexts& texts, PdfReader reader, const RunRequest& run,
+                    QString& reason) {
+  QString writeError;
+  if (texts.TextsRight(reader, run.pdfPath, writeError)) return true;
+  if (!writeError.isEmpty()) {
+    reason = QStringLiteral("the PDF could not be written: ") + writeError;
+    return false;
+  }
+  return DistilOnce(run, nullptr, EngineNotify(), PdfReader::Established, reason);
 }
 
 }  // namespace
@@ -83,16 +93,16 @@ bool DistilWithPreparedEngine(CAPI& engine, const QString& jobPath, const QStrin
     reason = EngineFailure(engine, pdfPath, feedback);
     return false;
   }
-  return TextsRight(texts, reader, pdfPath) || DistilAgain(jobPath, pdfPath, settings, feedback, reason);
+  return MakeTextsRight(texts, reader, {jobPath, pdfPath, settings, feedback, engine.Programs()}, reason);
 }
 
 bool DistilWithOwnEngine(const QString& jobPath, const QString& pdfPath, const ConversionSettings& settings,
                          ConversionFeedback& feedback, PageProgress& progress, const EngineNotify& notify,
-                         QString& reason) {
+                         DistilPrograms& programs, QString& reason, const std::atomic<bool>* cancel) {
   const PrintedGlyphTexts texts(jobPath);
   const PdfReader reader = ReaderFor(texts, settings);
-  if (!DistilOnce(jobPath, pdfPath, settings, feedback, &progress, notify, reader, reason)) return false;
-  return TextsRight(texts, reader, pdfPath) || DistilAgain(jobPath, pdfPath, settings, feedback, reason);
+  const RunRequest run{jobPath, pdfPath, settings, feedback, programs, cancel};
+  return DistilOnce(run, &progress, notify, reader, reason) && MakeTextsRight(texts, reader, run, reason);
 }
 
 EngineNotify NotifyThrough(ConversionFeedback& feedback) {
@@ -100,7 +110,6 @@ EngineNotify NotifyThrough(ConversionFeedback& feedback) {
 }
 
 QString DiskFullReason(const QString& path) {
-  const QStorageInfo storage(QFileInfo(path).absolutePath());
-  if (storage.isValid() && storage.bytesAvailable() == 0) return QStringLiteral(": the disk is full");
+  if (platform::HasNoRoomLeft(QFileInfo(path).absolutePath())) return QStringLiteral(": the disk is full");
   return {};
 }

@@ -3,7 +3,10 @@
 
 #include <QString>
 
+#include <atomic>
+
 class CAPI;
+class DistilPrograms;
 class ConversionFeedback;
 class PageProgress;
 struct ConversionSettings;
@@ -19,14 +22,16 @@ bool DistilWithPreparedEngine(CAPI& engine, const QString& jobPath, const QStrin
                               const ConversionSettings& settings, ConversionFeedback& feedback,
                               PageProgress& progress, QString& reason);
 
-// Runs the engine over the whole job with a binding of its own, unloaded again before it
-// returns; the engine's notices go to notify.
+// Runs the engine over the whole job in a run of its own, with one of the worker's engine
+// programs; the engine's notices go to notify. cancel, when given, ends the run as a stop
+// request does.
 bool DistilWithOwnEngine(const QString& jobPath, const QString& pdfPath, const ConversionSettings& settings,
                          ConversionFeedback& feedback, PageProgress& progress, const EngineNotify& notify,
-                         QString& reason);
+                         DistilPrograms& programs, QString& reason,
+                         const std::atomic<bool>* cancel = nullptr);
 
 // The engine's notices reach the user through the feedback.
 EngineNotify NotifyThrough(ConversionFeedback& feedback);
 
-// ": the disk is full" when the disk that holds path has no room left, otherwise "".
+// ": the disk is full" when the disk that holds path has (almost) no room left, otherwise "".
 QString DiskFullReason(const QString& path);

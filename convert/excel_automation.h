@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/module.h"
+#include "engine/distil_programs.h"
 #include "platform/file_lock.h"
 
 #include <memory>
@@ -13,8 +13,8 @@ class OfficeWorkbook;
 // The spreadsheet application as conversions drive it: the application, its document
 // loader and the workbook being converted. The main window owns one; the command line and
 // the benchmarks make their own. StartExcel fills it, QuitExcel empties it. It also keeps the
-// engine's library loaded from the office's first start on: loaded while the office starts,
-// it is off every conversion's way, and each conversion's own load finds it in memory.
+// worker's engine programs: the first starts (and loads the engine library) while the office
+// starts, so it is off every conversion's way, and serves one conversion after another.
 struct ExcelAutomation {
   ExcelAutomation();
   ~ExcelAutomation();  // releases the workbook, then the workbooks, then the application
@@ -26,7 +26,7 @@ struct ExcelAutomation {
   // the slot until this object is gone, after its office.
   int m_slot = 0;
   platform::FileLock m_slotLock;
-  CModule m_engineLibrary;
+  DistilPrograms m_engines;
   // Declared so that destruction releases the workbook first.
   std::unique_ptr<platform::OfficeApplication> m_excelApp;
   std::unique_ptr<platform::OfficeWorkbooks> m_workbooks;

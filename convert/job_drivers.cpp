@@ -75,7 +75,7 @@ bool StartOffice(ExcelAutomation& excel, const ConversionSettings& settings, Con
     platform::OfficeLimits limits;
     limits.stop = feedback.StopFlag();
     excel.m_excelApp = platform::OfficeApplication::Create(
-        limits, excel.m_slot, [&excel] { excel.m_engineLibrary.LoadModule(EngineNotify()); });
+        limits, excel.m_slot, [&excel] { excel.m_engines.StartAhead(); });
     excel.m_workbooks = excel.m_excelApp->Workbooks();
   } catch (const platform::OfficeError& error) {
     QuitExcel(excel);

@@ -29,13 +29,15 @@ QString PartPathFor(const QString& jobPath) {
 }  // namespace
 
 RangeDistiller::RangeDistiller(const QString& workbookPath, int pages, const ConversionSettings& settings,
-                               ConversionFeedback& feedback)
+                               ConversionFeedback& feedback, DistilPrograms& programs)
     : m_settings(settings),
       m_feedback(feedback),
+      m_programs(programs),
       m_progress(workbookPath, pages, feedback),
       m_cores(CoresWhilePrinting()) {}
 
 RangeDistiller::~RangeDistiller() {
+  Cancel();
   WaitForRuns();
   for (const Range& range : m_ranges) {
     QFile::remove(range.job);
@@ -54,13 +56,19 @@ void RangeDistiller::Add(const QString& jobPath) {
 // Only the first run tells the user about the engine: the others would repeat it.
 void RangeDistiller::Distil(Range& range, bool first) {
   m_cores.acquire();
-  if (!m_feedback.StopRequested()) {
+  if (!m_feedback.StopRequested() && !m_cancelled) {
     const EngineNotify notify = first ? NotifyThrough(m_feedback) : EngineNotify();
-    range.distilled =
-        DistilWithOwnEngine(range.job, range.part, m_settings, m_feedback, m_progress, notify, range.reason);
+    range.distilled = DistilWithOwnEngine(range.job, range.part, m_settings, m_feedback, m_progress, notify,
+                                          m_programs, range.reason, &m_cancelled);
   }
   m_cores.release();
   QFile::remove(range.job);  // distilled or not, the job is done with: the disk gets it back
+}
+
+void RangeDistiller::Cancel() {
+  m_cancelled = true;
+  // Runs waiting for a core find the flag at once instead of each taking its turn.
+  m_cores.release(static_cast<std::ptrdiff_t>(m_ranges.size()));
 }
 
 void RangeDistiller::WaitForRuns() {
@@ -81,6 +89,7 @@ bool RangeDistiller::Finish(const QString& pdfPath, QString& reason) {
     parts << range.part;
   }
   if (JoinPdfParts(parts, pdfPath, reason)) return true;
-  reason = QStringLiteral("the distilled parts could not be joined: ") + reason + DiskFullReason(pdfPath);
+  if (!reason.contains(QStringLiteral("the disk is full"))) reason += DiskFullReason(pdfPath);
+  reason = QStringLiteral("the distilled parts could not be joined: ") + reason;
   return false;
 }

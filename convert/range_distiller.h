@@ -3,11 +3,13 @@
 
 #include <QString>
 
+#include <atomic>
 #include <deque>
 #include <semaphore>
 #include <thread>
 
 class ConversionFeedback;
+class DistilPrograms;
 struct ConversionSettings;
 
 // A long workbook is printed in page ranges, one job each; every printed range is distilled
@@ -15,9 +17,12 @@ struct ConversionSettings;
 // into the PDF as they are. The jobs and the parts live in the private temporary folder.
 class RangeDistiller {
  public:
+  // The runs take their engine programs from programs.
   RangeDistiller(const QString& workbookPath, int pages, const ConversionSettings& settings,
-                 ConversionFeedback& feedback);
-  ~RangeDistiller();  // waits for the runs still going; removes every job and part
+                 ConversionFeedback& feedback, DistilPrograms& programs);
+  // Unless Finish was called (printing failed), cancels the runs still going or waiting: their
+  // output would be thrown away. Then waits for them and removes every job and part.
+  ~RangeDistiller();
   RangeDistiller(const RangeDistiller&) = delete;
   RangeDistiller& operator=(const RangeDistiller&) = delete;
 
@@ -26,6 +31,8 @@ class RangeDistiller {
   // Called once the office has printed every range: the runs may take every core then.
   // Waits for every run, then joins the parts, in the order they were added, into pdfPath.
   bool Finish(const QString& pdfPath, QString& reason);
+  // Ends the runs still going and skips those waiting for a core.
+  void Cancel();
 
  private:
   struct Range {
@@ -40,6 +47,8 @@ class RangeDistiller {
 
   const ConversionSettings& m_settings;
   ConversionFeedback& m_feedback;
+  DistilPrograms& m_programs;
+  std::atomic<bool> m_cancelled{false};
   PageProgress m_progress;
   std::counting_semaphore<> m_cores;
   std::deque<Range> m_ranges;  // a deque: a range stays where it is while more are added

@@ -1,7 +1,9 @@
-// Times conversions through the program's own engine path: a fresh CAPI (load,
-// bind, instance), ConvertPsToPdf with the default options, and destruction.
+// Times conversions through the program's own engine path as a worker makes them: a CAPI
+// over the worker's engine program (started, and the library loaded, once, for the first
+// run), ConvertPsToPdf with the default options in an instance of its own, and destruction.
 //   bench_distil --args <input.ps> <output.pdf>   prints the argument list, one a line
 //   bench_distil <input.ps> <output.pdf> <runs>   prints the seconds of each run
+#include "engine/distil_programs.h"
 #include "engine/distiller.h"
 #include "engine/distiller_args.h"
 #include "engine/engine_api.h"
@@ -27,12 +29,13 @@ int PrintArguments(const QString& input, const QString& output) {
 }
 
 int TimeRuns(const QString& input, const QString& output, int runs) {
+  DistilPrograms programs;
   for (int run = 0; run < runs; ++run) {
     QElapsedTimer timer;
     timer.start();
     bool converted = false;
     {
-      CAPI api;
+      CAPI api(programs);
       converted = ConvertPsToPdf(input, api, output, g_optionParams);
     }
     if (!converted) {

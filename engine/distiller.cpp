@@ -4,8 +4,10 @@
 #include "engine/distiller_args.h"
 #include "engine/engine_api.h"
 #include "engine/image_args.h"
+#include "engine/pdf_parts.h"
 #include "engine/pdfa_args.h"
 #include "engine/security_args.h"
+#include "platform/durable_file.h"
 #include "settings/option_params.h"
 
 #include <ghostscript/gserrors.h>
@@ -85,10 +87,34 @@ bool StartRun(CAPI& api, DistillerArgs& args, const QString& pdfPath) {
   return api.PrepareRun(args);
 }
 
+// What is wrong with the PDF the engine says it wrote: the engine does not notice every
+// failed write, so the file is flushed to the disk and read as a whole. A full disk is named
+// as such, whatever else went wrong.
+bool NoRoomLeft(const QString& pdfPath, const QString& scratchFolder) {
+  for (const QString& folder : {QFileInfo(pdfPath).absolutePath(), scratchFolder})
+    if (!folder.isEmpty() && platform::HasNoRoomLeft(folder)) return true;
+  return false;
+}
+
+QString OutputProblem(const QString& pdfPath, const QString& scratchFolder) {
+  QString problem;
+  if (QFileInfo(pdfPath).size() <= 0) {
+    problem = QStringLiteral("it wrote no PDF");
+  } else if (platform::SyncFile(pdfPath, problem)) {
+    if (IsCompletePdf(pdfPath, problem)) return {};
+  }
+  return NoRoomLeft(pdfPath, scratchFolder) ? QStringLiteral("the disk is full") : problem;
+}
+
 bool FinishRun(CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds, PdfReader reader) {
   const int code = api.FinishRun(bounds, pdfPath, reader == PdfReader::Newer);
-  const QFileInfo output(pdfPath);
-  if ((code == 0 || code == gs_error_Quit) && output.isFile() && output.size() > 0) return true;
+  if (code == 0 || code == gs_error_Quit) {
+    const QString problem = OutputProblem(pdfPath, api.ScratchFolder());
+    if (problem.isEmpty()) return true;
+    api.SetOutputProblem(problem);
+  } else if (!api.WasInterrupted() && NoRoomLeft(pdfPath, api.ScratchFolder())) {
+    api.SetOutputProblem(QStringLiteral("the disk is full"));
+  }
   QFile::remove(pdfPath);  // the engine leaves a page behind even after an error
   return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/engine_api.h"
 #include "engine/engine_notify.h"
+#include "engine/pdf_parts.h"
 
 #include <QString>
 
@@ -20,11 +21,6 @@ inline constexpr std::array<int32_t, 6> ImageResolutions{150, 300, 600, 1200, 18
 
 const char* BoolText(int32_t flag);  // "true" or "false"
 
-// How one run reads a PDF print job. The engine's newer PDF reader is about twice as fast,
-// but garbles the Unicode of a glyph that stands for several characters (a ligature such as
-// "ffi"); the caller mends such texts afterwards (PrintedGlyphTexts in pdf_parts.h).
-enum class PdfReader { Established, Newer };
-
 // Fills args for one run: the fixed switches, security, options, "-sOutputFile=", the
 // image switches, "-c" with the PostScript code, then "-f" and the input file. Settings
 // given as code or switches must come before the input file, or the engine has already
@@ -35,11 +31,12 @@ void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QSt
                         PdfReader reader = PdfReader::Established);
 
 // Converts psPath into pdfPath (full paths) with api's engine instance, and gives true
-// only when the engine succeeded and the PDF exists. Any old PDF at pdfPath (not an empty
-// file the caller made for the engine to write into) is removed
-// before the run, a partial one after a failure. An empty print job (a failed print) is
-// refused without running the engine; so is a missing instance. The argument list is
-// built in every case (it may give a notice about the security options).
+// only when the engine succeeded and the PDF it wrote is whole and on the disk (flushed and
+// complete; otherwise api.OutputProblem() says what was wrong, "the disk is full" first). Any old PDF at
+// pdfPath (not an empty file the caller made for the engine to write into) is removed before the run, a
+// partial one after a failure. An empty print job (a failed print) is refused without running the engine; so
+// is a missing instance. The argument list is built in every case (it may give a notice about the security
+// options).
 bool ConvertPsToPdf(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
                     const EngineNotify& notify = {}, const EngineRunBounds& bounds = {},
                     PdfReader reader = PdfReader::Established);

@@ -1,11 +1,15 @@
 #include "engine/pdf_parts.h"
 
+#include "platform/durable_file.h"
+
 #include <QFile>
 
 // Only the current smart-pointer interface of the PDF library is used.
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
@@ -16,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +32,40 @@ std::unique_ptr<QPDF> OpenPdf(const QString& path) {
   pdf->setSuppressWarnings(true);
   pdf->processFile(QFile::encodeName(path).constData());
   return pdf;
+}
+
+// The writer's output, every write checked: a failure throws with its reason.
+class DurablePipeline : public Pipeline {
+ public:
+  explicit DurablePipeline(platform::DurableFile& file) : Pipeline("durable file", nullptr), m_file(file) {}
+  void write(unsigned char const* data, size_t length) override {
+    if (!m_file.Write(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length)))
+      throw std::runtime_error(m_file.Error().toStdString());
+  }
+  void finish() override {}
+
+ private:
+  platform::DurableFile& m_file;
+};
+
+// Writes the PDF to path, up to the flush to the disk; false, with the reason, on any failure.
+bool WriteDurably(QPDFWriter& writer, const QString& path, QString& error) {
+  platform::DurableFile file(path);
+  if (!file.IsOpen()) {
+    error = file.Error();
+    return false;
+  }
+  DurablePipeline output(file);
+  writer.setOutputPipeline(&output);
+  try {
+    writer.write();
+  } catch (const std::exception& failure) {
+    error = file.Error().isEmpty() ? QString::fromLocal8Bit(failure.what()) : file.Error();
+    return false;
+  }
+  if (file.Finish()) return true;
+  error = file.Error();
+  return false;
 }
 
 int Units(const std::string& digits) {
@@ -130,14 +169,16 @@ class GlyphTextScan {
 // Every code's text: ranges spelled out, at most 256 codes each.
 using GlyphTextTable = PrintedGlyphTexts::TextTable;
 
+void AddEntry(GlyphTextTable& table, const GlyphText& text) {
+  const long span = std::stol(text.lastCode.empty() ? "0" : text.lastCode, nullptr, 16) -
+                    std::stol(text.code.empty() ? "0" : text.code, nullptr, 16);
+  for (long step = 0; step <= std::min(span, 255L); ++step)
+    table[CountUp(text.code, step)] = CountUp(text.digits, step);
+}
+
 GlyphTextTable TableOf(const std::vector<GlyphText>& texts) {
   GlyphTextTable table;
-  for (const GlyphText& text : texts) {
-    const long span = std::stol(text.lastCode.empty() ? "0" : text.lastCode, nullptr, 16) -
-                      std::stol(text.code.empty() ? "0" : text.code, nullptr, 16);
-    for (long step = 0; step <= std::min(span, 255L); ++step)
-      table[CountUp(text.code, step)] = CountUp(text.digits, step);
-  }
+  for (const GlyphText& text : texts) AddEntry(table, text);
   return table;
 }
 
@@ -194,16 +235,44 @@ std::optional<GlyphTextTable> LongTextsFor(const std::string& base, const GlyphT
   return found;
 }
 
+// True when some code of the entry, a range entry included, has another text in the job.
+bool EntryDiffers(const GlyphText& text, const GlyphTextTable& longTexts) {
+  GlyphTextTable entry;
+  AddEntry(entry, text);
+  return std::any_of(entry.begin(), entry.end(), [&longTexts](const auto& codeText) {
+    const auto printed = longTexts.find(codeText.first);
+    return printed != longTexts.end() && printed->second != codeText.second;
+  });
+}
+
 // Puts the job's texts into the distilled map; false when a code to mend shares a range entry
 // with others.
 bool MendMap(std::string& map, const GlyphTextTable& longTexts, bool& changed) {
   const std::vector<GlyphText> texts = GlyphTextScan(map).Texts();
   for (auto it = texts.rbegin(); it != texts.rend(); ++it) {  // from the end: offsets stay valid
-    const auto printed = longTexts.find(it->code);
-    if (printed == longTexts.end() || printed->second == it->digits) continue;
+    if (!EntryDiffers(*it, longTexts)) continue;
     if (it->lastCode != it->code) return false;
-    map.replace(it->begin, it->end - it->begin, '<' + printed->second + '>');
+    map.replace(it->begin, it->end - it->begin, '<' + longTexts.at(it->code) + '>');
     changed = true;
+  }
+  return true;
+}
+
+// True when every code of every font in the PDF has the text of the job's font of the same
+// name: the check of a mended PDF, read back as written.
+bool MapsMatchJob(const QString& pdfPath, const std::vector<PrintedGlyphTexts::Font>& job) {
+  const std::unique_ptr<QPDF> pdf = OpenPdf(pdfPath);
+  for (QPDFObjectHandle& font : FontsWithTexts(*pdf)) {
+    const std::string base = BaseFontName(font);
+    const GlyphTextTable distilled = TableOf(GlyphTextScan(StreamText(font.getKey("/ToUnicode"))).Texts());
+    const bool matched = std::any_of(job.begin(), job.end(), [&](const PrintedGlyphTexts::Font& printed) {
+      return printed.base == base &&
+             std::all_of(distilled.begin(), distilled.end(), [&printed](const auto& codeText) {
+               const auto text = printed.table.find(codeText.first);
+               return text != printed.table.end() && text->second == codeText.second;
+             });
+    });
+    if (!matched) return false;
   }
   return true;
 }
@@ -226,7 +295,22 @@ PrintedGlyphTexts::PrintedGlyphTexts(const QString& jobPath) {
   }
 }
 
+PdfReader PrintedGlyphTexts::ReaderFor(bool protectedPdf) const {
+  if (m_longest < 0) return PdfReader::Established;
+  if (m_longest > 1 && protectedPdf) return PdfReader::Established;
+  return PdfReader::Newer;
+}
+
+bool PrintedGlyphTexts::TextsRight(PdfReader reader, const QString& pdfPath, QString& writeError) const {
+  return reader == PdfReader::Established || m_longest <= 1 || RestoreInto(pdfPath, writeError);
+}
+
 bool PrintedGlyphTexts::RestoreInto(const QString& pdfPath) const {
+  QString writeError;
+  return RestoreInto(pdfPath, writeError);
+}
+
+bool PrintedGlyphTexts::RestoreInto(const QString& pdfPath, QString& writeError) const {
   if (m_longest < 0) return false;
   try {
     QFile file(pdfPath);
@@ -252,12 +336,11 @@ bool PrintedGlyphTexts::RestoreInto(const QString& pdfPath) const {
       changed = true;
     }
     if (!changed) return true;  // nothing to mend: the texts are right as they are
-    QPDFWriter writer(pdf, name.constData());
+    QPDFWriter writer(pdf);
     writer.setDecodeLevel(qpdf_dl_none);  // every other stream is copied as the engine wrote it
     writer.setCompressStreams(false);
     writer.setMinimumPDFVersion(pdf.getPDFVersion());
-    writer.write();
-    return true;
+    return WriteDurably(writer, pdfPath, writeError) && MapsMatchJob(pdfPath, m_fonts);
   } catch (const std::exception&) {
     return false;
   }
@@ -282,14 +365,32 @@ bool JoinPdfParts(const QStringList& parts, const QString& outputPath, QString& 
     QPDF& first = *sources.front();
     QPDFObjectHandle info = first.getTrailer().getKey("/Info");
     if (info.isDictionary()) joined.getTrailer().replaceKey("/Info", joined.copyForeignObject(info));
-    const QByteArray name = QFile::encodeName(outputPath);  // kept by the writer until it writes
-    QPDFWriter writer(joined, name.constData());
+    QPDFWriter writer(joined);
     writer.setMinimumPDFVersion(first.getPDFVersion());
-    writer.write();
-    return true;
+    if (WriteDurably(writer, outputPath, reason)) return true;
+    QFile::remove(outputPath);
+    return false;
   } catch (const std::exception& error) {
     reason = QString::fromLocal8Bit(error.what());
     QFile::remove(outputPath);
     return false;
   }
+}
+
+bool IsCompletePdf(const QString& path, QString& reason) {
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.setAttemptRecovery(false);  // a file cut short must not pass as repaired
+    pdf.processFile(QFile::encodeName(path).constData());
+    if (pdf.getRoot().isDictionary()) return true;
+    reason = QStringLiteral("the PDF has no document catalog");
+  } catch (const QPDFExc& error) {
+    // A user password is asked only once the cross-reference table and the trailer were read.
+    if (error.getErrorCode() == qpdf_e_password) return true;
+    reason = QStringLiteral("the PDF is incomplete (%1)").arg(QString::fromLocal8Bit(error.what()));
+  } catch (const std::exception& error) {
+    reason = QStringLiteral("the PDF is incomplete (%1)").arg(QString::fromLocal8Bit(error.what()));
+  }
+  return false;
 }

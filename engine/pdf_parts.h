@@ -11,6 +11,11 @@
 // file. Mending and joining copy every other object as it is: no page is distilled or
 // compressed again.
 
+// How one run reads a PDF print job. The engine's newer PDF reader is about twice as fast,
+// but garbles the Unicode of a glyph that stands for several characters (a ligature such as
+// "ffi"); such texts are mended afterwards (PrintedGlyphTexts).
+enum class PdfReader { Established, Newer };
+
 // The glyph texts of a print job, read once from its fonts' ToUnicode maps: each glyph code's
 // text as a hex string of UTF-16 code units. A ligature such as "ti" stands for two units,
 // "ffi" for three, a character outside the basic plane for two.
@@ -27,12 +32,25 @@ class PrintedGlyphTexts {
   // The most units any glyph stands for: 0 without maps, -1 when the job cannot be read.
   int Longest() const { return m_longest; }
 
+  // The reader for the job: the newer one unless the job cannot be read, or its texts would
+  // need mending in a protected PDF (which cannot be mended afterwards).
+  PdfReader ReaderFor(bool protectedPdf) const;
+
+  // Whether the PDF at pdfPath, distilled from the job with reader, has the job's texts,
+  // mended in place (RestoreInto) where the newer reader garbled them. False when it cannot
+  // be made right: the job is then to be distilled again the established way, unless
+  // writeError tells that the mended PDF could not be written (the disk is full).
+  bool TextsRight(PdfReader reader, const QString& pdfPath, QString& writeError) const;
+
   // The engine's faster reader garbles every glyph text of several units, keeping the glyph
   // codes. Puts the job's texts back into the PDF at pdfPath, distilled from the job, in
   // place: each font of the PDF takes them from the job's font of the same name whose every
-  // other text matches its own. True when the texts are right afterwards (also when there was
-  // nothing to mend). False when a font has no such match or the match is not clear, or when
-  // a PDF cannot be read or written: then the PDF is to be made again.
+  // other text matches its own; every code of a range entry counts. The written maps are read
+  // back, and every code's text must then be the job's. True when the texts are right
+  // afterwards (also when there was nothing to mend). False when a font has no such match,
+  // the match is not clear, or a PDF cannot be read or written (writeError then says why):
+  // then the PDF is to be made again.
+  bool RestoreInto(const QString& pdfPath, QString& writeError) const;
   bool RestoreInto(const QString& pdfPath) const;
 
  private:
@@ -41,6 +59,12 @@ class PrintedGlyphTexts {
 };
 
 // Writes the pages of the parts, in order, into one PDF at outputPath; the document
-// information and the PDF version are the first part's. False, with the reason, when a
-// part cannot be read or the output cannot be written.
+// information and the PDF version are the first part's. Every write is checked, up to the
+// flush to the disk. False, with the reason, when a part cannot be read or the output cannot
+// be written ("the disk is full").
 bool JoinPdfParts(const QStringList& parts, const QString& outputPath, QString& reason);
+
+// True when the file at path is a whole PDF: it opens without repair (its cross-reference
+// table and trailer are there and sound) and has a document catalog. A file cut short by a
+// full disk is not. False, with the reason, otherwise.
+bool IsCompletePdf(const QString& path, QString& reason);

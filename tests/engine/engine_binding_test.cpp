@@ -1,17 +1,26 @@
+#include "engine/distil_programs.h"
 #include "engine/distiller.h"
+#include "engine/distiller_args.h"
 #include "engine/engine_api.h"
+#include "engine/engine_library.h"
+#include "platform/folders.h"
 #include "platform/message_request.h"
 #include "settings/options_store.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/settings/qstring_printer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -73,19 +82,27 @@ TEST_F(EngineBindingTest, NoEngineFoundIsReportedOnceAndNothingRuns) {
 TEST_F(EngineBindingTest, LibraryWithoutTheWholeApiMakesNoInstanceAndNoCall) {
   FakeEngine fake(FAKE_ENGINE_INCOMPLETE);
   InstallEngine(m_home, QStringLiteral(FAKE_ENGINE_INCOMPLETE));
+  const QString log = m_home.Path(QStringLiteral("work/fake.log"));
+  qputenv("FAKE_ENGINE_LOG", QFile::encodeName(log));
+  {
+    const EngineLibrary library;  // as the engine program binds it
+    EXPECT_TRUE(library.IsLoaded());
+    EXPECT_NE(library.EntryPoints().m_pfnRunString, nullptr);  // resolved in order up to the missing name
+    EXPECT_EQ(library.EntryPoints().m_pfnRunFile, nullptr);
+    EXPECT_EQ(library.EntryPoints().m_pfnExit, nullptr);
+    EXPECT_FALSE(library.IsBound());
+  }
   {
     CAPI api(m_recorder.Notify());
     EXPECT_TRUE(api.IsLoaded());
-    EXPECT_NE(api.EntryPoints().m_pfnRunString, nullptr);  // resolved in order up to the missing name
-    EXPECT_EQ(api.EntryPoints().m_pfnRunFile, nullptr);
-    EXPECT_EQ(api.EntryPoints().m_pfnExit, nullptr);
     EXPECT_FALSE(api.IsBound());
     EXPECT_FALSE(ConvertPsToPdf(m_input, api, m_output, g_optionParams, m_recorder.Notify()));
   }
+  qunsetenv("FAKE_ENGINE_LOG");
+  EXPECT_FALSE(QFileInfo::exists(log));  // the program called nothing
   EXPECT_EQ(fake.Log(), "");
   EXPECT_FALSE(QFileInfo::exists(m_output));
   EXPECT_TRUE(m_recorder.messages.empty());
-  EXPECT_FALSE(g_bEngineInstance);
 }
 
 // Output callbacks refused: the engine would write to our own descriptors, so the run's
@@ -108,6 +125,39 @@ TEST_F(EngineBindingTest, RefusedCallbacksMeanNoRun) {
   EXPECT_FALSE(QFileInfo::exists(m_output));
 }
 
+// The library is never loaded into this process: the engine program loads it.
+bool EngineLoadedHere() {
+  void* loaded = dlopen(TEST_ENGINE_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+  if (loaded) dlclose(loaded);
+  return loaded != nullptr;
+}
+
+// A process that is gone, or only waits to be reaped by whoever adopted it.
+bool ProcessGone(qint64 pid, int waitMs = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < waitMs) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0 || text.mid(close + 2, 1) == "Z") return true;
+    QThread::msleep(10);
+  }
+  return false;
+}
+
+// The engine's temporary files and the programs' scratch folders.
+QStringList Leftovers(const TempHome& home) {
+  QStringList found = QDir(home.Path(QStringLiteral("tmp"))).entryList({QStringLiteral("gs_*")}, QDir::Files);
+  const QString privateFolder = platform::TempFolder();
+  if (!privateFolder.isEmpty()) {
+    for (const QString& name : QDir(privateFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+      found << privateFolder + name;
+  }
+  return found;
+}
+
 // Each run makes its instance in a process of its own: two conversions may go on at once,
 // and this process never holds an instance.
 TEST_F(EngineBindingTest, TwoEnginesRunSideBySide) {
@@ -127,28 +177,109 @@ TEST_F(EngineBindingTest, TwoEnginesRunSideBySide) {
     EXPECT_TRUE(converted[i]) << i;
     EXPECT_GT(QFileInfo(outputs[i]).size(), 0) << i;
   }
-  EXPECT_FALSE(g_bEngineInstance);
   EXPECT_TRUE(m_recorder.messages.empty());
 }
 
-TEST_F(EngineBindingTest, ConversionsInARowEachLoadBindAndUnload) {
+// A worker's program serves its jobs one after another, a failed one among them; it ends
+// with the worker's programs, and neither the engine's temporary files nor the program's
+// scratch folder stay behind.
+TEST_F(EngineBindingTest, OneProgramServesJobsInTurnAndLeavesNoFiles) {
   InstallEngine(m_home, QStringLiteral(TEST_ENGINE_LIBRARY));
-  for (int run = 0; run < 2; ++run) {
-    SCOPED_TRACE(run);
-    {
-      CAPI api(m_recorder.Notify());
+  const QString broken = m_home.WriteFile(QStringLiteral("work/broken.ps"), "%!PS\nnosuchoperator\n");
+  qint64 pid = -1;
+  {
+    DistilPrograms programs;
+    const struct {
+      const QString& input;
+      bool converts;
+    } jobs[] = {{m_input, true}, {broken, false}, {m_input, true}};
+    for (const auto& job : jobs) {
+      SCOPED_TRACE(job.input.toStdString());
+      CAPI api(programs, m_recorder.Notify());
       ASSERT_TRUE(api.IsBound());
       EXPECT_EQ(api.DllPath(), TEST_ENGINE_LIBRARY);
       EXPECT_TRUE(api.LibPath().isEmpty());
-      EXPECT_TRUE(ConvertPsToPdf(m_input, api, m_output, g_optionParams, m_recorder.Notify()));
+      if (pid < 0) pid = api.ProgramPid();
+      EXPECT_EQ(api.ProgramPid(), pid);  // the same program, started once
+      EXPECT_EQ(ConvertPsToPdf(job.input, api, m_output, g_optionParams, m_recorder.Notify()), job.converts);
+      EXPECT_EQ(QFileInfo(m_output).size() > 0, job.converts);
+      EXPECT_TRUE(QDir(api.ScratchFolder()).entryList(QDir::Files).isEmpty());
     }
-    EXPECT_FALSE(g_bEngineInstance);
-    EXPECT_GT(QFileInfo(m_output).size(), 0);
-    void* stillLoaded = dlopen(TEST_ENGINE_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
-    EXPECT_EQ(stillLoaded, nullptr);
-    if (stillLoaded) dlclose(stillLoaded);
+    EXPECT_FALSE(EngineLoadedHere());
   }
+  EXPECT_TRUE(ProcessGone(pid));
+  EXPECT_EQ(Leftovers(m_home), QStringList());
   EXPECT_TRUE(m_recorder.messages.empty());
+}
+
+// A stop request kills the program at once; the next job of the worker gets a new one. A
+// program that is gone when it is given its go (writing to it fails) is a failed run, never
+// the end of this process.
+TEST_F(EngineBindingTest, StopKillsTheProgramAndTheNextJobGetsAnother) {
+  InstallEngine(m_home, QStringLiteral(TEST_ENGINE_LIBRARY));
+  const QString endless = m_home.WriteFile(QStringLiteral("work/endless.ps"), "%!PS\n{ 1 pop } loop\n");
+  DistilPrograms programs;
+  qint64 killed = -1;
+  {
+    std::atomic<bool> stop{false};
+    std::thread stopper([&stop] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      stop = true;
+    });
+    CAPI api(programs);
+    killed = api.ProgramPid();
+    EXPECT_FALSE(
+        ConvertPsToPdf(endless, api, m_output, g_optionParams, {}, {QDeadlineTimer::Forever, &stop}));
+    stopper.join();
+    EXPECT_TRUE(api.WasInterrupted());
+    EXPECT_TRUE(ProcessGone(killed));
+  }
+  {
+    CAPI api(programs);
+    EXPECT_NE(api.ProgramPid(), killed);
+    DistillerArgs args;
+    BuildDistillerArgs(m_input, m_output, api.LibPath(), g_optionParams, args);
+    ASSERT_TRUE(api.PrepareRun(args));
+    kill(static_cast<pid_t>(api.ProgramPid()), SIGKILL);
+    EXPECT_TRUE(ProcessGone(api.ProgramPid()));
+    EXPECT_NE(api.FinishRun(), 0);
+    EXPECT_FALSE(api.WasInterrupted());
+    EXPECT_FALSE(api.FirstErrorLine().isEmpty());
+  }
+  CAPI api(programs);
+  EXPECT_TRUE(ConvertPsToPdf(m_input, api, m_output, g_optionParams));
+  EXPECT_TRUE(Leftovers(m_home).filter(QStringLiteral("gs_")).isEmpty());
+}
+
+// The program never outlives the converter, however the converter ends: here a converter
+// (a child of the test) is killed while its engine runs an endless job.
+TEST_F(EngineBindingTest, TheProgramEndsWithItsConverter) {
+  InstallEngine(m_home, QStringLiteral(TEST_ENGINE_LIBRARY));
+  const QString endless = m_home.WriteFile(QStringLiteral("work/endless.ps"), "%!PS\n{ 1 pop } loop\n");
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t converter = fork();
+  ASSERT_GE(converter, 0);
+  if (converter == 0) {
+    close(report[0]);
+    CAPI api;
+    DistillerArgs args;
+    BuildDistillerArgs(endless, m_output, api.LibPath(), g_optionParams, args);
+    const qint64 program = api.PrepareRun(args) ? api.ProgramPid() : -1;
+    [[maybe_unused]] const ssize_t written = write(report[1], &program, sizeof program);
+    api.FinishRun();  // never ends by itself
+    _exit(0);
+  }
+  close(report[1]);
+  qint64 program = -1;
+  ASSERT_EQ(read(report[0], &program, sizeof program), static_cast<ssize_t>(sizeof program));
+  close(report[0]);
+  ASSERT_GT(program, 0);
+  QThread::msleep(200);  // the job runs
+  kill(converter, SIGKILL);
+  waitpid(converter, nullptr, 0);
+  EXPECT_TRUE(ProcessGone(program));
+  EXPECT_EQ(Leftovers(m_home), QStringList());
 }
 
 // A job that never ends (an endless loop) is ended by a stop request or by its deadline;

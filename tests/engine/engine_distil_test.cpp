@@ -2,11 +2,13 @@
 // by ConvertPsToPdf, and the PDFs examined with qpdf and poppler's tools.
 #include "engine/distiller.h"
 #include "engine/engine_api.h"
+#include "engine/pdf_parts.h"
 #include "platform/message_request.h"
 #include "settings/options_store.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/settings/qstring_printer.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -371,6 +373,55 @@ TEST_F(EngineDistilTest, BadPostScriptFailsAndLeavesNoPdf) {
   }
   EXPECT_FALSE(Convert(m_home.Path(QStringLiteral("work/missing.ps")), Output("missing.pdf")));
   EXPECT_FALSE(QFileInfo::exists(Output("missing.pdf")));
+}
+
+// A small file system of its own, mounted for one test (root only) and taken down after.
+class SmallDisk {
+ public:
+  SmallDisk(const QString& folder, const char* size) : m_folder(folder) {
+    QDir().mkpath(folder);
+    m_mounted = geteuid() == 0 &&
+                RunTool(QStringLiteral("mount"),
+                        {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                         QStringLiteral("size=%1").arg(QLatin1String(size)), QStringLiteral("tmpfs"), folder})
+                        .exitCode == 0;
+  }
+  ~SmallDisk() {
+    if (m_mounted) RunTool(QStringLiteral("umount"), {m_folder});
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool IsMounted() const { return m_mounted; }
+
+ private:
+  QString m_folder;
+  bool m_mounted = false;
+};
+
+// The engine says it succeeded when the disk filled up under it, leaving a PDF without its
+// end; joining parts onto a full disk fails in the writer. Both are failures that say the
+// disk is full, and neither leaves a file or the engine's temporary files behind.
+TEST_F(EngineDistilTest, AFullDiskIsNamedAndLeavesNothing) {
+  const QString folder = m_home.Path(QStringLiteral("small"));
+  const SmallDisk disk(folder, "16k");
+  if (!disk.IsMounted()) GTEST_SKIP() << "needs root to mount a small file system";
+  const QString big = m_home.WriteFile(QStringLiteral("work/big.ps"), MixedPostScript(60));
+  const QString pdf = folder + QStringLiteral("/out.pdf");
+  {
+    CAPI api;
+    EXPECT_FALSE(ConvertPsToPdf(big, api, pdf, g_optionParams));
+    EXPECT_EQ(api.OutputProblem(), QStringLiteral("the disk is full"));
+    EXPECT_TRUE(QDir(api.ScratchFolder()).entryList(QDir::Files).isEmpty());
+  }
+  EXPECT_FALSE(QFileInfo::exists(pdf));
+
+  const QString part = Output("part.pdf");
+  ASSERT_TRUE(Convert(big, part));
+  QString reason;
+  EXPECT_FALSE(JoinPdfParts({part, part}, pdf, reason));
+  EXPECT_TRUE(reason.contains(QStringLiteral("the disk is full"))) << reason.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(pdf));
+  EXPECT_TRUE(QDir(m_home.Path(QStringLiteral("tmp"))).entryList({QStringLiteral("gs_*")}).isEmpty());
 }
 
 }  // namespace

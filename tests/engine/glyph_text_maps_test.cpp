@@ -104,4 +104,62 @@ TEST_F(GlyphTextMaps, RestoresTextsFromTheMatchingJobFont) {
   }
 }
 
+// Every code of a range entry counts: a garbled code inside a range that cannot be mended
+// alone is refused, never passed as right; one given its own text (an array) is mended.
+TEST_F(GlyphTextMaps, EveryCodeOfARangeIsCheckedAndTheMendedMapsReadBack) {
+  const QString job = Write("3 beginbfchar <04> <0065> <05> <006600660069> <06> <00740069> endbfchar");
+  const struct {
+    const char* distilled;
+    bool right;
+    const char* mendedText;  // in the PDF afterwards; null: the PDF is left as it was
+  } cases[] = {
+      {"1 beginbfrange <04> <05> <0065> endbfrange", false, nullptr},
+      {"1 beginbfrange <04> <06> <0065> endbfrange", false, nullptr},
+      {"1 beginbfrange <04> <05> [<0065> <6600cf00>] endbfrange", true, "<006600660069>"},
+      {"1 beginbfrange <04> <04> <0065> endbfrange 1 beginbfchar <05> <6600cf00> endbfchar", true,
+       "<006600660069>"},
+      {"2 beginbfchar <04> <0065> <05> <006600660069> endbfchar", true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.distilled);
+    const QString path = Write(c.distilled, "ABCDEF+Helvetica");
+    const QByteArray before = Content(path);
+    QString writeError;
+    EXPECT_EQ(PrintedGlyphTexts(job).RestoreInto(path, writeError), c.right);
+    EXPECT_TRUE(writeError.isEmpty()) << writeError.toStdString();
+    if (c.mendedText) {
+      EXPECT_TRUE(Content(path).contains(c.mendedText));
+    } else {
+      EXPECT_EQ(Content(path), before);
+    }
+  }
+}
+
+// The one place that chooses the reader: the faster one unless the job cannot be read, or its
+// several-unit texts would have to be mended in a protected PDF.
+TEST_F(GlyphTextMaps, ReaderChoice) {
+  const struct {
+    const char* map;  // null: no readable job
+    PdfReader open;
+    PdfReader protectedPdf;
+  } cases[] = {
+      {nullptr, PdfReader::Established, PdfReader::Established},
+      {"1 beginbfchar <41> <0041> endbfchar", PdfReader::Newer, PdfReader::Newer},
+      {"1 beginbfchar <1B> <00740069> endbfchar", PdfReader::Newer, PdfReader::Established},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.map ? c.map : "no job");
+    const PrintedGlyphTexts texts(c.map ? Write(c.map) : m_dir.filePath(QStringLiteral("missing.pdf")));
+    EXPECT_EQ(texts.ReaderFor(false), c.open);
+    EXPECT_EQ(texts.ReaderFor(true), c.protectedPdf);
+  }
+  // A PDF read the established way is right as it is: nothing is touched.
+  const QString garbled = Write("1 beginbfchar <1B> <74006900> endbfchar");
+  const QByteArray before = Content(garbled);
+  QString writeError;
+  EXPECT_TRUE(PrintedGlyphTexts(Write("1 beginbfchar <1B> <00740069> endbfchar"))
+                  .TextsRight(PdfReader::Established, garbled, writeError));
+  EXPECT_EQ(Content(garbled), before);
+}
+
 }  // namespace

@@ -68,6 +68,7 @@ dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents"
 expected=(
   /usr/bin/gridscribe
   /usr/lib/gridscribe/jobcatch
+  /usr/lib/gridscribe/gridscribe-distil
   /usr/lib/gridscribe/write-driver-config
   /usr/share/gridscribe/help/install.html
   /usr/share/applications/gridscribe.desktop
@@ -122,6 +123,9 @@ for word in "Quarterly sales" "Müller, Zürich" "Revenue"; do
   grep -qF "$word" <<<"$text" || fail "the PDF's text lacks \"$word\""
 done
 if pgrep -f "soffice.*$work" >/dev/null; then fail "an office process outlived the conversion"; fi
+if pgrep -f /usr/lib/gridscribe/gridscribe-distil >/dev/null; then fail "the engine program outlived the conversion"; fi
+leftovers=$(find "$work/tmp" \( -name 'gs_*' -o -name 'distil-*' \) 2>/dev/null)
+[ -z "$leftovers" ] || fail "the engine left temporary files: $leftovers"
 
 # A job sent to the printer itself goes through its command: the installed jobcatch
 # captures it. The office runs in a session of its own, ended as a whole afterwards.

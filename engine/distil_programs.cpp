@@ -1,0 +1,55 @@
+#include "engine/distil_programs.h"
+
+#include "engine/distil_program.h"
+#include "engine/distil_protocol.h"
+#include "platform/child_program.h"
+#include "platform/folders.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <utility>
+
+DistilPrograms::DistilPrograms() {
+  RemoveStaleScratchFolders();
+}
+
+DistilPrograms::~DistilPrograms() = default;
+
+void DistilPrograms::StartAhead() {
+  const std::lock_guard lock(m_mutex);
+  if (m_waiting.empty()) m_waiting.push_back(std::make_unique<DistilProgram>());
+}
+
+std::unique_ptr<DistilProgram> DistilPrograms::Take() {
+  while (true) {
+    std::unique_ptr<DistilProgram> program;
+    {
+      const std::lock_guard lock(m_mutex);
+      if (m_waiting.empty()) break;
+      program = std::move(m_waiting.back());
+      m_waiting.pop_back();
+    }
+    program->Hello();  // one started ahead may still be loading the library
+    if (program->IsReusable()) return program;
+  }
+  return std::make_unique<DistilProgram>();
+}
+
+void DistilPrograms::Give(std::unique_ptr<DistilProgram> program) {
+  if (!program || !program->IsReusable()) return;  // ended as it goes
+  const std::lock_guard lock(m_mutex);
+  m_waiting.push_back(std::move(program));
+}
+
+void RemoveStaleScratchFolders() {
+  const QString privateFolder = platform::TempFolder();
+  if (privateFolder.isEmpty()) return;
+  const QRegularExpression name(QStringLiteral("^distil-(\\d+)-.{6}$"));
+  const QStringList folders = QDir(privateFolder).entryList({QStringLiteral("distil-*")}, QDir::Dirs);
+  for (const QString& folder : folders) {
+    const QRegularExpressionMatch match = name.match(folder);
+    if (match.hasMatch() && !platform::ProcessExists(match.captured(1).toLongLong()))
+      distil::ClearScratch(privateFolder + folder, true);
+  }
+}

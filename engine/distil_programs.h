@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class DistilProgram;
+
+// The engine programs of one worker (a batch, a folder worker, one command-line run): a
+// program that finished its job cleanly waits here for the worker's next job, so that its
+// start is paid once; the runs of a long workbook take one each. Destroying the pool ends
+// every program in it.
+class DistilPrograms {
+ public:
+  DistilPrograms();
+  ~DistilPrograms();
+  DistilPrograms(const DistilPrograms&) = delete;
+  DistilPrograms& operator=(const DistilPrograms&) = delete;
+
+  // Starts a program now unless one waits already, so that it loads the engine library while
+  // the caller does other work (the office starts).
+  void StartAhead();
+  // A waiting program, or a newly started one.
+  std::unique_ptr<DistilProgram> Take();
+  // Back to the pool when it can serve again; ended otherwise.
+  void Give(std::unique_ptr<DistilProgram> program);
+
+ private:
+  std::mutex m_mutex;
+  std::vector<std::unique_ptr<DistilProgram>> m_waiting;
+};
+
+// Removes the scratch folders that programs of converters no longer running left in the
+// private folder (a converter that was killed).
+void RemoveStaleScratchFolders();

@@ -1,0 +1,39 @@
+#pragma once
+#include "engine/module.h"
+
+#include <ghostscript/iapi.h>
+
+// The engine's thirteen published entry points, as bound in the loaded library.
+struct EngineEntryPoints {
+  PFN_gsapi_new_instance m_pfnNewInstance = nullptr;
+  PFN_gsapi_delete_instance m_pfnDeleteInstance = nullptr;
+  PFN_gsapi_set_stdio m_pfnSetStdio = nullptr;
+  PFN_gsapi_set_poll m_pfnSetPoll = nullptr;
+  PFN_gsapi_set_display_callback m_pfnSetDisplayCallback = nullptr;
+  PFN_gsapi_init_with_args m_pfnInitWithArgs = nullptr;
+  PFN_gsapi_run_string_begin m_pfnRunStringBegin = nullptr;
+  PFN_gsapi_run_string_continue m_pfnRunStringContinue = nullptr;
+  PFN_gsapi_run_string_end m_pfnRunStringEnd = nullptr;
+  PFN_gsapi_run_string_with_length m_pfnRunStringWithLength = nullptr;
+  PFN_gsapi_run_string m_pfnRunString = nullptr;
+  PFN_gsapi_run_file m_pfnRunFile = nullptr;
+  PFN_gsapi_exit m_pfnExit = nullptr;
+};
+
+// The engine library, loaded and bound: only the engine program (gridscribe-distil) loads it,
+// never the converter itself. Destroying it unloads the library.
+class EngineLibrary : public CModule {
+ public:
+  // Finds and loads the library and binds all thirteen entry points, as far as each step
+  // succeeds; usable when IsBound(). notify hears "LoadModule failed." when no engine is found.
+  explicit EngineLibrary(const EngineNotify& notify = {});
+
+  bool IsBound() const { return m_bBound; }
+  const EngineEntryPoints& EntryPoints() const { return m_api; }
+
+ private:
+  bool ResolveEntryPoints();
+
+  bool m_bBound = false;
+  EngineEntryPoints m_api;
+};
