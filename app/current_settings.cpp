@@ -1,16 +1,10 @@
 #include "app/current_settings.h"
 
-#include "app/command_line_args.h"
-#include "app/run_mode.h"
 #include "settings/options_store.h"
 
 ConversionSettings CurrentConversionSettings() {
   ConversionSettings settings;
   settings.options = g_optionParams;
-  settings.nFirstPage = g_nFirstPage;
-  settings.nLastPage = g_nLastPage;
-  settings.bOverwrite = g_bOverwrite;
-  settings.bCommandLine = g_bCommandLine;
-  settings.strSecurityProblem = UnreadablePasswordProblem();
+  settings.strSecurityProblem = SecurityProblem(g_optionParams);
   return settings;
 }

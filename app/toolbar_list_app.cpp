@@ -4,32 +4,22 @@
 #include "batch/toolbar_list_dlg.h"
 #include "convert/conversion_job.h"
 #include "platform/instance_lock.h"
+#include "platform/message_box.h"
 #include "settings/options_store.h"
 
-#include <cstdio>
-
-CToolbarListApp::CToolbarListApp(QStringList arguments) : m_arguments(std::move(arguments)) {}
-
 bool CToolbarListApp::InitInstance() {
-  const bool commandLine = m_arguments.size() >= 2;
-  if (!platform::AcquireInstanceLock(QStringLiteral("gridscribepro"))) {
-    // A command-line conversion that cannot run must not look like a success.
-    if (commandLine) {
-      std::fputs("gridscribe: another instance of Gridscribe Pro is running; nothing was converted.\n",
-                 stderr);
-      m_exitCode = kExitConversionFailed;
-    }
-    return false;
-  }
+  // A second window ends at once, silently, and writes nothing.
+  if (!platform::AcquireInstanceLock(QStringLiteral("gridscribepro"))) return false;
   RemoveStaleJob();  // only one instance runs: a job file now is left from a killed run
-  LoadOptions();
-
-  CToolbarListDlg dialog(m_arguments);
-  dialog.OnInitDialog();
-  if (const auto code = dialog.CommandLineExitCode()) {
-    m_exitCode = *code;  // command-line mode: the options are not written back
-    return false;
+  if (const QString problem = LoadOptions(); !problem.isEmpty()) {
+    platform::ShowMessage(
+        nullptr, QStringLiteral("Gridscribe Pro"),
+        problem + QStringLiteral(".\nThe default options are used; the file is left as it is."),
+        platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
   }
+
+  CToolbarListDlg dialog;
+  dialog.OnInitDialog();
   dialog.exec();
   m_saveOptionsOnExit = true;
   return false;
@@ -37,5 +27,5 @@ bool CToolbarListApp::InitInstance() {
 
 int CToolbarListApp::ExitInstance() {
   if (m_saveOptionsOnExit) SaveOptions();
-  return m_exitCode;
+  return kExitSuccess;
 }

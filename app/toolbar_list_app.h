@@ -1,18 +1,14 @@
 #pragma once
-#include <QStringList>
 
-// The application: start-up, the single-instance rule, the main window, shut-down.
+// The application of the batch window: the single-instance rule, the options, the main
+// window, shut-down.
 class CToolbarListApp {
  public:
-  explicit CToolbarListApp(QStringList arguments);
-
   // Runs the whole program; always false, so that the process ends afterwards.
   bool InitInstance();
   // Saves the options when the batch window ran; gives the process exit code.
   int ExitInstance();
 
  private:
-  QStringList m_arguments;
   bool m_saveOptionsOnExit = false;
-  int m_exitCode = 0;
 };

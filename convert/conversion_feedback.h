@@ -5,6 +5,15 @@
 
 #include <atomic>
 
+// How one workbook of a run ended: converted into output, failed (the reason was reported
+// with ReportFailure), or skipped (its PDF exists and was kept).
+struct WorkbookResult {
+  enum class Status { kConverted, kFailed, kSkipped };
+  QString input;
+  QString output;
+  Status status = Status::kFailed;
+};
+
 // What the conversion core has to tell or ask the user, and the progress of a batch.
 // The command line answers on standard error with the safe answer; the windows show
 // it on the GUI thread. Every call may come from a worker thread and never blocks on a
@@ -18,6 +27,36 @@ class ConversionFeedback {
   virtual platform::MessageAnswer Ask(const platform::MessageRequest& request) = 0;
   // One workbook failed, and why (the command line prints it; the window shows "Failed").
   virtual void ReportFailure(const QString& workbookPath, const QString& reason) = 0;
+
+  // Where the window and the command line present things differently, the feedback
+  // decides; the defaults are the window's.
+
+  // The office could not be started: a message with the error's source and text. The
+  // command line writes one line and reports through its exit code.
+  virtual void ReportStartFailure(const QString& source, const QString& message) {
+    QString text = source.isEmpty() ? QString() : source + QStringLiteral(" - ");
+    text += message.isEmpty() ? QStringLiteral("unknown error") : message;
+    Inform(QStringLiteral("gridscribe"), text, platform::MessageIcon::Exclamation);
+  }
+  // May the existing PDF be replaced? Asked only when -r was not given; the command line
+  // never replaces without it.
+  virtual bool ConfirmReplace(const QString& pdfPath) {
+    const auto answer =
+        Ask({QStringLiteral("Gridscribe Pro"), QStringLiteral("Do you want to replace the file: ") + pdfPath,
+             platform::MessageButtons::YesNo, platform::MessageIcon::None});
+    return answer == platform::MessageAnswer::Yes;
+  }
+  // The PDF cannot be replaced (in use, read-only, no regular file): the window says so in
+  // a message; the command line's failure line says it already.
+  virtual void ReportPdfInUse(const QString& pdfPath) {
+    (void)pdfPath;
+    Inform(QStringLiteral("gridscribe"),
+           QStringLiteral("The file you are converting into is currently in use. Please try again later."),
+           platform::MessageIcon::Information);
+  }
+
+  // One workbook of a command-line run has ended (the window shows it in its list).
+  virtual void ReportResult(const WorkbookResult& result) { (void)result; }
 
   // What the conversion of one workbook is doing now ("Opening", "Printing", "Distilling").
   virtual void SetPhase(const QString& workbookPath, const QString& phase) {

@@ -11,7 +11,6 @@ struct ConversionSettings {
   int32_t nFirstPage = 0;      // -f; 0 with nLastPage 100000 means every page
   int32_t nLastPage = 100000;  // -l
   bool bOverwrite = false;     // -r: replace an existing PDF without asking
-  bool bCommandLine = false;   // no questions: existing PDFs are kept without -r
   // The office has no more work after this workbook: it is ended while the engine distils.
   bool bQuitExcelAfterPrint = false;
   // Set when the stored passwords could not be read: a conversion with security then fails

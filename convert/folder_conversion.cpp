@@ -76,6 +76,8 @@ class FolderQueue {
       m_feedback.ReportFailure(
           workbook, kept ? pdfPath + QStringLiteral(" exists and was kept; use -r to replace it") : reason);
       Count(kept ? &FolderRun::kept : &FolderRun::failed);
+      m_feedback.ReportResult(
+          {workbook, pdfPath, kept ? WorkbookResult::Status::kSkipped : WorkbookResult::Status::kFailed});
       return true;
     }
     ConversionSettings settings = m_settings;
@@ -87,6 +89,9 @@ class FolderQueue {
     std::lock_guard lock(m_mutex);
     m_log.Write(ConversionLogMessage(workbook, pdfPath, converted));
     ++(converted ? m_run.converted : m_run.failed);
+    m_feedback.ReportResult(
+        {workbook, pdfPath,
+         converted ? WorkbookResult::Status::kConverted : WorkbookResult::Status::kFailed});
     return true;
   }
 
@@ -117,8 +122,15 @@ int FolderWorkerCount(qsizetype workbooks) {
 FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString& outputFolder,
                                        ExcelAutomation& excel, const ConversionSettings& settings,
                                        ConversionFeedback& feedback, CLogFile& log) {
-  const QStringList workbooks = FindWorkbooks(inputFolder);
-  if (workbooks.isEmpty() || !CheckConversionTools(feedback)) return FolderRun{0, int(workbooks.size()), 0};
+  std::vector<TreeProblem> unreachable;
+  const QStringList workbooks = FindWorkbooks(inputFolder, &unreachable);
+  for (const TreeProblem& problem : unreachable) {
+    feedback.ReportFailure(problem.path, problem.reason);
+    feedback.ReportResult({problem.path, QString(), WorkbookResult::Status::kFailed});
+  }
+  const int missed = static_cast<int>(unreachable.size());
+  if (workbooks.isEmpty() || !CheckConversionTools(feedback))
+    return FolderRun{0, int(workbooks.size()) + missed, 0};
   SerializedFeedback shared(feedback);
   FolderQueue queue(workbooks, inputFolder, outputFolder, settings, shared, log);
   std::vector<std::unique_ptr<ExcelAutomation>> others;
@@ -132,5 +144,7 @@ FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString
   excel.m_slot = 0;
   queue.Work(excel);
   for (std::thread& worker : workers) worker.join();
-  return queue.Tally();
+  FolderRun run = queue.Tally();
+  run.failed += missed;
+  return run;
 }

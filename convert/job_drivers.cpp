@@ -25,20 +25,6 @@ void OfferDriverDownload(ConversionFeedback& feedback) {
   if (answer == platform::MessageAnswer::Yes) feedback.OpenInDesktop(DownloadPageUrl());
 }
 
-void ReportStartFailure(const ConversionSettings& settings, ConversionFeedback& feedback,
-                        const platform::OfficeError& error) {
-  if (settings.bCommandLine) {
-    // The command line reports through its exit code; one line says why.
-    feedback.ReportFailure(
-        QString(), QStringLiteral("the spreadsheet application could not be started: ") + error.message());
-    return;
-  }
-  const QString source = error.typeName();
-  QString text = source.isEmpty() ? QString() : source + QStringLiteral(" - ");
-  text += error.message().isEmpty() ? QStringLiteral("unknown error") : error.message();
-  feedback.Inform(QStringLiteral("gridscribe"), text, platform::MessageIcon::Exclamation);
-}
-
 }  // namespace
 
 bool FindPrinter(const QString& printerName) {
@@ -65,14 +51,15 @@ bool CheckConversionTools(ConversionFeedback& feedback) {
   return true;
 }
 
-bool StartOffice(ExcelAutomation& excel, const ConversionSettings& settings, ConversionFeedback& feedback) {
+bool StartOffice(ExcelAutomation& excel, const ConversionSettings& /*settings*/,
+                 ConversionFeedback& feedback) {
   try {
     excel.m_excelApp = platform::OfficeApplication::Create(
         {}, excel.m_slot, [&excel] { excel.m_engineLibrary.LoadModule(EngineNotify()); });
     excel.m_workbooks = excel.m_excelApp->Workbooks();
   } catch (const platform::OfficeError& error) {
     QuitExcel(excel);
-    ReportStartFailure(settings, feedback, error);
+    feedback.ReportStartFailure(error.typeName(), error.message());
     return false;
   }
   return true;

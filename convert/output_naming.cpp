@@ -63,20 +63,6 @@ QString DerivedPdfPath(const QString& workbookPath, const OptionParams& options)
   return MakeOutputPath(workbookPath, folder, QStringLiteral(".pdf"));
 }
 
-bool UserAgreesToReplace(const QString& pdfPath, ConversionFeedback& feedback) {
-  const auto answer = feedback.Ask({QStringLiteral("Gridscribe Pro"),
-                                    QStringLiteral("Do you want to replace the file: ") + pdfPath,
-                                    platform::MessageButtons::YesNo, platform::MessageIcon::None});
-  return answer == platform::MessageAnswer::Yes;
-}
-
-void ShowInUse(ConversionFeedback& feedback) {
-  feedback.Inform(
-      QStringLiteral("gridscribe"),
-      QStringLiteral("The file you are converting into is currently in use. Please try again later."),
-      platform::MessageIcon::Information);
-}
-
 bool Refuse(QString* reasonOut, const QString& reason) {
   if (reasonOut) *reasonOut = reason;
   return false;
@@ -96,11 +82,11 @@ bool PrepareOutputPath(QString& pdfPath, const QString& workbookPath, const Conv
   if (IsSameFile(pdfPath, workbookPath))
     return Refuse(reason, QStringLiteral("%1 is the workbook itself").arg(pdfPath));
   if (!CanAppendTo(pdfPath)) {
-    if (!settings.bCommandLine) ShowInUse(feedback);
+    feedback.ReportPdfInUse(pdfPath);
     return Refuse(reason, QStringLiteral("%1 is in use, read-only or not a regular file").arg(pdfPath));
   }
   if (settings.bOverwrite) return true;
-  if (settings.bCommandLine || !UserAgreesToReplace(pdfPath, feedback))
+  if (!feedback.ConfirmReplace(pdfPath))
     return Refuse(reason, QStringLiteral("%1 exists; use -r to replace it").arg(pdfPath));
   return true;
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -28,6 +29,14 @@ mode_t NewFileMode() {
 PendingPdf::PendingPdf(const QString& pdfPath) {
   const QFileInfo target(pdfPath);
   m_target = target.absoluteFilePath();
+  // ".", ".XXXXXX.part": the sibling's name is 13 bytes longer than the PDF's.
+  constexpr qsizetype kLongestName = NAME_MAX - 13;
+  if (QFile::encodeName(target.fileName()).size() > kLongestName) {
+    m_error = QStringLiteral(
+                  "the file name is too long for the temporary file written beside it (at most %1 bytes)")
+                  .arg(kLongestName);
+    return;
+  }
   QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                       QStringLiteral(".XXXXXX.part"));
   file.setAutoRemove(false);

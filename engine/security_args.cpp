@@ -20,21 +20,21 @@ void AddSecurityArgs(DistillerArgs& args, const OptionParams& o, const EngineNot
   args.AddArg(o.nLevel == 0 ? "-dKeyLength=40" : "-dKeyLength=128");
 }
 
-// Bits 1 and 2 are always clear, 7 and 8 and 13 to 32 always set. Unlike their
-// neighbours, bit 6 follows bDisallowModifyComment directly and bit 11 follows
-// bAllowAssembly inverted; PDFs made so far carry exactly these values.
+// Bits 1 and 2 are always clear, 7 and 8 and 13 to 32 always set. Each box means what its
+// label says: "Disallow modify comments" clears bit 6 (annotations), "Allow change to the
+// assembly" sets bit 11. "Allow print in low resolution" clears bit 12 (high quality).
 int32_t ComputePermissions(const OptionParams& o) {
   int32_t permissions = 192;
   if (!o.bDisallowPrint) permissions += 4;
   if (!o.bDisallowModifyDoc) permissions += 8;
   if (!o.bDisallowCopy) permissions += 16;
-  if (o.bDisallowModifyComment) permissions += 32;
+  if (!o.bDisallowModifyComment) permissions += 32;
   permissions -= 256;
   if (o.nLevel == 1) {
     int32_t allowed = 0;
     if (o.bAllowFillForm == 1) allowed += 1;
     if (o.bAllowScreen == 1) allowed += 2;
-    if (o.bAllowAssembly == 0) allowed += 4;
+    if (o.bAllowAssembly == 1) allowed += 4;
     if (o.bAllowPrintLow == 0) allowed += 8;
     permissions -= (15 - allowed) * 256;
   }

@@ -37,6 +37,11 @@ SettingsStore::SettingsStore(Scope scope, const QString& organization, const QSt
   m_settings->setFallbacksEnabled(false);
 }
 
+SettingsStore::SettingsStore(const QString& filePath, const QString& group)
+    : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)),
+      m_group(group),
+      m_scope(Scope::System) {}
+
 SettingsStore::~SettingsStore() {
   if (m_dirty) Sync();
 }
@@ -55,6 +60,18 @@ bool SettingsStore::GroupExists() const {
   const bool exists = !m_settings->allKeys().isEmpty();
   m_settings->endGroup();
   return exists;
+}
+
+bool SettingsStore::FileHoldsKeys() const {
+  return !m_settings->allKeys().isEmpty();
+}
+
+bool SettingsStore::FormatIntact() const {
+  return m_settings->status() != QSettings::FormatError;
+}
+
+bool SettingsStore::Contains(const QString& name) const {
+  return m_settings->contains(Key(name));
 }
 
 QStringList SettingsStore::ChildGroups() const {

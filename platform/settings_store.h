@@ -22,13 +22,18 @@ class SettingsStore {
   // <config>/Tarnwick/gridscribepro.conf; an empty application gives <config>/<organization>.conf.
   SettingsStore(Scope scope, const QString& organization, const QString& application,
                 const QString& group = QString());
+  // A settings file named by the user, in the same format (read it; writes are not meant).
+  SettingsStore(const QString& filePath, const QString& group);
   ~SettingsStore();  // writes what is pending (see Sync)
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   QString FilePath() const;
-  bool GroupExists() const;         // the file holds anything under this key
-  QStringList ChildGroups() const;  // subkeys of this key
+  bool GroupExists() const;                  // the file holds anything under this key
+  bool FileHoldsKeys() const;                // the file holds any value at all, under any key
+  bool FormatIntact() const;                 // false when the file could not be parsed (a damaged line)
+  bool Contains(const QString& name) const;  // a value of that name exists, of whatever kind
+  QStringList ChildGroups() const;           // subkeys of this key
 
   std::optional<QString> ReadText(const QString& name) const;       // a text value, else nothing
   std::optional<int32_t> ReadNumber(const QString& name) const;     // a decimal number, else nothing

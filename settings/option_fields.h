@@ -1,7 +1,10 @@
 #pragma once
 #include "settings/option_params.h"
 
+#include <QString>
+
 #include <cstdint>
+#include <optional>
 #include <span>
 
 // How each field of OptionParams is kept in the settings store, under its own name.
@@ -18,7 +21,22 @@ struct OptionField {
   int32_t OptionParams::*number;  // set for flags and numbers
   QString OptionParams::*text;    // set for texts
   int32_t defaultValue;           // for flags and numbers; texts default to empty
+  int32_t maximum;                // numbers run from 0 to this (flags: 1)
 };
 
 // Every field of the record, in record order.
 std::span<const OptionField> OptionFields();
+
+// The field of that name (exact, case-sensitive), or null.
+const OptionField* FindOptionField(const QString& name);
+
+// A flag as people write it: TRUE, true, 1, yes or on for 1; FALSE, false, 0, no or off for
+// 0 (any letter case, blanks around ignored). Nothing for any other text.
+std::optional<int32_t> ReadFlagText(const QString& text);
+
+// Sets the field from its text as an options file or --set gives it. Gives "" when the text
+// was taken, else what was expected ("a number from 0 to 2").
+QString SetFieldFromText(const OptionField& field, const QString& text, OptionParams& options);
+
+// The field's value as an options file holds it: TRUE/FALSE, a number, or the text.
+QString FieldText(const OptionField& field, const OptionParams& options);

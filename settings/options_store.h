@@ -11,15 +11,23 @@ class SettingsStore;
 
 // Keeping g_optionParams in the user's settings store: the key "Option" of
 // QSettings("Tarnwick", "gridscribepro"), one value per field, named like the field.
-// Nothing here shows a message.
+// Nothing here shows a message: problems come back as text naming the key and the file.
 
-// Reads the record. At the very first start (no "bNotFirstRun") it writes the
-// defaults instead. Later starts read every field without resetting first, so a
-// value missing from the store leaves its field as it was.
-void LoadOptions();
+// Reads the record. A new user (no file, or nothing in it) gets the defaults, written to
+// the store. A file the program wrote ("bNotFirstRun") is read without resetting first, so
+// a value missing from it leaves its field as it was; a file written by hand without that
+// key is read over the defaults and never overwritten by them. Gives "" or the problem
+// that kept the file from being read (a damaged section header, a value that cannot be
+// read): the record then holds the defaults, and SaveOptions leaves the file alone.
+QString LoadOptions();
 
-// Writes every field of the record; a value that cannot be written is skipped.
+// Writes every field of the record; a value that cannot be written is skipped. Does
+// nothing after a LoadOptions that could not read the file, so that nothing of it is lost.
 void SaveOptions();
+
+// Reads a whole record from an options file the user names (the store's format, section
+// [Option]), over the defaults. Nothing is written. Gives "" or the problem.
+QString ReadOptionsFile(const QString& path, OptionParams& options);
 
 // Sets every field to its default; the store is not touched.
 void ResetOptions();
@@ -31,7 +39,11 @@ void ResetOptions(OptionParams& options);
 // SaveOptions leaves it there, until the user sets a new one.
 QString UnreadablePasswordProblem();
 
-// A flag value: 1 when its text, trimmed of blanks, is exactly "TRUE"; else 0.
+// Why a conversion with these options cannot give the protection they ask for, or "":
+// security on without an owner password, or stored passwords that could not be read.
+QString SecurityProblem(const OptionParams& options);
+
+// A flag value: 1 when its text reads as set (ReadFlagText), else 0.
 int32_t ReadRegBool(const platform::SettingsStore& key, const QString& name);
 
 // Writes "TRUE" for a non-zero value, "FALSE" for 0; false when the store cannot be written.

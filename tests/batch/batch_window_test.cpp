@@ -44,7 +44,7 @@ class BatchWindow : public testing::Test {
 
   // The window as start-up makes it; a size set before the initialisation shapes the layout.
   CToolbarListDlg& Window(QSize size = {}) {
-    m_window = std::make_unique<CToolbarListDlg>(QStringList{QStringLiteral("gridscribe")});
+    m_window = std::make_unique<CToolbarListDlg>();
     if (size.isValid()) m_window->setFixedSize(size);
     m_window->OnInitDialog();
     m_window->show();

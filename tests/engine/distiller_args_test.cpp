@@ -320,7 +320,7 @@ TEST_F(DistillerArgsTest, SecuritySwitchesFollowThePdfSettings) {
        "o",
        1,
        2,
-       {"-sUserPassword=u s", "-sOwnerPassword=o", "-dPermissions=-3124", "-dEncryptionR=3",
+       {"-sUserPassword=u s", "-sOwnerPassword=o", "-dPermissions=-2068", "-dEncryptionR=3",
         "-dKeyLength=128"}},
       {"owner only, 40 bit",
        1,
@@ -328,14 +328,14 @@ TEST_F(DistillerArgsTest, SecuritySwitchesFollowThePdfSettings) {
        "o",
        0,
        2,
-       {"-sOwnerPassword=o", "-dPermissions=-52", "-dEncryptionR=3", "-dKeyLength=40"}},
+       {"-sOwnerPassword=o", "-dPermissions=-20", "-dEncryptionR=3", "-dKeyLength=40"}},
       {"PDF 1.3 keeps revision 2 with 128 bit",
        1,
        "",
        "ö",
        1,
        1,
-       {"-sOwnerPassword=\xc3\xb6", "-dPermissions=-3124", "-dEncryptionR=2", "-dKeyLength=128"}},
+       {"-sOwnerPassword=\xc3\xb6", "-dPermissions=-2068", "-dEncryptionR=2", "-dKeyLength=128"}},
       {"no owner password: nothing", 1, "u", "", 1, 2, {}},
       {"AES-256: the PDF is encrypted afterwards, not by the engine", 1, "u", "o", 2, 2, {}},
   };
@@ -366,27 +366,27 @@ TEST_F(DistillerArgsTest, PermissionValues) {
     std::function<void(OptionParams&)> set;
     int32_t expected;
   } cases[] = {
-      {"defaults, high level", [](OptionParams&) {}, -3124},
-      {"defaults, low level", [](OptionParams& o) { o.nLevel = 0; }, -52},
+      {"defaults, high level", [](OptionParams&) {}, -2068},
+      {"defaults, low level", [](OptionParams& o) { o.nLevel = 0; }, -20},
       {"nothing disallowed, low level",
        [](OptionParams& o) {
          o.nLevel = 0;
          o.bDisallowCopy = 0;
        },
-       -36},
+       -4},
       {"everything disallowed, high level, no forms, no screen readers",
        [](OptionParams& o) {
          o.bDisallowPrint = o.bDisallowCopy = o.bDisallowModifyDoc = 1;
          o.bAllowFillForm = o.bAllowScreen = 0;
        },
-       -3904},
-      {"comments flag sets bit 6, assembly off sets bit 11, low printing off sets bit 12",
+       -2848},
+      {"disallowed comments clear bit 6, assembly off clears bit 11, low printing off sets bit 12",
        [](OptionParams& o) {
          o.bDisallowModifyComment = 1;
          o.bAllowAssembly = 0;
          o.bAllowPrintLow = 0;
        },
-       -3124 + 32 + 1024 + 2048},
+       -2068 - 32 - 1024 + 2048},
   };
   for (const auto& c : cases) {
     ResetOptions();

@@ -256,10 +256,10 @@ TEST_F(EngineDistilTest, SecurityOptionsEncryptThePdf) {
     int keyBits;
     const char* permissions;
   } cases[] = {
-      {"128 bit, both passwords", "reader", 1, 2, "3", 128, "-3124"},
-      {"128 bit on PDF 1.4, owner only", "", 1, 2, "3", 128, "-3124"},
-      {"40 bit on PDF 1.3, owner only", "", 0, 1, "2", 40, "-52"},
-      {"40 bit on PDF 1.4, both passwords", "reader", 0, 2, "3", 40, "-52"},
+      {"128 bit, both passwords", "reader", 1, 2, "3", 128, "-2068"},
+      {"128 bit on PDF 1.4, owner only", "", 1, 2, "3", 128, "-2068"},
+      {"40 bit on PDF 1.3, owner only", "", 0, 1, "2", 40, "-20"},
+      {"40 bit on PDF 1.4, both passwords", "reader", 0, 2, "3", 40, "-20"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,12 +3,15 @@
 #include "tests/settings/qstring_printer.h"
 #include "tests/settings/temp_home.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <functional>
 
 namespace {
 
@@ -131,12 +134,12 @@ TEST_F(OptionsStoreTest, FirstStartWritesEveryValueAndHoldsTheDefaults) {
   EXPECT_EQ(ModeOf(KeyFile(m_home)), 0600u);
 }
 
-TEST_F(OptionsStoreTest, FlagTextsAreTrimmedAndCaseSensitive) {
+TEST_F(OptionsStoreTest, FlagTextsReadAsPeopleWriteThem) {
   const struct {
     const char* stored;
     int32_t expected;
-  } cases[] = {{"TRUE", 1}, {" TRUE ", 1}, {"\tTRUE", 1}, {"true", 0},
-               {"True", 0}, {"FALSE", 0},  {"1", 0},      {"", 0}};
+  } cases[] = {{"TRUE", 1},  {" TRUE ", 1}, {"\tTRUE", 1}, {"true", 1}, {"True", 1}, {"1", 1},  {"yes", 1},
+               {"FALSE", 0}, {"false", 0},  {"0", 0},      {"no", 0},   {"", 0},     {"TRU", 0}};
   SettingsStore key = OptionKey();
   for (const auto& c : cases) {
     key.WriteText(QStringLiteral("bExplorer"), QString::fromLatin1(c.stored));
@@ -144,17 +147,131 @@ TEST_F(OptionsStoreTest, FlagTextsAreTrimmedAndCaseSensitive) {
   }
   EXPECT_EQ(ReadRegBool(key, QStringLiteral("bMissing")), 0);
   key.WriteNumber(QStringLiteral("bNumber"), 1);
-  EXPECT_EQ(ReadRegBool(key, QStringLiteral("bNumber")), 0);
+  EXPECT_EQ(ReadRegBool(key, QStringLiteral("bNumber")), 1);
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+// Options files as people write and damage them. A file the program cannot read is an
+// error naming the key and the file, and is never overwritten; one written by hand
+// without bNotFirstRun is read over the defaults and kept as it is.
+TEST_F(OptionsStoreTest, OddOptionsFiles) {
+  const struct {
+    const char* name;
+    QByteArray content;
+    const char* problem;  // a part of it, or "" when the file reads
+    std::function<void(const OptionParams&)> check;
+  } cases[] = {
+      {"hand-written without bNotFirstRun",
+       "[Option]\nbUseSecurity=1\nstrOwnerPassword=typed by hand\nbDisallowPrint=yes\n", "",
+       [](const OptionParams& o) {
+         EXPECT_EQ(o.bUseSecurity, 1);
+         EXPECT_EQ(o.strOwnerPassword, "typed by hand");
+         EXPECT_EQ(o.bDisallowPrint, 1);
+         EXPECT_EQ(o.nLevel, 1);  // left out: the default
+         EXPECT_EQ(o.bDisallowCopy, 1);
+       }},
+      {"flags in other words", "[Option]\nbNotFirstRun=true\nbUseSecurity=on\nbCompressText=no\n", "",
+       [](const OptionParams& o) {
+         EXPECT_EQ(o.bUseSecurity, 1);
+         EXPECT_EQ(o.bCompressText, 0);
+       }},
+      {"unreadable flag",
+       "[Option]\nbNotFirstRun=TRUE\nbUseSecurity=TRU\n",
+       "the value of bUseSecurity in",
+       {}},
+      {"unreadable bNotFirstRun", "[Option]\nbNotFirstRun=maybe\n", "the value of bNotFirstRun in", {}},
+      {"number that is no number",
+       "[Option]\nbNotFirstRun=TRUE\nnLevel=high\n",
+       "the value of nLevel in",
+       {}},
+      {"number out of its range", "[Option]\nnCompatiblity=3\n", "expected a number from 0 to 2", {}},
+      {"password with an unquoted comma",
+       "[Option]\nstrOwnerPassword=a,b\n",
+       "the value of strOwnerPassword in",
+       {}},
+      {"damaged section header",
+       "[Option\nbNotFirstRun=TRUE\nnLevel=0\n",
+       "a section header or a line is damaged",
+       {}},
+      {"section header without its bracket",
+       "Option]\nbNotFirstRun=TRUE\nnLevel=0\n",
+       "has no [Option] section",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(SettingsFile(m_home), c.content);
+    g_optionParams = OptionParams{};
+    const QString problem = LoadOptions();
+    if (*c.problem) {
+      EXPECT_TRUE(problem.contains(QString::fromUtf8(c.problem))) << problem.toStdString();
+      EXPECT_TRUE(problem.contains(SettingsFile(m_home))) << problem.toStdString();
+      EXPECT_EQ(g_optionParams.nCompatiblity, 2);  // the defaults, not half a file
+    } else {
+      EXPECT_EQ(problem, QString());
+      c.check(g_optionParams);
+    }
+    EXPECT_EQ(ReadAll(SettingsFile(m_home)), c.content);  // loading writes nothing
+    SaveOptions();
+    if (*c.problem) {
+      EXPECT_EQ(ReadAll(SettingsFile(m_home)), c.content);  // nor does saving
+    }
+  }
+}
+
+// A password written in the clear is used, and sealed when the record is next saved.
+TEST_F(OptionsStoreTest, ClearPasswordIsSealedOnTheNextSave) {
+  WriteFile(SettingsFile(m_home), "[Option]\nstrOwnerPassword=typed by hand\nnSolution=3\n");
+  EXPECT_EQ(LoadOptions(), QString());
+  SaveOptions();
+  EXPECT_FALSE(ReadAll(SettingsFile(m_home)).contains("typed by hand"));
+  g_optionParams = OptionParams{};
+  EXPECT_EQ(LoadOptions(), QString());
+  EXPECT_EQ(g_optionParams.strOwnerPassword, "typed by hand");
+  EXPECT_EQ(g_optionParams.nSolution, 3);
+}
+
+// --options FILE: a whole record over the defaults, with the same checks; nothing written.
+TEST_F(OptionsStoreTest, OptionsFileOfTheUser) {
+  const QString path = m_home.UserConfigFolder() + QStringLiteral("/run.conf");
+  WriteFile(path, "[Option]\nnLevel=0\nstrUserPassword=reader\n");
+  OptionParams options;
+  EXPECT_EQ(ReadOptionsFile(path, options), QString());
+  EXPECT_EQ(options.nLevel, 0);
+  EXPECT_EQ(options.nCompatiblity, 2);
+  EXPECT_EQ(options.strUserPassword, "reader");
+  EXPECT_EQ(ReadAll(path), QByteArray("[Option]\nnLevel=0\nstrUserPassword=reader\n"));
+  EXPECT_TRUE(
+      ReadOptionsFile(path + QStringLiteral(".missing"), options).contains(QStringLiteral("cannot be read")));
+  WriteFile(path, "[Other]\nnLevel=0\n");
+  EXPECT_TRUE(ReadOptionsFile(path, options).contains(QStringLiteral("no [Option] section")));
+}
+
+// Security the options cannot give is a problem the conversion reports.
+TEST_F(OptionsStoreTest, SecurityProblems) {
+  OptionParams options;
+  ResetOptions(options);
+  EXPECT_EQ(SecurityProblem(options), QString());
+  options.bUseSecurity = 1;
+  EXPECT_EQ(SecurityProblem(options),
+            QStringLiteral("The owner password can not be empty, pleaset set it in the option dialog."));
+  options.strOwnerPassword = QStringLiteral("owner");
+  EXPECT_EQ(SecurityProblem(options), QString());
 }
 
 // A later start reads without resetting: missing numbers keep the record's values
-// (zero in a fresh process), missing flags read 0, unreadable numbers change nothing.
+// (zero in a fresh process), missing flags read 0.
 TEST_F(OptionsStoreTest, LaterStartReadsOnlyWhatIsStored) {
   MarkNotFirstRun();
   {
     SettingsStore key = OptionKey();
     key.WriteNumber(QStringLiteral("nSolution"), 4);
-    key.WriteText(QStringLiteral("nColorModel"), QStringLiteral("two"));
     key.WriteText(QStringLiteral("bEmbedAllFont"), QStringLiteral(" TRUE "));
     key.WriteText(QStringLiteral("strFolder"), QStringLiteral("/data/out, with comma/"));
   }
