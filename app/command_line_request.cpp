@@ -26,8 +26,8 @@ enum class Target {
 
 struct Switch {
   QStringView name;
-  Kind kind;
-  Target target;
+  Kind kind = Kind::kFlag;
+  Target target = Target::kHelp;
 };
 
 constexpr Switch kSwitches[] = {

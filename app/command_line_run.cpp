@@ -177,8 +177,7 @@ ConversionSettings CommandLineRun::Settings() const {
 }
 
 QString CommandLineRun::PrivateFile(const QString& name) {
-  const QString path =
-      GetTempFolder() + QStringLiteral("%1-%2").arg(name).arg(static_cast<long long>(getpid()));
+  QString path = GetTempFolder() + QStringLiteral("%1-%2").arg(name).arg(static_cast<long long>(getpid()));
   m_privateFiles << path;
   return path;
 }

@@ -85,7 +85,7 @@ QString ReadField(const platform::SettingsStore& key, const OptionField& field, 
 QString ReadFields(const platform::SettingsStore& key, OptionParams& options, QSet<QString>* unreadable,
                    Missing missing) {
   for (const OptionField& field : OptionFields()) {
-    const QString problem = ReadField(key, field, options, unreadable, missing);
+    QString problem = ReadField(key, field, options, unreadable, missing);
     if (!problem.isEmpty()) return problem;
   }
   return {};
@@ -193,7 +193,7 @@ QString ReadOptionsFile(const QString& path, OptionParams& options) {
     return QStringLiteral("the options file %1 cannot be read: %2").arg(path, file.errorString());
   file.close();
   const platform::SettingsStore key(path, QStringLiteral("Option"));
-  if (const QString problem = SectionProblem(key); !problem.isEmpty()) return problem;
+  if (QString problem = SectionProblem(key); !problem.isEmpty()) return problem;
   if (!key.GroupExists()) return QStringLiteral("the options file %1 has no [Option] section").arg(path);
   ResetOptions(options);
   return ReadFields(key, options, nullptr, Missing::kKeep);
@@ -210,7 +210,7 @@ QString UnreadablePasswordProblem() {
 
 QString SecurityProblem(const OptionParams& options) {
   if (!options.bUseSecurity) return {};
-  if (const QString problem = UnreadablePasswordProblem(); !problem.isEmpty()) return problem;
+  if (QString problem = UnreadablePasswordProblem(); !problem.isEmpty()) return problem;
   if (options.strOwnerPassword.isEmpty())
     return QStringLiteral("The owner password can not be empty, pleaset set it in the option dialog.");
   return {};

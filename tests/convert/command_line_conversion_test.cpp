@@ -284,7 +284,7 @@ TEST_F(CommandLineConversion, OptionsOfOneRunReachThePdf) {
     const QString shown = Tool(QStringLiteral("qpdf"),
                                {QStringLiteral("--show-encryption"), QStringLiteral("--show-encryption-key"),
                                 QStringLiteral("--password=from a file"), pdf});
-    EXPECT_EQ(Field(shown, QStringLiteral("User password")), c.user) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\nUser password = %1\n").arg(c.user))) << shown.toStdString();
     EXPECT_EQ(Field(shown, QStringLiteral("Encryption key")).size() * 4, c.keyBits) << shown.toStdString();
   }
   ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
