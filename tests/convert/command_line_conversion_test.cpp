@@ -82,6 +82,17 @@ class CommandLineConversion : public testing::Test {
 
   QString Out(const QString& name) const { return m_out + u'/' + name; }
 
+  static QString SettingsFile() {
+    return s_environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
+           QStringLiteral("/Tarnwick/gridscribepro.conf");
+  }
+  // The user's options file as a first start writes it.
+  QByteArray FirstStartSettings() {
+    Convert({QStringLiteral("--show-options")});
+    QFile file(SettingsFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
   QString LogText() const {
     QString text;
     const QString folder = s_root->path() + QStringLiteral("/tmp/gridscribe-") + QString::number(geteuid()) +
@@ -241,13 +252,8 @@ ProcessResult RunShell(const QString& script, const QProcessEnvironment& environ
 // Options for one run: --set reaches the PDF (a password from a file), --options replaces
 // the user's record, and neither is written back.
 TEST_F(CommandLineConversion, OptionsOfOneRunReachThePdf) {
-  const QString settingsFile =
-      s_environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Tarnwick/gridscribepro.conf");
-  Convert({QStringLiteral("--show-options")});  // a first start writes the defaults
-  QFile settings(settingsFile);
-  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
-  const QByteArray before = settings.readAll();
-  settings.close();
+  const QByteArray before = FirstStartSettings();
+  ASSERT_FALSE(before.isEmpty());
   const QString secret = Out(QStringLiteral("owner.txt"));
   Shell(QStringLiteral("printf 'from a file\\n' > '%1'").arg(secret));
   const QString options = Out(QStringLiteral("run.conf"));
@@ -287,6 +293,7 @@ TEST_F(CommandLineConversion, OptionsOfOneRunReachThePdf) {
     EXPECT_TRUE(shown.contains(QStringLiteral("\nUser password = %1\n").arg(c.user))) << shown.toStdString();
     EXPECT_EQ(Field(shown, QStringLiteral("Encryption key")).size() * 4, c.keyBits) << shown.toStdString();
   }
+  QFile settings(SettingsFile());
   ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
   EXPECT_EQ(settings.readAll(), before);
 
@@ -549,13 +556,9 @@ TEST_F(CommandLineConversion, MacroWorkbooksConvertTextImportsFail) {
 // (450 x 300 pixels at 300 dpi) and a black-and-white drawing on page 1, and only upright
 // text on page 2.
 TEST_F(CommandLineConversion, OptionsActOnRealConversions) {
-  const QString settingsFile =
-      s_environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Tarnwick/gridscribepro.conf");
-  Convert({QStringLiteral("nothing")});  // a first run stores the defaults
-  QFile defaults(settingsFile);
-  ASSERT_TRUE(defaults.open(QIODevice::ReadOnly));
-  const QByteArray defaultSettings = defaults.readAll();
-  defaults.close();
+  const QString settingsFile = SettingsFile();
+  const QByteArray defaultSettings = FirstStartSettings();
+  ASSERT_FALSE(defaultSettings.isEmpty());
 
   const QString pictures = kFixtures + QStringLiteral("pictures.xlsx");
   const QString languages = kFixtures + QStringLiteral("languages.xlsx");
