@@ -85,7 +85,7 @@ TEST_F(GridscribeProcess, CommandLinesThatConvertNothing) {
        253,
        exactly({}),
        exactly(QStringLiteral(
-           "gridscribe: --set nLevel: the value \"7\" cannot be read; expected a number from 0 to 1\n"))},
+           "gridscribe: --set nLevel: the value \"7\" cannot be read; expected a number from 0 to 2\n"))},
       {{QStringLiteral("--set"), QStringLiteral("bUseSecurity=TRU"), missing},
        253,
        exactly({}),
