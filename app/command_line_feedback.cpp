@@ -1,7 +1,7 @@
 #include "app/command_line_feedback.h"
 
-#include "platform/desktop_open.h"
-#include "platform/message_box.h"
+#include "app/command_line_results.h"
+#include "platform/byte_file_names.h"
 #include "platform/stop_signals.h"
 
 #include <QFileInfo>
@@ -25,7 +25,8 @@ void CommandLineFeedback::EndProgressLine() {
 
 void CommandLineFeedback::SetPhase(const QString& workbookPath, const QString& phase) {
   if (!m_terminal) return;
-  const QByteArray name = QFileInfo(workbookPath).fileName().toUtf8();
+  const QByteArray name =
+      platform::ShownFileName(QFileInfo(m_shown.value(workbookPath, workbookPath)).fileName()).toUtf8();
   const QByteArray position = m_position.isEmpty() ? QByteArray() : m_position.toUtf8() + ' ';
   std::fprintf(stderr, "\r\033[K%s%s %s ... %llds", position.constData(), phase.toUtf8().constData(),
                name.constData(), static_cast<long long>(m_started.elapsed() / 1000));
@@ -37,9 +38,27 @@ const std::atomic<bool>* CommandLineFeedback::StopFlag() const {
   return platform::StopSignalFlag();
 }
 
+// Nobody can click: the text goes to standard error and the safe answer is taken.
 platform::MessageAnswer CommandLineFeedback::Ask(const platform::MessageRequest& request) {
   EndProgressLine();
-  return platform::ShowMessage(nullptr, request.caption, request.text, request.buttons, request.icon);
+  std::fprintf(stderr, "%s\n", request.text.toUtf8().constData());
+  std::fflush(stderr);
+  return platform::SafeAnswer(request.buttons);
+}
+
+void CommandLineFeedback::ReportStartFailure(const QString& source, const QString& message) {
+  (void)source;
+  ReportFailure(QString(), QStringLiteral("the spreadsheet application could not be started: ") + message);
+}
+
+bool CommandLineFeedback::ConfirmReplace(const QString& pdfPath, QString& keptReason) {
+  keptReason = QStringLiteral("%1 exists; use -r to replace it").arg(pdfPath);
+  return false;
+}
+
+void CommandLineFeedback::ReportResult(const WorkbookResult& result) {
+  EndProgressLine();
+  if (m_results) m_results->Add(result);
 }
 
 void CommandLineFeedback::ReportFailure(const QString& workbookPath, const QString& reason) {
@@ -48,11 +67,9 @@ void CommandLineFeedback::ReportFailure(const QString& workbookPath, const QStri
   if (workbookPath.isEmpty()) {
     std::fprintf(stderr, "gridscribe: %s\n", text.constData());
   } else {
-    std::fprintf(stderr, "gridscribe: %s: %s\n", workbookPath.toUtf8().constData(), text.constData());
+    std::fprintf(stderr, "gridscribe: %s: %s\n",
+                 platform::ShownFileName(m_shown.value(workbookPath, workbookPath)).toUtf8().constData(),
+                 text.constData());
   }
   std::fflush(stderr);
-}
-
-void CommandLineFeedback::OpenInDesktop(const QString& pathOrUrl) {
-  if (platform::HasDisplay()) platform::OpenWithDesktop(pathOrUrl);
 }

@@ -1,13 +1,13 @@
 #include "app/command_usage.h"
 
+#include "app/usage_text.h"
+
 #include "platform/dialog_units.h"
 #include "platform/message_box.h"
 
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-#include <cstdio>
 
 CCommandUsage::CCommandUsage(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Command line usage"));
@@ -43,14 +43,6 @@ QString ExpandLineFeeds(const QString& text) {
   QString expanded = text;
   expanded.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
   return expanded;
-}
-
-void WriteToChannel(const QString& text, UsageChannel channel) {
-  QString plain = text;
-  plain.remove(u'\r');
-  std::FILE* stream = channel == UsageChannel::Output ? stdout : stderr;
-  std::fputs(plain.toUtf8().constData(), stream);
-  std::fflush(stream);
 }
 
 void ShowCommandUsage(const QString& text, UsageChannel channel) {

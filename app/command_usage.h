@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "app/usage_text.h"
+
 class QPlainTextEdit;
 
 // The "Command line usage" dialog: a read-only text and an OK button.
@@ -20,14 +22,9 @@ class CCommandUsage : public QDialog {
   QPlainTextEdit* m_text = nullptr;
 };
 
-enum class UsageChannel { Output, Error };
-
 // Runs the usage dialog with the text. Without a display the text goes to standard
 // output (a help request) or standard error (a mistake) instead.
 void ShowCommandUsage(const QString& text, UsageChannel channel);
-
-// Writes the text to standard output or standard error, without carriage returns.
-void WriteToChannel(const QString& text, UsageChannel channel);
 
 // Every "\n" becomes "\r\n", also one that already follows a "\r".
 QString ExpandLineFeeds(const QString& text);

@@ -1,7 +1,7 @@
 #pragma once
 #include "convert/conversion_settings.h"
 
-// The conversion settings as the process stands now: the options record, the page range
-// and -r of the command line, and the run mode. Read on the GUI thread (or in command-line
-// mode) before any conversion starts.
+// The conversion settings of a batch in the window: the options record as it stands now,
+// every page, and the reason, if any, why its security cannot be applied. Read on the GUI
+// thread before the batch starts.
 ConversionSettings CurrentConversionSettings();

@@ -1,10 +1,13 @@
-#include "app/command_line_answer.h"
+#include "app/command_line_request.h"
+#include "app/command_line_run.h"
 #include "app/exit_codes.h"
-#include "app/toolbar_list_app.h"
+#include "app/window_main.h"
 #include "batch/toolbar_list_dlg.h"
+#include "platform/byte_file_names.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,42 +29,44 @@ bool DisplayAvailable() {
   return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
+// File names are bytes: each argument is kept so that it encodes back to the same bytes,
+// whatever the locale.
 QStringList Arguments(int argc, char** argv) {
   QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  for (int i = 0; i < argc; ++i) arguments << platform::DecodeFileName(QByteArray(argv[i]));
   return arguments;
 }
 
-// On a server the converter's standard error carries its own messages only; Qt's
-// notes about the missing desktop session would bury them.
+// A converter's standard error carries its own messages only.
 void KeepQtNotesQuiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtCriticalMsg || type == QtFatalMsg)
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
+bool AsksForUsage(const CommandLineRequest& request) {
+  return request.action == CommandLineAction::kShowUsage || request.action == CommandLineAction::kNoWorkbook;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader or an engine child that went away makes a write fail, never the process die.
+  std::signal(SIGPIPE, SIG_IGN);
   // Taken before Qt removes its own switches from argv.
   const QStringList arguments = Arguments(argc, argv);
-  if (const auto code = AnswerInformationRequest(arguments)) return *code;
-  const bool commandLine = !WantsWindow(arguments);
-  if (!DisplayAvailable()) {
-    if (!commandLine) {
-      std::fputs(
-          "gridscribe: the batch window needs a display (DISPLAY or WAYLAND_DISPLAY).\n"
-          "Convert from the command line instead; gridscribe -h shows how.\n",
-          stderr);
-      return kExitNoDisplay;
-    }
-    // A converter on a server: messages go to standard error, nothing waits for a click.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(KeepQtNotesQuiet);
+  if (WantsWindow(arguments)) {
+    if (DisplayAvailable()) return RunBatchWindow(argc, argv, arguments.mid(2));
+    std::fputs(
+        "gridscribe: the batch window needs a display (DISPLAY or WAYLAND_DISPLAY).\n"
+        "Convert from the command line instead; gridscribe -h shows how.\n",
+        stderr);
+    return kExitNoDisplay;
   }
-  QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("gridscribe"));
-
-  CToolbarListApp app(arguments);
-  app.InitInstance();
-  return app.ExitInstance();
+  const CommandLineRequest request = ReadCommandLine(arguments);
+  if (AsksForUsage(request) && DisplayAvailable()) return ShowUsageWindow(argc, argv);
+  // A command-line run builds no widget and loads no platform plugin.
+  QCoreApplication application(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("gridscribe"));
+  qInstallMessageHandler(KeepQtNotesQuiet);
+  return CommandLineRun(request).Exec();
 }

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryFile>
 
 QString FolderOfPath(const QString& path) {
@@ -57,14 +56,6 @@ bool IsFolderWritable(const QString& folder) {
   if (folder.isEmpty()) return false;
   QTemporaryFile probe(AddTrailingBackslash(folder) + QStringLiteral("tmpXXXXXX"));
   return probe.open();  // removed again when probe goes out of scope
-}
-
-int RunCommandLine(const QString& commandLine) {
-  if (commandLine.isNull()) return 3;
-  QStringList arguments = QProcess::splitCommand(commandLine);
-  if (arguments.isEmpty()) return 2;
-  const QString program = arguments.takeFirst();
-  return QProcess::startDetached(program, arguments) ? 33 : 2;
 }
 
 QString AddTrailingBackslash(const QString& folder) {

@@ -8,11 +8,10 @@ QString FolderOfPath(const QString& path);  // text before the last '/' ("/" for
 QString GetProgramFolder();                 // folder of the running executable, no trailing '/'
 QString GetModuleFolder();                  // folder holding help/: the program's, or ../share/gridscribe
 QString ModuleFolderFor(const QString& programFolder);  // the same, for a program in that folder
-QString GetTempFolder();                         // private per-user temporary folder with trailing '/', or ""
-QString PrivateFolderProblem();                  // why GetTempFolder() gives "", naming the folder
-QString GetDocumentsFolder();                    // the user's documents folder, or ""
-QString GetSystemFolder();                       // the printer driver package's folder, no trailing '/'
-bool FileExists(const QString& path);            // true when the file can be opened for reading
-bool IsFolderWritable(const QString& folder);    // true when a new file can be created there
-int RunCommandLine(const QString& commandLine);  // >32 started, 2 not startable, 3 missing
+QString GetTempFolder();                       // private per-user temporary folder with trailing '/', or ""
+QString PrivateFolderProblem();                // why GetTempFolder() gives "", naming the folder
+QString GetDocumentsFolder();                  // the user's documents folder, or ""
+QString GetSystemFolder();                     // the printer driver package's folder, no trailing '/'
+bool FileExists(const QString& path);          // true when the file can be opened for reading
+bool IsFolderWritable(const QString& folder);  // true when a new file can be created there
 QString AddTrailingBackslash(const QString& folder);  // exactly one separator ('/') at the end

@@ -11,27 +11,34 @@
 
 #include <QFileInfo>
 
-#include <cstdio>
-
-CToolbarListApp::CToolbarListApp(QStringList arguments) : m_arguments(std::move(arguments)) {}
+CToolbarListApp::CToolbarListApp(QStringList workbooks) : m_workbooks(std::move(workbooks)) {}
 
 bool CToolbarListApp::InitInstance() {
   // One batch window at a time; command-line runs go on side by side with it and with
   // each other, each office in a slot of its own (ClaimOfficeSlot).
-  const bool commandLine = !WantsWindow(m_arguments);
-  if (!commandLine && !platform::AcquireInstanceLock(QStringLiteral("gridscribepro"))) {
-    HandOverToRunningWindow();
+  QString problem;
+  if (!platform::AcquireInstanceLock(QStringLiteral("gridscribepro"), &problem)) {
+    if (problem.isEmpty()) {
+      HandOverToRunningWindow();
+      return false;
+    }
+    platform::ShowMessage(nullptr, QStringLiteral("Gridscribe Pro"),
+                          QStringLiteral("Gridscribe Pro cannot start: %1.").arg(problem),
+                          platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
+    m_exitCode = kExitConversionFailed;
     return false;
   }
   RemoveStaleSlotJobs();
-  LoadOptions();
-
-  CToolbarListDlg dialog(m_arguments);
-  dialog.OnInitDialog();
-  if (const auto code = dialog.CommandLineExitCode()) {
-    m_exitCode = *code;  // command-line mode: the options are not written back
-    return false;
+  if (const QString problem = LoadOptions(); !problem.isEmpty()) {
+    platform::ShowMessage(
+        nullptr, QStringLiteral("Gridscribe Pro"),
+        problem + QStringLiteral(".\nThe default options are used; the file is left as it is."),
+        platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
   }
+
+  CToolbarListDlg dialog;
+  dialog.OnInitDialog();
+  dialog.AddPaths(m_workbooks);
   platform::CatchStopSignals();  // the window watches the flag and ends in order
   dialog.AcceptLaterStarts();
   dialog.exec();
@@ -41,17 +48,15 @@ bool CToolbarListApp::InitInstance() {
 }
 
 // A second start of the window: the running window comes to the front and takes the
-// workbooks. When none answers (a command-line conversion holds the lock), the user is told.
+// workbooks. When none answers, the user is told.
 void CToolbarListApp::HandOverToRunningWindow() {
-  const QStringList paths = m_arguments.mid(2);
   QStringList absolute;
-  for (const QString& path : paths) absolute << QFileInfo(path).absoluteFilePath();
+  for (const QString& path : m_workbooks) absolute << QFileInfo(path).absoluteFilePath();
   if (CWindowChannel::SendToRunningWindow(absolute)) return;
-  platform::ShowMessage(
-      nullptr, QStringLiteral("Gridscribe Pro"),
-      QStringLiteral("Gridscribe Pro is already running (a conversion from the command line, "
-                     "or a window that does not answer). Please try again once it has ended."),
-      platform::MessageButtons::Ok, platform::MessageIcon::Information);
+  platform::ShowMessage(nullptr, QStringLiteral("Gridscribe Pro"),
+                        QStringLiteral("Gridscribe Pro is already running (a window that does not answer). "
+                                       "Please try again once it has ended."),
+                        platform::MessageButtons::Ok, platform::MessageIcon::Information);
   m_exitCode = kExitConversionFailed;
 }
 

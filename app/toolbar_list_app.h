@@ -1,10 +1,12 @@
 #pragma once
 #include <QStringList>
 
-// The application: start-up, the single-instance rule, the main window, shut-down.
+// The application of the batch window: the single-instance rule, the options, the main
+// window, shut-down.
 class CToolbarListApp {
  public:
-  explicit CToolbarListApp(QStringList arguments);
+  // The workbooks the window starts with (from the desktop's "Open with").
+  explicit CToolbarListApp(QStringList workbooks);
 
   // Runs the whole program; always false, so that the process ends afterwards.
   bool InitInstance();
@@ -14,7 +16,7 @@ class CToolbarListApp {
  private:
   void HandOverToRunningWindow();
 
-  QStringList m_arguments;
+  QStringList m_workbooks;
   bool m_saveOptionsOnExit = false;
   int m_exitCode = 0;
 };

@@ -3,8 +3,6 @@
 #include "convert/conversion_settings.h"
 #include "convert/excel_automation.h"
 
-#include <optional>
-
 class CWindowFeedback;
 
 // The switch of the desktop entry ("Open with", `gridscribe --window %F`): the window
@@ -17,26 +15,21 @@ inline bool WantsWindow(const QStringList& arguments) {
 }
 
 // The main window that start-up creates. Besides the batch window it holds the
-// spreadsheet application that conversions drive, and in command-line mode its
-// initialisation converts one workbook and decides the process's exit code.
+// spreadsheet application that conversions drive.
 class CToolbarListDlg : public CTBListGuiBaseDlg {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(CToolbarListDlg)
 
  public:
-  explicit CToolbarListDlg(QStringList arguments, QWidget* parent = nullptr);
+  explicit CToolbarListDlg(QWidget* parent = nullptr);
   ~CToolbarListDlg() override;
 
-  bool OnInitDialog() override;
   bool ConvertAll(ProgressWorkData* work) override;
   // Edits the options record in the options dialog; OK keeps the changes.
   void ShowOptions() override;
   // Fixes the settings of the next batch run; called on the GUI thread before the worker
   // starts (ConvertAll called on the GUI thread does it itself).
   void BeginBatch();
-
-  // Set when the command-line branch ran: the process ends with this code.
-  std::optional<int> CommandLineExitCode() const { return m_commandLineExitCode; }
 
   // The spreadsheet application of the conversions this window runs.
   ExcelAutomation& Excel() { return m_excel; }
@@ -48,14 +41,10 @@ class CToolbarListDlg : public CTBListGuiBaseDlg {
   void PrepareBatch(CUPDialog& progress) override;
 
  private:
-  int RunCommandLine();
-  int ConvertFolderFromCommandLine();
   bool ConvertEntries(ProgressWorkData* work);
   // Every entry not yet completed fails for the same reason, with its log line.
   void FailEntries(const QString& reason);
 
-  QStringList m_arguments;
-  std::optional<int> m_commandLineExitCode;
   ExcelAutomation m_excel;
   ConversionSettings m_batchSettings;
   CWindowFeedback* m_feedback;  // owned by this window as its child

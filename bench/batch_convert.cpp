@@ -8,15 +8,14 @@
 #include "settings/options_store.h"
 #include "support/log_file.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
+  QCoreApplication application(argc, argv);
   if (argc < 3) {
     std::fputs("usage: bench_batch WORKBOOK... OUTDIR\n", stderr);
     return 2;

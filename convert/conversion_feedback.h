@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/message_request.h"
 
+#include "convert/workbook_result.h"
+
 #include <QString>
 
 #include <atomic>
@@ -28,6 +30,37 @@ class ConversionFeedback {
     (void)problem;
     return std::nullopt;
   }
+
+  // Where the window and the command line present things differently, the feedback
+  // decides; the defaults are the window's.
+
+  // The office could not be started: a message with the error's source and text. The
+  // command line writes one line and reports through its exit code.
+  virtual void ReportStartFailure(const QString& source, const QString& message) {
+    QString text = source.isEmpty() ? QString() : source + QStringLiteral(" - ");
+    text += message.isEmpty() ? QStringLiteral("unknown error") : message;
+    Inform(QStringLiteral("gridscribe"), text, platform::MessageIcon::Exclamation);
+  }
+  // May the existing PDF be replaced? Asked only when -r was not given. A PDF kept by the
+  // user's own No needs no reason; the command line never replaces without -r and says so.
+  virtual bool ConfirmReplace(const QString& pdfPath, QString& keptReason) {
+    (void)keptReason;
+    const auto answer =
+        Ask({QStringLiteral("Gridscribe Pro"), QStringLiteral("Do you want to replace the file: ") + pdfPath,
+             platform::MessageButtons::YesNoAll, platform::MessageIcon::None});
+    return platform::IsYes(answer);
+  }
+  // The PDF cannot be replaced (in use, read-only, no regular file): the window says so in
+  // a message; the command line's failure line says it already.
+  virtual void ReportPdfInUse(const QString& pdfPath) {
+    (void)pdfPath;
+    Inform(QStringLiteral("gridscribe"),
+           QStringLiteral("The file you are converting into is currently in use. Please try again later."),
+           platform::MessageIcon::Information);
+  }
+
+  // One workbook of a command-line run has ended (the window shows it in its list).
+  virtual void ReportResult(const WorkbookResult& result) { (void)result; }
 
   // What the conversion of one workbook is doing now ("Opening", "Printing", "Distilling").
   virtual void SetPhase(const QString& workbookPath, const QString& phase) {

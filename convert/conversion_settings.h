@@ -13,7 +13,6 @@ struct ConversionSettings {
   int32_t nFirstPage = 0;      // -f; 0 with nLastPage 100000 means every page
   int32_t nLastPage = 100000;  // -l
   bool bOverwrite = false;     // -r: replace an existing PDF without asking
-  bool bCommandLine = false;   // no questions: existing PDFs are kept without -r
   // The office has no more work after this workbook: it is ended while the engine distils.
   bool bQuitExcelAfterPrint = false;
   // --timeout: how long one workbook may take, office and engine together; 0 for no bound

@@ -76,13 +76,13 @@ class FolderQueue {
     // Nothing is left for any office to take: this one ends while the engine distils.
     settings.bQuitExcelAfterPrint = m_next.load() >= m_workbooks.size();
     const QString pdfPath = MirroredPdfPath(workbook, m_inputFolder, m_outputFolder);
-    const WorkbookResult result = ConvertOneWorkbook(workbook, pdfPath, excel, settings, m_feedback, m_log);
+    WorkbookResult result = ConvertOneWorkbook(workbook, pdfPath, excel, settings, m_feedback, m_log);
     switch (result.outcome) {
       case WorkbookOutcome::Stopped:
         return false;
       case WorkbookOutcome::Kept:
-        m_feedback.ReportFailure(
-            workbook, result.pdfPath + QStringLiteral(" exists and was kept; use -r to replace it"));
+        result.reason = result.pdfPath + QStringLiteral(" exists and was kept; use -r to replace it");
+        m_feedback.ReportFailure(workbook, result.reason);
         Count(&FolderRun::kept);
         break;
       case WorkbookOutcome::Converted:
@@ -92,6 +92,7 @@ class FolderQueue {
         Count(&FolderRun::failed);
         break;
     }
+    m_feedback.ReportResult(result);
     return true;
   }
 
@@ -122,8 +123,23 @@ int FolderWorkerCount(qsizetype workbooks) {
 FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString& outputFolder,
                                        ExcelAutomation& excel, const ConversionSettings& settings,
                                        ConversionFeedback& feedback, CLogFile& log) {
-  const QStringList workbooks = WorkbooksOfShard(FindWorkbooks(inputFolder), inputFolder, settings.shard);
-  if (workbooks.isEmpty() || !CheckConversionTools(feedback)) return FolderRun{0, int(workbooks.size()), 0};
+  std::vector<TreeProblem> unreachable;
+  const QStringList workbooks =
+      WorkbooksOfShard(FindWorkbooks(inputFolder, &unreachable), inputFolder, settings.shard);
+  // Each share tells only the problems at its own places, so a split run counts each once.
+  std::erase_if(unreachable, [&](const TreeProblem& problem) {
+    return !IsInShard(QDir(inputFolder).relativeFilePath(problem.path), settings.shard);
+  });
+  for (const TreeProblem& problem : unreachable) {
+    feedback.ReportFailure(problem.path, problem.reason);
+    WorkbookResult result;
+    result.workbookPath = problem.path;
+    result.reason = problem.reason;
+    feedback.ReportResult(result);
+  }
+  const int missed = static_cast<int>(unreachable.size());
+  if (workbooks.isEmpty() || !CheckConversionTools(feedback))
+    return FolderRun{0, int(workbooks.size()) + missed, 0};
   // Readying the office's runtime sets an environment variable: done before any worker runs.
   platform::OfficeApplication::PrepareRuntime();
   SerializedFeedback shared(feedback);
@@ -142,5 +158,7 @@ FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString
   }
   queue.Work(excel);
   workers.clear();
-  return queue.Tally();
+  FolderRun run = queue.Tally();
+  run.failed += missed;
+  return run;
 }

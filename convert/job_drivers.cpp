@@ -16,27 +16,16 @@ namespace {
 const QString kCaption = QStringLiteral("Gridscribe Pro");
 
 void OfferDriverDownload(ConversionFeedback& feedback) {
-  const QString text = QStringLiteral(
-                           "In order to complete the conversion, please install the Tarnwick Print Driver. \n"
-                           "If you have not download it, you can download it free from ") +
-                       DownloadSiteName() + QStringLiteral(". \nDo you want to download it now?");
+  QString text = QStringLiteral(
+                     "In order to complete the conversion, please install the Tarnwick Print Driver. \n"
+                     "If you have not download it, you can download it free from ") +
+                 DownloadSiteName() + QStringLiteral(". \nDo you want to download it now?");
+  // Which file is at fault, so that a damaged installation can be mended without guessing.
+  if (const QString problem = EngineConfigurationProblem(); !problem.isEmpty())
+    text += QStringLiteral("\n\n(%1.)").arg(problem);
   const auto answer = feedback.Ask({QStringLiteral("No Tarnwick Print Driver found"), text,
                                     platform::MessageButtons::YesNo, platform::MessageIcon::Information});
   if (answer == platform::MessageAnswer::Yes) feedback.OpenInDesktop(DownloadPageUrl());
-}
-
-void ReportStartFailure(const ConversionSettings& settings, ConversionFeedback& feedback,
-                        const platform::OfficeError& error) {
-  if (settings.bCommandLine) {
-    // The command line reports through its exit code; one line says why.
-    feedback.ReportFailure(
-        QString(), QStringLiteral("the spreadsheet application could not be started: ") + error.message());
-    return;
-  }
-  const QString source = error.typeName();
-  QString text = source.isEmpty() ? QString() : source + QStringLiteral(" - ");
-  text += error.message().isEmpty() ? QStringLiteral("unknown error") : error.message();
-  feedback.Inform(QStringLiteral("gridscribe"), text, platform::MessageIcon::Exclamation);
 }
 
 }  // namespace
@@ -65,21 +54,21 @@ bool CheckConversionTools(ConversionFeedback& feedback) {
   return true;
 }
 
-bool StartOffice(ExcelAutomation& excel, const ConversionSettings& settings, ConversionFeedback& feedback) {
-  if (!ClaimOfficeSlot(excel)) {
-    ReportStartFailure(settings, feedback,
-                       platform::OfficeError(QStringLiteral("start"), NoFreeSlotReason()));
+bool StartOffice(ExcelAutomation& excel, const ConversionSettings& /*settings*/,
+                 ConversionFeedback& feedback) {
+  if (QString problem; !ClaimOfficeSlot(excel, &problem)) {
+    feedback.ReportStartFailure(QStringLiteral("start"), problem);
     return false;
   }
   try {
     platform::OfficeLimits limits;
     limits.stop = feedback.StopFlag();
-    excel.m_excelApp = platform::OfficeApplication::Create(
-        limits, excel.m_slot, [&excel] { excel.m_engines.StartAhead(); });
+    excel.m_excelApp =
+        platform::OfficeApplication::Create(limits, excel.m_slot, [&excel] { excel.m_engines.StartAhead(); });
     excel.m_workbooks = excel.m_excelApp->Workbooks();
   } catch (const platform::OfficeError& error) {
     QuitExcel(excel);
-    ReportStartFailure(settings, feedback, error);
+    feedback.ReportStartFailure(error.typeName(), error.message());
     return false;
   }
   return true;
@@ -111,19 +100,20 @@ bool EnsureOfficeRunning(ExcelAutomation& excel, const ConversionSettings& setti
   return StartOffice(excel, settings, feedback);
 }
 
-bool ConvertFromCommandLine(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
-                            const ConversionSettings& settings, ConversionFeedback& feedback, CLogFile& log) {
-  if (!StartExcel(excel, settings, feedback)) return false;
-  if (workbookPath.isEmpty()) {
-    QuitExcel(excel);
-    return false;
-  }
+WorkbookResult ConvertFromCommandLine(const QString& workbookPath, const QString& pdfPath,
+                                      ExcelAutomation& excel, const ConversionSettings& settings,
+                                      ConversionFeedback& feedback, CLogFile& log) {
+  WorkbookResult failed;
+  failed.workbookPath = workbookPath;
+  failed.pdfPath = pdfPath;
+  failed.reason = QStringLiteral("the spreadsheet application or the engine could not be started");
+  if (!StartExcel(excel, settings, feedback)) return failed;
   ConversionSettings single = settings;
   single.bQuitExcelAfterPrint = true;  // the only workbook: end the office while the engine works
-  const WorkbookResult result = ConvertOneWorkbook(workbookPath, pdfPath, excel, single, feedback, log);
+  WorkbookResult result = ConvertOneWorkbook(workbookPath, pdfPath, excel, single, feedback, log);
   if (result.outcome == WorkbookOutcome::Kept) feedback.ReportFailure(workbookPath, result.reason);
   QuitExcel(excel);
-  return result.outcome == WorkbookOutcome::Converted;
+  return result;
 }
 
 BatchOutcome ConvertBatchEntry(const QString& workbookPath, ExcelAutomation& excel,

@@ -1,4 +1,6 @@
 #pragma once
+#include "convert/workbook_result.h"
+
 #include <QString>
 
 class CLogFile;
@@ -25,9 +27,11 @@ bool EnsureOfficeRunning(ExcelAutomation& excel, const ConversionSettings& setti
 // True when the office knows a printer of that name (case ignored).
 bool FindPrinter(const QString& printerName);
 
-// Converts the one workbook of a command-line run and writes its log line.
-bool ConvertFromCommandLine(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
-                            const ConversionSettings& settings, ConversionFeedback& feedback, CLogFile& log);
+// Converts the one workbook of a command-line run and writes its log line; a kept PDF is
+// reported as a failure.
+WorkbookResult ConvertFromCommandLine(const QString& workbookPath, const QString& pdfPath,
+                                      ExcelAutomation& excel, const ConversionSettings& settings,
+                                      ConversionFeedback& feedback, CLogFile& log);
 
 // One entry of a batch: decides the PDF path (asking before replacing), converts with a
 // running office and writes the log line. Declined when an existing PDF is kept, and

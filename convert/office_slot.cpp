@@ -23,8 +23,8 @@ void RemoveStaleJobs(int slot) {
   for (const QString& name : leftovers) QFile::remove(tempFolder + name);
 }
 
-platform::FileLock TakeSlotLock(int slot) {
-  return platform::FileLock::TryTake(QStringLiteral("office-slot-%1").arg(slot + 1));
+platform::FileLock TakeSlotLock(int slot, QString* problem = nullptr) {
+  return platform::FileLock::TryTake(QStringLiteral("office-slot-%1").arg(slot + 1), problem);
 }
 
 }  // namespace
@@ -49,16 +49,23 @@ QString SlotJobName(int slot) {
   return SlotJobStem(slot) + QStringLiteral(".ps");
 }
 
-bool ClaimOfficeSlot(ExcelAutomation& excel) {
+bool ClaimOfficeSlot(ExcelAutomation& excel, QString* problem) {
   if (excel.m_slotLock.IsHeld()) return true;
   for (int slot = 0; slot < kMaxOfficeSlots; ++slot) {
-    platform::FileLock lock = TakeSlotLock(slot);
+    QString cannotCreate;
+    platform::FileLock lock = TakeSlotLock(slot, &cannotCreate);
+    if (!cannotCreate.isEmpty()) {
+      // Not another run's slot: the user's cache folder cannot take the lock at all.
+      if (problem) *problem = cannotCreate;
+      return false;
+    }
     if (!lock.IsHeld()) continue;
     excel.m_slot = slot;
     excel.m_slotLock = std::move(lock);
     RemoveStaleJobs(slot);
     return true;
   }
+  if (problem) *problem = NoFreeSlotReason();
   return false;
 }
 

@@ -12,7 +12,7 @@ inline constexpr int kMaxOfficeSlots = 64;
 
 // Gives excel the lowest free slot (nothing happens when it holds one already) and removes
 // the print jobs a killed run left in it. False when every slot is taken.
-bool ClaimOfficeSlot(ExcelAutomation& excel);
+bool ClaimOfficeSlot(ExcelAutomation& excel, QString* problem = nullptr);
 
 // Removes the print jobs, ranges and parts of every slot that no run holds: a run killed
 // outright left them.

@@ -63,20 +63,6 @@ QString DerivedPdfPath(const QString& workbookPath, const OptionParams& options)
   return MakeOutputPath(workbookPath, folder, QStringLiteral(".pdf"));
 }
 
-bool UserAgreesToReplace(const QString& pdfPath, ConversionFeedback& feedback) {
-  const auto answer = feedback.Ask({QStringLiteral("Gridscribe Pro"),
-                                    QStringLiteral("Do you want to replace the file: ") + pdfPath,
-                                    platform::MessageButtons::YesNoAll, platform::MessageIcon::None});
-  return platform::IsYes(answer);
-}
-
-void ShowInUse(ConversionFeedback& feedback) {
-  feedback.Inform(
-      QStringLiteral("gridscribe"),
-      QStringLiteral("The file you are converting into is currently in use. Please try again later."),
-      platform::MessageIcon::Information);
-}
-
 }  // namespace
 
 OutputDecision DecideOutputPath(QString& pdfPath, const QString& workbookPath,
@@ -96,17 +82,12 @@ OutputDecision DecideOutputPath(QString& pdfPath, const QString& workbookPath,
     return OutputDecision::Refused;
   }
   if (!CanAppendTo(pdfPath)) {
-    if (!settings.bCommandLine) ShowInUse(feedback);
+    feedback.ReportPdfInUse(pdfPath);
     reason = QStringLiteral("%1 is in use, read-only or not a regular file").arg(pdfPath);
     return OutputDecision::Refused;
   }
   if (settings.bOverwrite) return OutputDecision::Use;
-  if (settings.bCommandLine) {
-    reason = QStringLiteral("%1 exists; use -r to replace it").arg(pdfPath);
-    return OutputDecision::Kept;
-  }
-  // A No keeps the old PDF by the user's choice: no failure, so no reason.
-  return UserAgreesToReplace(pdfPath, feedback) ? OutputDecision::Use : OutputDecision::Kept;
+  return feedback.ConfirmReplace(pdfPath, reason) ? OutputDecision::Use : OutputDecision::Kept;
 }
 
 bool PrepareOutputPath(QString& pdfPath, const QString& workbookPath, const ConversionSettings& settings,

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -78,8 +79,17 @@ PendingPdf::PendingPdf(const QString& pdfPath) {
   const QFileInfo target(pdfPath);
   m_target = target.absoluteFilePath();
   RemoveAbandonedFiles(target);
-  QTemporaryFile file(target.absolutePath() + u'/' + PendingPrefix(target.fileName(), getpid()) +
-                      QStringLiteral("XXXXXX.part"));
+  const QString prefix = PendingPrefix(target.fileName(), getpid());
+  const QString suffix = QStringLiteral("XXXXXX.part");
+  if (QFile::encodeName(prefix + suffix).size() > NAME_MAX) {
+    // ".", ".<pid>.XXXXXX.part" make the sibling's name longer than the PDF's.
+    m_error = QStringLiteral(
+                  "the file name is too long for the temporary file written beside it (at most %1 bytes)")
+                  .arg(NAME_MAX - (QFile::encodeName(prefix + suffix).size() -
+                                   QFile::encodeName(target.fileName()).size()));
+    return;
+  }
+  QTemporaryFile file(target.absolutePath() + u'/' + prefix + suffix);
   file.setAutoRemove(false);
   if (!file.open()) {
     m_error = file.errorString();

@@ -35,3 +35,23 @@ void SerializedFeedback::OpenInDesktop(const QString& pathOrUrl) {
   std::lock_guard lock(m_mutex);
   m_inner.OpenInDesktop(pathOrUrl);
 }
+
+void SerializedFeedback::ReportStartFailure(const QString& source, const QString& message) {
+  std::lock_guard lock(m_mutex);
+  m_inner.ReportStartFailure(source, message);
+}
+
+bool SerializedFeedback::ConfirmReplace(const QString& pdfPath, QString& keptReason) {
+  std::lock_guard lock(m_mutex);
+  return m_inner.ConfirmReplace(pdfPath, keptReason);
+}
+
+void SerializedFeedback::ReportPdfInUse(const QString& pdfPath) {
+  std::lock_guard lock(m_mutex);
+  m_inner.ReportPdfInUse(pdfPath);
+}
+
+void SerializedFeedback::ReportResult(const WorkbookResult& result) {
+  std::lock_guard lock(m_mutex);
+  m_inner.ReportResult(result);
+}

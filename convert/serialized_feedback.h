@@ -21,6 +21,10 @@ class SerializedFeedback : public ConversionFeedback {
   void SetProgress(int percent) override;
   void SetStatus(const QString& text) override;
   void OpenInDesktop(const QString& pathOrUrl) override;
+  void ReportStartFailure(const QString& source, const QString& message) override;
+  bool ConfirmReplace(const QString& pdfPath, QString& keptReason) override;
+  void ReportPdfInUse(const QString& pdfPath) override;
+  void ReportResult(const WorkbookResult& result) override;
   const std::atomic<bool>* StopFlag() const override { return m_inner.StopFlag(); }
 
  private:

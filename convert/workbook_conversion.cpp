@@ -47,6 +47,7 @@ WorkbookResult ConvertOneWorkbook(const QString& workbookPath, const QString& pd
   QElapsedTimer clock;
   clock.start();
   WorkbookResult result;
+  result.workbookPath = workbookPath;
   result.pdfPath = pdfPath;
   switch (DecideOutputPath(result.pdfPath, workbookPath, settings, feedback, result.reason)) {
     case OutputDecision::Kept:

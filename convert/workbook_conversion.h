@@ -1,26 +1,12 @@
 #pragma once
+#include "convert/workbook_result.h"
+
 #include <QString>
 
 class CLogFile;
 class ConversionFeedback;
 struct ConversionSettings;
 struct ExcelAutomation;
-
-// What became of one workbook.
-enum class WorkbookOutcome {
-  Converted,  // the PDF is complete, checked and in its place
-  Failed,     // reported with its reason and logged
-  Kept,       // an existing PDF stays (no -r, or the user said no); nothing was converted
-  Stopped,    // a stop request ended it; nothing is logged
-};
-
-struct WorkbookResult {
-  WorkbookOutcome outcome = WorkbookOutcome::Failed;
-  QString pdfPath;
-  QString reason;  // why it failed or was kept
-  int pages = 0;   // the pages the office printed
-  double seconds = 0;
-};
 
 // Converts one workbook for any run (the command line, the batch window, a folder): decides
 // its PDF path (an empty pdfPath lets the output naming decide), makes sure the office of

@@ -1,14 +1,18 @@
 #include "convert/workbook_tree.h"
 
 #include "app/paths.h"
+#include "platform/byte_file_names.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -31,13 +35,35 @@ QString ExtensionOfPath(const QString& path) {
 
 using FolderIdentity = std::pair<quint64, quint64>;  // device and inode
 
+// Qt lists neither an unreadable folder's entries nor names that are not UTF-8, and says
+// nothing: both are found here, with the bytes of the folder itself.
+void NoteUnreachable(const QString& folder, const TreeProblemSink& problems) {
+  if (!problems) return;
+  DIR* directory = opendir(QFile::encodeName(folder).constData());
+  if (!directory) {
+    problems(
+        {folder,
+         QStringLiteral("the folder cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))});
+    return;
+  }
+  while (const dirent* entry = readdir(directory)) {
+    const QString name = platform::DecodeFileName(QByteArray(entry->d_name));
+    // Only what could be a workbook, or a folder that may hold some, counts.
+    if (platform::QtCanName(name) || (!IsConvertibleFile(name) && entry->d_type != DT_DIR)) continue;
+    const QString path = platform::ShownFileName(AddTrailingBackslash(folder) + name);
+    problems({path, QStringLiteral("its name is not valid UTF-8; rename it to convert it")});
+  }
+  closedir(directory);
+}
+
 void ScanFolder(const QString& folder, bool recursive, std::vector<FolderIdentity>& visited,
-                const std::function<void(const QString&)>& visit) {
+                const std::function<void(const QString&)>& visit, const TreeProblemSink& problems) {
   struct stat status {};
   if (::stat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
   const FolderIdentity identity{status.st_dev, status.st_ino};
   if (std::find(visited.begin(), visited.end(), identity) != visited.end()) return;
   visited.push_back(identity);
+  NoteUnreachable(folder, problems);
 
   const QString prefix = AddTrailingBackslash(folder);
   const QFileInfoList items = QDir(folder).entryInfoList(
@@ -47,7 +73,7 @@ void ScanFolder(const QString& folder, bool recursive, std::vector<FolderIdentit
     if (!item.isDir()) {
       visit(path);
     } else if (recursive) {
-      ScanFolder(path, recursive, visited, visit);
+      ScanFolder(path, recursive, visited, visit, problems);
     }
   }
 }
@@ -69,15 +95,19 @@ bool CanBeWorkbook(const QString& path) {
 }
 
 void ForEachFileInTree(const QString& folder, bool recursive,
-                       const std::function<void(const QString&)>& visit) {
+                       const std::function<void(const QString&)>& visit, const TreeProblemSink& problems) {
   std::vector<FolderIdentity> visited;
-  ScanFolder(folder, recursive, visited, visit);
+  ScanFolder(folder, recursive, visited, visit, problems);
 }
 
-QStringList FindWorkbooks(const QString& folder) {
+QStringList FindWorkbooks(const QString& folder, std::vector<TreeProblem>* problems) {
   QStringList workbooks;
-  ForEachFileInTree(folder, true, [&workbooks](const QString& path) {
+  const auto visit = [&workbooks](const QString& path) {
     if (IsConvertibleFile(path) && CanBeWorkbook(path)) workbooks << path;
-  });
+  };
+  const auto note = [problems](const TreeProblem& problem) {
+    if (problems) problems->push_back(problem);
+  };
+  ForEachFileInTree(folder, true, visit, problems ? TreeProblemSink(note) : TreeProblemSink());
   return workbooks;
 }

@@ -52,8 +52,28 @@ bool QueryAnyEdition(int32_t version, const QString& valueName, QString& value) 
 
 }  // namespace
 
+namespace {
+
+QString DriverConfigurationPath() {
+  return AddTrailingBackslash(GetSystemFolder()) + QStringLiteral("prnconf.ini");
+}
+
+}  // namespace
+
+QString EngineConfigurationProblem() {
+  const QString ini = DriverConfigurationPath();
+  const QFileInfo file(ini);
+  if (!file.exists()) return QStringLiteral("%1 does not exist").arg(ini);
+  if (!file.isFile() || !file.isReadable()) return QStringLiteral("%1 cannot be read").arg(ini);
+  const QString dll = GetIniString(ini, QStringLiteral("PRNCONFDriver"), QStringLiteral("DLL"), QString());
+  if (dll.isEmpty()) return QStringLiteral("%1 names no engine library (DLL in [PRNCONFDriver])").arg(ini);
+  if (!QFileInfo(dll).isFile())
+    return QStringLiteral("%1 names the engine library %2, which does not exist").arg(ini, dll);
+  return {};
+}
+
 bool FindEngine(QString& searchPath, QString& libraryPath) {
-  const QString ini = AddTrailingBackslash(GetSystemFolder()) + QStringLiteral("prnconf.ini");
+  const QString ini = DriverConfigurationPath();
   const QString section = QStringLiteral("PRNCONFDriver");
   const QString dll = GetIniString(ini, section, QStringLiteral("DLL"), QString());
   if (!dll.isEmpty() && QFileInfo(dll).isFile()) {

@@ -16,6 +16,11 @@
 // Gives true and sets both outputs when an engine was found; on false neither changes.
 bool FindEngine(QString& searchPath, QString& libraryPath);
 
+// Why the driver package's prnconf.ini gives no engine, naming the file: missing,
+// unreadable, without its DLL entry or naming a library that is not there. Empty when
+// it gives one.
+QString EngineConfigurationProblem();
+
 // The search among installed editions: the highest version of all editions, at least
 // 5.50, whose GS_DLL and GS_LIB are each taken from the first edition that has them.
 bool FindEngineInRegistry(QString& searchPath, QString& libraryPath);

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -26,12 +28,18 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
   return *this;
 }
 
-FileLock FileLock::TryTake(const QString& name) {
-  const QByteArray path = QFile::encodeName(UserCacheFolder() + u'/' + name + QStringLiteral(".lock"));
+FileLock FileLock::TryTake(const QString& name, QString* problem) {
+  const QString file = UserCacheFolder() + u'/' + name + QStringLiteral(".lock");
+  const QByteArray path = QFile::encodeName(file);
   // Each take opens the file anew: a flock is per open file, so two objects of one process
   // exclude each other as two processes do.
   const int fd = open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return {};
+  if (fd < 0) {
+    if (problem)
+      *problem =
+          QStringLiteral("cannot create %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
     return {};

@@ -16,8 +16,9 @@ class FileLock {
   FileLock& operator=(const FileLock&) = delete;
 
   // Takes the lock without waiting; the result holds nothing when another process (or
-  // another object of this one) holds it, or when the lock file cannot be made.
-  static FileLock TryTake(const QString& name);
+  // another object of this one) holds it, or when the lock file cannot be made: problem
+  // then says what could not be created, and stays empty when the lock is merely taken.
+  static FileLock TryTake(const QString& name, QString* problem = nullptr);
   bool IsHeld() const { return m_fd >= 0; }
   // Keeps the lock until the process ends.
   void KeepForLife() { m_fd = -1; }

@@ -4,8 +4,8 @@
 
 namespace platform {
 
-bool AcquireInstanceLock(const QString& name) {
-  FileLock lock = FileLock::TryTake(name);
+bool AcquireInstanceLock(const QString& name, QString* problem) {
+  FileLock lock = FileLock::TryTake(name, problem);
   if (!lock.IsHeld()) return false;
   lock.KeepForLife();  // the descriptor stays open until the process ends
   return true;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -60,18 +61,47 @@ TEST_F(GridscribeProcess, CommandLinesThatConvertNothing) {
       {{missing}, 255, exactly({}), exactly(noSource)},
       {{missing, m_root.filePath(QStringLiteral("a.pdf"))}, 255, exactly({}), exactly(noSource)},
       {{QStringLiteral("-x"), missing},
-       255,
+       253,
        exactly({}),
-       exactly(QStringLiteral("gridscribe: unknown switch -x ignored\n") + noSource)},
+       exactly(QStringLiteral("gridscribe: unknown switch -x\n"))},
+      {{QStringLiteral("--dry-run"), QStringLiteral("-r"), missing},
+       253,
+       exactly({}),
+       exactly(QStringLiteral("gridscribe: unknown switch --dry-run\n"))},
+      {{QStringLiteral("-f"), QStringLiteral("99999999999"), missing},
+       253,
+       exactly({}),
+       exactly(QStringLiteral("gridscribe: -f 99999999999: the page number does not fit\n"))},
+      {{QStringLiteral("-i"), missing, QStringLiteral("out.pdf")},
+       253,
+       exactly({}),
+       exactly(
+           QStringLiteral("gridscribe: the workbook is named more than once: %1, out.pdf\n").arg(missing))},
+      {{QStringLiteral("--set"), QStringLiteral("nColour=1"), missing},
+       253,
+       exactly({}),
+       startsWith(QStringLiteral("gridscribe: --set: unknown option nColour"))},
+      {{QStringLiteral("--set"), QStringLiteral("nLevel=7"), missing},
+       253,
+       exactly({}),
+       exactly(QStringLiteral(
+           "gridscribe: --set nLevel: the value \"7\" cannot be read; expected a number from 0 to 2\n"))},
+      {{QStringLiteral("--set"), QStringLiteral("bUseSecurity=TRU"), missing},
+       253,
+       exactly({}),
+       startsWith(QStringLiteral(
+           "gridscribe: --set bUseSecurity: the value \"TRU\" cannot be read; expected TRUE or FALSE"))},
+      {{QStringLiteral("--options"), m_root.filePath(QStringLiteral("none.conf")), missing},
+       253,
+       exactly({}),
+       startsWith(QStringLiteral("gridscribe: the options file %1 cannot be read")
+                      .arg(m_root.filePath(QStringLiteral("none.conf"))))},
       {{QStringLiteral("-r")}, 253, exactly({}), startsWith(usage)},
       {{QStringLiteral("-o"), QStringLiteral("b.pdf"), QStringLiteral("--")},
        253,
        exactly({}),
        startsWith(usage)},
-      {{QStringLiteral("-y")},
-       253,
-       exactly({}),
-       startsWith(QStringLiteral("gridscribe: unknown switch -y ignored\n") + usage)},
+      {{QStringLiteral("-y")}, 253, exactly({}), exactly(QStringLiteral("gridscribe: unknown switch -y\n"))},
   };
   for (const Case& c : cases) {
     const std::string command = c.arguments.join(u' ').toStdString();
@@ -82,6 +112,90 @@ TEST_F(GridscribeProcess, CommandLinesThatConvertNothing) {
         << command << ": " << result.standardOutput.toStdString();
     EXPECT_TRUE(c.standardError.match(result.standardError).hasMatch())
         << command << ": " << result.standardError.toStdString();
+  }
+}
+
+QString ReadAll(const QString& path) {
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  return QString::fromUtf8(file.readAll());
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+// "KEY=VALUE" of --show-options, or "" when the key is not listed.
+QString Shown(const QString& listing, const QString& key) {
+  for (const QString& line : listing.split(u'\n')) {
+    if (line.startsWith(key + u'=')) return line.mid(key.size() + 1);
+  }
+  return {};
+}
+
+// The effective record: the user's file, --options FILE instead, then each --set; a
+// password comes from a file and is never shown; nothing is written back.
+TEST_F(GridscribeProcess, ShowOptionsPrintsTheRecordOfTheRun) {
+  const QString userFile =
+      m_environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Tarnwick/gridscribepro.conf");
+  const QByteArray handWritten = "[Option]\nbUseSecurity=yes\nnLevel=0\nstrOwnerPassword=clear owner\n";
+  WriteAll(userFile, handWritten);
+  const QString secret = m_root.filePath(QStringLiteral("owner.txt"));
+  WriteAll(secret, "from a file\n");
+  const QString other = m_root.filePath(QStringLiteral("other.conf"));
+  WriteAll(other, "[Option]\nnCompatiblity=1\nbDisallowPrint=true\n");
+
+  const ProcessResult user =
+      Run({QStringLiteral("--show-options"), QStringLiteral("--set"), QStringLiteral("nSolution=4")});
+  ASSERT_EQ(user.exitCode, 0) << user.standardError.toStdString();
+  EXPECT_EQ(Shown(user.standardOutput, QStringLiteral("bUseSecurity")), QStringLiteral("TRUE"));
+  EXPECT_EQ(Shown(user.standardOutput, QStringLiteral("nLevel")), QStringLiteral("0"));
+  EXPECT_EQ(Shown(user.standardOutput, QStringLiteral("nSolution")), QStringLiteral("4"));
+  EXPECT_EQ(Shown(user.standardOutput, QStringLiteral("nCompatiblity")), QStringLiteral("2"));  // default
+  EXPECT_EQ(Shown(user.standardOutput, QStringLiteral("strOwnerPassword")), QStringLiteral("********"));
+  EXPECT_FALSE(user.standardOutput.contains(QStringLiteral("clear owner")));
+
+  const ProcessResult file = Run({QStringLiteral("--options"), other, QStringLiteral("--show-options"),
+                                  QStringLiteral("--set"), QStringLiteral("strOwnerPassword=@") + secret});
+  ASSERT_EQ(file.exitCode, 0) << file.standardError.toStdString();
+  EXPECT_EQ(Shown(file.standardOutput, QStringLiteral("bUseSecurity")), QStringLiteral("FALSE"));
+  EXPECT_EQ(Shown(file.standardOutput, QStringLiteral("nCompatiblity")), QStringLiteral("1"));
+  EXPECT_EQ(Shown(file.standardOutput, QStringLiteral("bDisallowPrint")), QStringLiteral("TRUE"));
+  EXPECT_EQ(Shown(file.standardOutput, QStringLiteral("strOwnerPassword")), QStringLiteral("********"));
+  EXPECT_EQ(ReadAll(other).toUtf8(), QByteArray("[Option]\nnCompatiblity=1\nbDisallowPrint=true\n"));
+  // The hand-written file was read, not replaced by first-start defaults.
+  EXPECT_EQ(ReadAll(userFile).toUtf8(), handWritten);
+}
+
+// A file the program cannot read is never replaced by defaults: the run stops and says why.
+TEST_F(GridscribeProcess, UnreadableOptionsFilesStopTheRun) {
+  const QString userFile =
+      m_environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Tarnwick/gridscribepro.conf");
+  const QString workbook = m_root.filePath(QStringLiteral("book.xlsx"));
+  WriteAll(workbook, "PK");
+  const struct {
+    const char* name;
+    QByteArray content;
+    const char* says;
+  } cases[] = {
+      {"damaged header", "[Option\nbNotFirstRun=TRUE\nnLevel=0\n", "a section header or a line is damaged"},
+      {"header without brackets", "Option]\nbNotFirstRun=TRUE\n", "has no [Option] section"},
+      {"flag nobody can read", "[Option]\nbNotFirstRun=TRUE\nbUseSecurity=TRU\n",
+       "the value of bUseSecurity in"},
+      {"number out of range", "[Option]\nnSolution=9\n", "the value of nSolution in"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAll(userFile, c.content);
+    const ProcessResult result = Run({workbook});
+    EXPECT_EQ(result.exitCode, 254);
+    EXPECT_TRUE(result.standardError.contains(QString::fromUtf8(c.says)))
+        << result.standardError.toStdString();
+    EXPECT_TRUE(result.standardError.contains(userFile)) << result.standardError.toStdString();
+    EXPECT_EQ(ReadAll(userFile).toUtf8(), c.content);
   }
 }
 

@@ -1,5 +1,5 @@
-#include "app/command_line_args.h"
 #include "app/command_line_request.h"
+#include "app/usage_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,105 +7,10 @@
 
 namespace {
 
-struct ParseCase {
-  const char* name;
-  QStringList arguments;  // without the program
-  bool result;
-  int firstPage;
-  int lastPage;
-  QString input;
-  QString output;
-  bool overwrite;
-  bool help;
-  QStringList remaining;  // without the program
-};
-
-class ParseArgsTest : public testing::TestWithParam<ParseCase> {
- protected:
-  void SetUp() override { ResetArgs(); }
-  void TearDown() override { ResetArgs(); }
-};
-
-TEST_P(ParseArgsTest, FillsTargetsAndRemovesSwitches) {
-  const ParseCase& c = GetParam();
-  QStringList argv = QStringList{QStringLiteral("gridscribe")} + c.arguments;
-  EXPECT_EQ(ParseArgs(argv), c.result);
-  EXPECT_EQ(g_nFirstPage, c.firstPage);
-  EXPECT_EQ(g_nLastPage, c.lastPage);
-  EXPECT_EQ(g_szInput, c.input);
-  EXPECT_EQ(g_szOutput, c.output);
-  EXPECT_EQ(g_bOverwrite, c.overwrite);
-  EXPECT_EQ(g_bHelp, c.help);
-  EXPECT_EQ(argv, QStringList{QStringLiteral("gridscribe")} + c.remaining);
-}
-
-const QString kA = QStringLiteral("c:\\a.xls");
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ParseArgsTest,
-    testing::Values(
-        ParseCase{"range_and_input", {"-f", "5", "-l", "8", "-i", kA}, true, 5, 8, kA, "", false, false, {}},
-        ParseCase{"input_last", {"-i"}, false, 0, 100000, "", "", false, false, {}},
-        ParseCase{"bad_integer_keeps_value_as_argument",
-                  {"-f", "x", "-i", "a.xls"},
-                  false,
-                  0,
-                  100000,
-                  "a.xls",
-                  "",
-                  false,
-                  false,
-                  {"x"}},
-        ParseCase{
-            "string_value_may_look_like_switch", {"-i", "-o"}, true, 0, 100000, "-o", "", false, false, {}},
-        ParseCase{"negative_and_signed", {"-f", "-3", "-l", "+7"}, true, -3, 7, "", "", false, false, {}},
-        ParseCase{"empty_integer_is_zero", {"-f", ""}, true, 0, 100000, "", "", false, false, {}},
-        ParseCase{"lone_sign_is_zero", {"-l", "-"}, true, 0, 0, "", "", false, false, {}},
-        ParseCase{"double_dash_stops",
-                  {"--", "-i", "a.xls"},
-                  true,
-                  0,
-                  100000,
-                  "",
-                  "",
-                  false,
-                  false,
-                  {"-i", "a.xls"}},
-        ParseCase{"case_sensitive",
-                  {"-R", "-I", "a.xls"},
-                  true,
-                  0,
-                  100000,
-                  "",
-                  "",
-                  false,
-                  false,
-                  {"-R", "-I", "a.xls"}},
-        ParseCase{"saturates_high", {"-l", "99999999999"}, true, 0, INT_MAX, "", "", false, false, {}},
-        ParseCase{"saturates_low", {"-f", "-99999999999"}, true, INT_MIN, 100000, "", "", false, false, {}},
-        ParseCase{"flags", {"-r", "-?", "book.xls"}, true, 0, 100000, "", "", true, true, {"book.xls"}},
-        ParseCase{"later_value_wins",
-                  {"-o", "a.pdf", "-o", "b.pdf", "-h"},
-                  true,
-                  0,
-                  100000,
-                  "",
-                  "b.pdf",
-                  false,
-                  true,
-                  {}},
-        ParseCase{"integer_last", {"-i", "a.xls", "-l"}, false, 0, 100000, "a.xls", "", false, false, {}},
-        ParseCase{"positional_left_alone",
-                  {"a.xls", "-i", "b.xls", "c.pdf"},
-                  true,
-                  0,
-                  100000,
-                  "b.xls",
-                  "",
-                  false,
-                  false,
-                  {"a.xls", "c.pdf"}}),
-    [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+constexpr auto kConvert = CommandLineAction::kConvert;
+constexpr auto kNoWorkbook = CommandLineAction::kNoWorkbook;
+constexpr auto kRefuse = CommandLineAction::kRefuse;
+constexpr auto kShowUsage = CommandLineAction::kShowUsage;
 
 struct RequestCase {
   const char* name;
@@ -113,99 +18,166 @@ struct RequestCase {
   CommandLineAction action;
   QString input;
   QString output;
-  QStringList unknownSwitches;
-  QStringList surplus;
+  int firstPage = 0;
+  int lastPage = 100000;
+  QString error = {};  // for kRefuse: the line, or a part of it
 };
 
-class ReadCommandLineTest : public testing::TestWithParam<RequestCase> {
- protected:
-  void TearDown() override { ResetArgs(); }
-};
+class ReadCommandLineTest : public testing::TestWithParam<RequestCase> {};
 
-TEST_P(ReadCommandLineTest, DecidesActionWorkbookAndPdf) {
+TEST_P(ReadCommandLineTest, DecidesActionWorkbookPdfAndPages) {
   const RequestCase& c = GetParam();
-  g_szInput = QStringLiteral("left over");  // every reading starts from the defaults
   const CommandLineRequest request = ReadCommandLine(QStringList{QStringLiteral("gridscribe")} + c.arguments);
   EXPECT_EQ(request.action, c.action);
-  EXPECT_EQ(g_szInput, c.input);
-  EXPECT_EQ(g_szOutput, c.output);
-  EXPECT_EQ(request.unknownSwitches, c.unknownSwitches);
-  EXPECT_EQ(request.surplus, c.surplus);
+  EXPECT_EQ(request.input, c.input);
+  EXPECT_EQ(request.output, c.output);
+  EXPECT_EQ(request.firstPage, c.firstPage);
+  EXPECT_EQ(request.lastPage, c.lastPage);
+  if (c.action == kRefuse) {
+    EXPECT_TRUE(request.error.contains(c.error)) << request.error.toStdString();
+  }
 }
 
-constexpr auto kConvert = CommandLineAction::kConvert;
-constexpr auto kNoWorkbook = CommandLineAction::kNoWorkbook;
+const QString kA = QStringLiteral("/home/me/a.xls");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadCommandLineTest,
     testing::Values(
-        RequestCase{"positional_workbook", {"a.xlsx"}, kConvert, "a.xlsx", "", {}, {}},
+        RequestCase{"range_and_input", {"-f", "5", "-l", "8", "-i", kA}, kConvert, kA, "", 5, 8},
+        RequestCase{"input_last", {"-i"}, kShowUsage, "", ""},
+        RequestCase{"integer_last", {"-i", "a.xls", "-l"}, kShowUsage, "a.xls", ""},
+        // The bad value stays an argument of its own; the usage wins over the double naming.
+        RequestCase{"bad_integer_shows_usage", {"-f", "x", "-i", "a.xls"}, kShowUsage, "a.xls", ""},
+        RequestCase{"string_value_may_look_like_switch", {"-i", "-o"}, kConvert, "-o", ""},
+        RequestCase{"negative_and_signed", {"-f", "-3", "-l", "+7", "a.xls"}, kConvert, "a.xls", "", -3, 7},
+        RequestCase{"empty_integer_is_zero", {"-f", "", "a.xls"}, kConvert, "a.xls", "", 0},
+        RequestCase{"lone_sign_is_zero", {"-l", "-", "a.xls"}, kConvert, "a.xls", "", 0, 0},
+        RequestCase{"largest_numbers_fit",
+                    {"-f", "-2147483648", "-l", "2147483647", "a.xls"},
+                    kConvert,
+                    "a.xls",
+                    "",
+                    INT_MIN,
+                    INT_MAX},
+        RequestCase{"number_too_large",
+                    {"-f", "99999999999", "a.xls"},
+                    kRefuse,
+                    "a.xls",
+                    "",
+                    0,
+                    100000,
+                    "-f 99999999999: the page number does not fit"},
+        RequestCase{"number_too_small",
+                    {"-l", "-2147483649", "a.xls"},
+                    kRefuse,
+                    "a.xls",
+                    "",
+                    0,
+                    100000,
+                    "-l -2147483649"},
+        RequestCase{"unknown_switch",
+                    {"--dry-run", "-r", "a.xls"},
+                    kRefuse,
+                    "a.xls",
+                    "",
+                    0,
+                    100000,
+                    "unknown switch --dry-run"},
+        RequestCase{"case_sensitive", {"-R", "a.xls"}, kRefuse, "a.xls", "", 0, 100000, "unknown switch -R"},
+        RequestCase{"unknown_switch_alone", {"-x"}, kRefuse, "", "", 0, 100000, "unknown switch -x"},
+        RequestCase{"flag_takes_no_value",
+                    {"--json=yes", "a.xls"},
+                    kRefuse,
+                    "a.xls",
+                    "",
+                    0,
+                    100000,
+                    "--json takes no value"},
         RequestCase{"positional_workbook_and_pdf",
                     {"-r", "a.xlsx", "-f", "2", "b.pdf"},
                     kConvert,
                     "a.xlsx",
                     "b.pdf",
-                    {},
-                    {}},
-        RequestCase{"switches_win",
-                    {"a.xlsx", "b.pdf", "-o", "d.pdf", "-i", "c.xlsx"},
-                    kConvert,
-                    "c.xlsx",
-                    "d.pdf",
-                    {},
-                    {"a.xlsx", "b.pdf"}},
-        RequestCase{"input_switch_overrules_first_name",
-                    {"-i", "c.xlsx", "b.pdf"},
-                    kConvert,
-                    "c.xlsx",
-                    "",
-                    {},
-                    {"b.pdf"}},
+                    2},
         RequestCase{
-            "output_switch_keeps_first_name", {"-o", "d.pdf", "a.xlsx"}, kConvert, "a.xlsx", "d.pdf", {}, {}},
-        RequestCase{
-            "third_name_is_surplus", {"a.xlsx", "b.pdf", "c"}, kConvert, "a.xlsx", "b.pdf", {}, {"c"}},
-        RequestCase{"unknown_switches_are_noted",
-                    {"-x", "a.xlsx", "--long", "-I"},
-                    kConvert,
+            "output_switch_and_positional_workbook", {"-o", "d.pdf", "a.xlsx"}, kConvert, "a.xlsx", "d.pdf"},
+        RequestCase{"workbook_named_by_switch_and_name",
+                    {"-i", "a.xlsx", "out.pdf"},
+                    kRefuse,
                     "a.xlsx",
                     "",
-                    {"-x", "--long", "-I"},
-                    {}},
+                    0,
+                    100000,
+                    "the workbook is named more than once: a.xlsx, out.pdf"},
+        RequestCase{"workbook_switch_twice",
+                    {"-i", "a.xlsx", "-i", "b.xlsx"},
+                    kRefuse,
+                    "a.xlsx",
+                    "",
+                    0,
+                    100000,
+                    "the workbook is named more than once"},
+        RequestCase{"pdf_named_twice",
+                    {"a.xlsx", "b.pdf", "-o", "c.pdf"},
+                    kRefuse,
+                    "a.xlsx",
+                    "c.pdf",
+                    0,
+                    100000,
+                    "the PDF is named more than once: c.pdf, b.pdf"},
+        RequestCase{"third_name",
+                    {"a.xlsx", "b.pdf", "c"},
+                    kRefuse,
+                    "a.xlsx",
+                    "b.pdf",
+                    0,
+                    100000,
+                    "c names neither the workbook nor the PDF"},
         RequestCase{"after_double_dash_every_argument_is_a_name",
                     {"--", "-x.xlsx", "--help"},
                     kConvert,
                     "-x.xlsx",
-                    "--help",
-                    {},
-                    {}},
-        RequestCase{"lone_dash_is_a_name", {"-"}, kConvert, "-", "", {}, {}},
-        RequestCase{"switch_value_may_read_help", {"-i", "--help"}, kConvert, "--help", "", {}, {}},
+                    "--help"},
+        RequestCase{"lone_dash_is_a_name", {"-", "-"}, kConvert, "-", "-"},
+        RequestCase{"switch_value_may_read_help", {"-i", "--help"}, kConvert, "--help", ""},
         RequestCase{"help_even_with_bad_arguments",
-                    {"-f", "x", "--help", "-i"},
+                    {"-f", "x", "--help", "-i", "--bogus"},
                     CommandLineAction::kPrintHelp,
-                    "x",
+                    "--bogus",
+                    ""},
+        RequestCase{"help_before_version", {"--version", "--help"}, CommandLineAction::kPrintHelp, "", ""},
+        RequestCase{"version", {"a.xlsx", "--version"}, CommandLineAction::kPrintVersion, "a.xlsx", ""},
+        RequestCase{"short_help_shows_usage", {"-h", "a.xlsx"}, kShowUsage, "a.xlsx", ""},
+        RequestCase{"switches_only", {"-r", "-f", "2"}, kNoWorkbook, "", "", 2},
+        RequestCase{"pdf_only", {"-o", "b.pdf"}, kNoWorkbook, "", "b.pdf"},
+        RequestCase{"empty_input_value", {"-i", ""}, kNoWorkbook, "", ""},
+        RequestCase{"show_options_needs_no_workbook", {"--show-options"}, kConvert, "", ""},
+        RequestCase{"options_file_twice",
+                    {"--options", "a", "--options=b", "x.xls"},
+                    kRefuse,
+                    "x.xls",
                     "",
-                    {},
-                    {}},
-        RequestCase{
-            "help_before_version", {"--version", "--help"}, CommandLineAction::kPrintHelp, "", "", {}, {}},
-        RequestCase{
-            "version", {"a.xlsx", "--version"}, CommandLineAction::kPrintVersion, "a.xlsx", "", {}, {}},
-        RequestCase{
-            "short_help_shows_usage", {"-h", "a.xlsx"}, CommandLineAction::kShowUsage, "a.xlsx", "", {}, {}},
-        RequestCase{"bad_value_shows_usage",
-                    {"-l", "y", "-i", "a.xlsx"},
-                    CommandLineAction::kShowUsage,
-                    "a.xlsx",
-                    "",
-                    {},
-                    {"y"}},
-        RequestCase{"switches_only", {"-r", "-f", "2"}, kNoWorkbook, "", "", {}, {}},
-        RequestCase{"pdf_only", {"-o", "b.pdf"}, kNoWorkbook, "", "b.pdf", {}, {}},
-        RequestCase{"unknown_switch_only", {"-x"}, kNoWorkbook, "", "", {"-x"}, {}},
-        RequestCase{"empty_input_value", {"-i", ""}, kNoWorkbook, "", "", {}, {}}),
+                    0,
+                    100000,
+                    "--options is given twice"}),
     [](const testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
+
+// The options of a run: --set repeats in order, long switches take "=value", and the
+// run's manners (--json, -q, --show-options) are kept.
+TEST(ReadCommandLine, KeepsOptionSwitchesInOrder) {
+  const CommandLineRequest request =
+      ReadCommandLine({QStringLiteral("gridscribe"), QStringLiteral("--set"), QStringLiteral("nLevel=0"),
+                       QStringLiteral("--set=bUseSecurity=TRUE"), QStringLiteral("--options"),
+                       QStringLiteral("/etc/o.conf"), QStringLiteral("--json"), QStringLiteral("-q"),
+                       QStringLiteral("--show-options"), QStringLiteral("book.xlsx")});
+  EXPECT_EQ(request.action, kConvert);
+  EXPECT_EQ(request.settings, (QStringList{QStringLiteral("nLevel=0"), QStringLiteral("bUseSecurity=TRUE")}));
+  EXPECT_EQ(request.optionsFile, QStringLiteral("/etc/o.conf"));
+  EXPECT_TRUE(request.json);
+  EXPECT_TRUE(request.quiet);
+  EXPECT_TRUE(request.showOptions);
+  EXPECT_EQ(request.input, QStringLiteral("book.xlsx"));
+}
 
 TEST(UsageText, EveryLineEndsWithCrLfAndExamplesAreIndented) {
   const QStringList lines = UsageText().split(QStringLiteral("\r\n"));

@@ -1,6 +1,6 @@
 // The "Command line usage" dialog on the offscreen platform, with real widgets.
-#include "app/command_line_args.h"
 #include "app/command_usage.h"
+#include "app/usage_text.h"
 
 #include <QApplication>
 #include <QDir>

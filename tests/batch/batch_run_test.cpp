@@ -33,7 +33,7 @@ class BatchRun : public testing::Test {
     ResetOptions();
     g_optionParams.nFolder = 1;
     g_optionParams.strFolder = m_out + u'/';
-    m_window = std::make_unique<CToolbarListDlg>(QStringList{QStringLiteral("gridscribe")});
+    m_window = std::make_unique<CToolbarListDlg>();
     m_window->OnInitDialog();
     m_window->show();
   }

@@ -33,7 +33,7 @@ TEST(BatchSignal, TerminationDuringARunLeavesNoPartFile) {
                               {QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/make_large_workbook.py"),
                                QStringLiteral("4000"), book}),
             0);
-  CToolbarListDlg window(QStringList{QStringLiteral("gridscribe")});
+  CToolbarListDlg window;
   window.OnInitDialog();
   window.show();
   window.AddFileToList(book);

@@ -52,7 +52,7 @@ class BatchWindow : public testing::Test {
 
   // The window as start-up makes it; a size set before the initialisation shapes the columns.
   CToolbarListDlg& Window(QSize size = {}) {
-    m_window = std::make_unique<CToolbarListDlg>(QStringList{QStringLiteral("gridscribe")});
+    m_window = std::make_unique<CToolbarListDlg>();
     if (size.isValid()) m_window->resize(size);
     m_window->OnInitDialog();
     m_window->show();
@@ -398,10 +398,9 @@ TEST_F(BatchWindow, WindowSwitchListsTheWorkbooks) {
   EXPECT_TRUE(WantsWindow({QStringLiteral("gridscribe")}));
   EXPECT_TRUE(WantsWindow({QStringLiteral("gridscribe"), QStringLiteral("--window"), book}));
   EXPECT_FALSE(WantsWindow({QStringLiteral("gridscribe"), book}));
-  m_window = std::make_unique<CToolbarListDlg>(
-      QStringList{QStringLiteral("gridscribe"), QStringLiteral("--window"), book});
+  m_window = std::make_unique<CToolbarListDlg>();
   m_window->OnInitDialog();
-  EXPECT_FALSE(m_window->CommandLineExitCode().has_value());
+  m_window->AddPaths({book});
   EXPECT_EQ(ListedPaths(), QStringList{book});
   EXPECT_EQ(Column(3), QStringList{QStringLiteral("Ready")});
 }

@@ -70,7 +70,7 @@ class BatchDriver : public testing::Test {
     // Copies, so that each run has its own workbooks.
     for (const QString& name : {QStringLiteral("a.xlsx"), QStringLiteral("b.xlsx"), QStringLiteral("c.xlsx")})
       QFile::copy(kFixtures + QStringLiteral("multipage.xlsx"), m_root.filePath(name));
-    m_dialog = std::make_unique<CToolbarListDlg>(QStringList{QStringLiteral("gridscribe")});
+    m_dialog = std::make_unique<CToolbarListDlg>();
     m_dialog->OnInitDialog();
   }
   void TearDown() override { platform::SetMessageScript({}); }

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -79,6 +81,17 @@ class CommandLineConversion : public testing::Test {
   }
 
   QString Out(const QString& name) const { return m_out + u'/' + name; }
+
+  static QString SettingsFile() {
+    return s_environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
+           QStringLiteral("/Tarnwick/gridscribepro.conf");
+  }
+  // The user's options file as a first start writes it.
+  QByteArray FirstStartSettings() {
+    Convert({QStringLiteral("--show-options")});
+    QFile file(SettingsFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
 
   QString LogText() const {
     QString text;
@@ -222,28 +235,226 @@ TEST_F(CommandLineConversion, BadWorkbooksFailCleanly) {
   }
 }
 
-// Without the engine configuration the download is offered; without the printer
-// definition the user is told to reinstall. Both fail before the office starts.
+// Runs gridscribe through the shell, so that arguments can be raw bytes and streams files.
+ProcessResult RunShell(const QString& script, const QProcessEnvironment& environment) {
+  QProcess process;
+  QProcessEnvironment shellEnvironment = environment;
+  shellEnvironment.insert(QStringLiteral("GRIDSCRIBE"), kProgram);
+  process.setProcessEnvironment(shellEnvironment);
+  process.start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
+  ProcessResult result;
+  result.finished = process.waitForFinished(600000);
+  result.exitCode = process.exitCode();
+  result.standardOutput = QString::fromUtf8(process.readAllStandardOutput());
+  result.standardError = QString::fromUtf8(process.readAllStandardError());
+  return result;
+}
+
+// Options for one run: --set reaches the PDF (a password from a file), --options replaces
+// the user's record, and neither is written back.
+TEST_F(CommandLineConversion, OptionsOfOneRunReachThePdf) {
+  QFile::remove(SettingsFile());  // earlier tests of the suite stored their own options
+  const QByteArray before = FirstStartSettings();
+  ASSERT_FALSE(before.isEmpty());
+  const QString secret = Out(QStringLiteral("owner.txt"));
+  Shell(QStringLiteral("printf 'from a file\\n' > '%1'").arg(secret));
+  const QString options = Out(QStringLiteral("run.conf"));
+  Shell(QStringLiteral(
+            "printf '[Option]\\nbUseSecurity=yes\\nnLevel=1\\nnCompatiblity=2\\nstrUserPassword=reader\\n' > "
+            "'%1'")
+            .arg(options));
+  const QString workbook = kFixtures + QStringLiteral("multipage.xlsx");
+  const struct {
+    const char* name;
+    QStringList switches;
+    QString user;
+    qsizetype keyBits;
+  } cases[] = {
+      {"--set",
+       {QStringLiteral("--set"), QStringLiteral("bUseSecurity=TRUE"), QStringLiteral("--set"),
+        QStringLiteral("strOwnerPassword=@") + secret, QStringLiteral("--set=nLevel=0")},
+       QString(),
+       40},
+      {"--options then --set",
+       {QStringLiteral("--options"), options, QStringLiteral("--set"),
+        QStringLiteral("strOwnerPassword=@") + secret},
+       QStringLiteral("reader"),
+       128},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString pdf = Out(QStringLiteral("set%1.pdf").arg(index++));
+    const ProcessResult result =
+        Convert(c.switches + QStringList{QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                         QStringLiteral("1"), workbook, pdf});
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    const QString shown = Tool(QStringLiteral("qpdf"),
+                               {QStringLiteral("--show-encryption"), QStringLiteral("--show-encryption-key"),
+                                QStringLiteral("--password=from a file"), pdf});
+    EXPECT_TRUE(shown.contains(QStringLiteral("\nUser password = %1\n").arg(c.user))) << shown.toStdString();
+    EXPECT_EQ(Field(shown, QStringLiteral("Encryption key")).size() * 4, c.keyBits) << shown.toStdString();
+  }
+  QFile settings(SettingsFile());
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_EQ(settings.readAll(), before);
+
+  // Security on without an owner password: the specified message, and a failure.
+  const QString unprotected = Out(QStringLiteral("unprotected.pdf"));
+  const ProcessResult refused =
+      Convert({QStringLiteral("--set"), QStringLiteral("bUseSecurity=TRUE"), workbook, unprotected});
+  EXPECT_EQ(refused.exitCode, 254);
+  EXPECT_TRUE(refused.standardError.contains(
+      QStringLiteral("The owner password can not be empty, pleaset set it in the option dialog.")));
+  EXPECT_FALSE(QFile::exists(unprotected));
+}
+
+// The pipe form: a workbook on standard input becomes a PDF on standard output, and
+// nothing but the PDF is written there.
+TEST_F(CommandLineConversion, PipedWorkbookBecomesPipedPdf) {
+  const QString pdf = Out(QStringLiteral("piped.pdf"));
+  const ProcessResult result = RunShell(
+      QStringLiteral("\"$GRIDSCRIBE\" - - <'%1' >'%2'").arg(kFixtures + QStringLiteral("multipage.xls"), pdf),
+      s_environment);
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+  EXPECT_EQ(PageCount(pdf), kMultipagePages);
+  const QString notBook = Out(QStringLiteral("not-a-book.pdf"));
+  const ProcessResult refused =
+      RunShell(QStringLiteral("echo hello | \"$GRIDSCRIBE\" - '%1'").arg(notBook), s_environment);
+  EXPECT_EQ(refused.exitCode, 254);
+  EXPECT_TRUE(refused.standardError.contains(QStringLiteral("standard input holds no workbook")));
+  EXPECT_FALSE(QFile::exists(notBook));
+  const QString folder = s_root->path() + QStringLiteral("/tmp/gridscribe-") + QString::number(geteuid());
+  EXPECT_EQ(QDir(folder).entryList({QStringLiteral("stdin-*"), QStringLiteral("output-*")}, QDir::Files),
+            QStringList());
+}
+
+// A workbook whose name is not UTF-8 converts into a PDF whose name keeps the same bytes.
+TEST_F(CommandLineConversion, NamesThatAreNotUtf8KeepTheirBytes) {
+  const QString folder = Out(QStringLiteral("bytes"));
+  QDir().mkpath(folder);
+  const QString script = QStringLiteral(
+                             "cd '%1' && cp '%2' \"$(printf 'b\\377k.xlsx')\" && "
+                             "\"$GRIDSCRIBE\" -f 1 -l 2 \"$(printf 'b\\377k.xlsx')\" && "
+                             "pdfinfo \"$(printf 'b\\377k.pdf')\" | grep '^Pages:'")
+                             .arg(folder, kFixtures + QStringLiteral("multipage.xlsx"));
+  const ProcessResult result = RunShell(script, s_environment);
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+  EXPECT_TRUE(result.standardOutput.contains(QStringLiteral("Pages:")))
+      << result.standardOutput.toStdString();
+  EXPECT_EQ(result.standardOutput.split(u' ', Qt::SkipEmptyParts).value(1).trimmed(), QStringLiteral("2"));
+  // Replacing needs -r, as for any name; the message shows the stray byte.
+  const ProcessResult again = RunShell(
+      QStringLiteral("cd '%1' && \"$GRIDSCRIBE\" \"$(printf 'b\\377k.xlsx')\"").arg(folder), s_environment);
+  EXPECT_EQ(again.exitCode, 254);
+  EXPECT_TRUE(again.standardError.contains(QStringLiteral("b\\xffk.pdf exists")))
+      << again.standardError.toStdString();
+}
+
+// --json on a folder with a bad workbook: one object per workbook as each ends, then the
+// summary; without --json a line for each converted workbook.
+TEST_F(CommandLineConversion, JsonResultsOfAFolderRun) {
+  const QString books = Out(QStringLiteral("books"));
+  QDir().mkpath(books + QStringLiteral("/sub"));
+  QFile::copy(kFixtures + QStringLiteral("multipage.xlsx"), books + QStringLiteral("/good.xlsx"));
+  QFile::copy(kFixtures + QStringLiteral("corrupt.xlsx"), books + QStringLiteral("/sub/bad.xlsx"));
+  // Names Qt cannot list, and (for a user other than root) a folder nobody may read, are
+  // failures with their reasons, not silence.
+  Shell(QStringLiteral("cp '%1' \"%2/sub/$(printf 'b\\377k.xlsx')\"")
+            .arg(kFixtures + QStringLiteral("multipage.xlsx"), books));
+  const bool lockable = geteuid() != 0;
+  if (lockable) {
+    QDir().mkpath(books + QStringLiteral("/locked"));
+    QFile::setPermissions(books + QStringLiteral("/locked"), QFileDevice::Permissions());
+  }
+  const QString pdfs = Out(QStringLiteral("pdfs"));
+  const ProcessResult result =
+      Convert({QStringLiteral("--json"), QStringLiteral("-i"), books, QStringLiteral("-o"), pdfs});
+  if (lockable)
+    QFile::setPermissions(books + QStringLiteral("/locked"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_EQ(result.exitCode, 254) << result.standardError.toStdString();
+  const QStringList lines = result.standardOutput.split(u'\n', Qt::SkipEmptyParts);
+  const int workbooks = lockable ? 4 : 3;
+  ASSERT_EQ(lines.size(), workbooks + 1) << result.standardOutput.toStdString();
+  std::map<QString, QJsonObject> byInput;
+  for (const QString& line : lines.mid(0, workbooks)) {
+    const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+    byInput[QFileInfo(object.value(QStringLiteral("input")).toString()).fileName()] = object;
+  }
+  const QJsonObject good = byInput[QStringLiteral("good.xlsx")];
+  EXPECT_EQ(good.value(QStringLiteral("status")).toString(), QStringLiteral("converted"));
+  EXPECT_EQ(good.value(QStringLiteral("pages")).toInt(), kMultipagePages);
+  EXPECT_EQ(good.value(QStringLiteral("output")).toString(), pdfs + QStringLiteral("/good.pdf"));
+  EXPECT_GT(good.value(QStringLiteral("seconds")).toDouble(), 0.0);
+  EXPECT_EQ(good.value(QStringLiteral("reason")).toString(), QString());
+  const QJsonObject bad = byInput[QStringLiteral("bad.xlsx")];
+  EXPECT_EQ(bad.value(QStringLiteral("status")).toString(), QStringLiteral("failed"));
+  EXPECT_EQ(bad.value(QStringLiteral("pages")).toInt(), 0);
+  EXPECT_FALSE(bad.value(QStringLiteral("reason")).toString().isEmpty());
+  const QJsonObject stray = byInput[QStringLiteral("b\\xffk.xlsx")];
+  EXPECT_EQ(stray.value(QStringLiteral("status")).toString(), QStringLiteral("failed"));
+  EXPECT_TRUE(stray.value(QStringLiteral("reason")).toString().contains(QStringLiteral("not valid UTF-8")));
+  if (lockable) {
+    EXPECT_TRUE(byInput[QStringLiteral("locked")]
+                    .value(QStringLiteral("reason"))
+                    .toString()
+                    .contains(QStringLiteral("cannot be read")));
+  }
+  const QJsonObject summary = QJsonDocument::fromJson(lines[workbooks].toUtf8()).object();
+  EXPECT_TRUE(summary.value(QStringLiteral("summary")).toBool());
+  EXPECT_EQ(summary.value(QStringLiteral("converted")).toInt(), 1);
+  EXPECT_EQ(summary.value(QStringLiteral("failed")).toInt(), workbooks - 1);
+
+  // Again without --json: the good PDF is kept (skipped), so no converted line; with -r one.
+  const ProcessResult lined =
+      Convert({QStringLiteral("-r"), QStringLiteral("-i"), books, QStringLiteral("-o"), pdfs});
+  EXPECT_EQ(lined.standardOutput,
+            QStringLiteral("%1 -> %2 (%3 pages)\n")
+                .arg(books + QStringLiteral("/good.xlsx"), pdfs + QStringLiteral("/good.pdf"))
+                .arg(kMultipagePages));
+}
+
+// Without a usable engine configuration the download is offered, naming the file at fault;
+// without the printer definition the user is told to reinstall. Both fail before the office
+// starts.
 TEST_F(CommandLineConversion, MissingDriverPartsAreReported) {
+  const QString download = QStringLiteral(
+      "In order to complete the conversion, please install the Tarnwick Print Driver. \n"
+      "If you have not download it, you can download it free from ");
   struct Case {
-    QString removedFile;
-    QString message;
+    QString file;
+    const char* garbled;  // written instead of the file; null: the file is removed
+    QStringList messages;
   };
   const Case cases[] = {
       {QStringLiteral("/prnconf.ini"),
-       QStringLiteral("In order to complete the conversion, please install the Tarnwick Print Driver. \n"
-                      "If you have not download it, you can download it free from ")},
+       nullptr,
+       {download, s_system + QStringLiteral("/prnconf.ini does not exist")}},
+      {QStringLiteral("/prnconf.ini"),
+       "\x01\x02garbled = [\n",
+       {download, s_system + QStringLiteral("/prnconf.ini names no engine library")}},
       {QStringLiteral("/psprint/psprint.conf"),
-       QStringLiteral("You still have not installed a virtual printer, you need reinstall the program!")},
+       nullptr,
+       {QStringLiteral("You still have not installed a virtual printer, you need reinstall the program!")}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString() + (c.garbled ? " garbled" : " removed"));
     WriteDriverConfiguration();
-    QFile::remove(s_system + c.removedFile);
+    QFile::remove(s_system + c.file);
+    if (c.garbled) {
+      QFile file(s_system + c.file);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(c.garbled);
+    }
     const QString pdf = Out(QStringLiteral("missing.pdf"));
     const ProcessResult result = Convert(
         {QStringLiteral("-i"), kFixtures + QStringLiteral("multipage.xlsx"), QStringLiteral("-o"), pdf});
-    EXPECT_EQ(result.exitCode, 254) << c.removedFile.toStdString();
-    EXPECT_TRUE(result.standardError.contains(c.message)) << result.standardError.toStdString();
+    EXPECT_EQ(result.exitCode, 254);
+    for (const QString& message : c.messages)
+      EXPECT_TRUE(result.standardError.contains(message)) << result.standardError.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
   }
 }
@@ -363,13 +574,9 @@ TEST_F(CommandLineConversion, MacroWorkbooksConvertTextImportsFail) {
 // (450 x 300 pixels at 300 dpi) and a black-and-white drawing on page 1, and only upright
 // text on page 2.
 TEST_F(CommandLineConversion, OptionsActOnRealConversions) {
-  const QString settingsFile =
-      s_environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Tarnwick/gridscribepro.conf");
-  Convert({QStringLiteral("nothing")});  // a first run stores the defaults
-  QFile defaults(settingsFile);
-  ASSERT_TRUE(defaults.open(QIODevice::ReadOnly));
-  const QByteArray defaultSettings = defaults.readAll();
-  defaults.close();
+  const QString settingsFile = SettingsFile();
+  const QByteArray defaultSettings = FirstStartSettings();
+  ASSERT_FALSE(defaultSettings.isEmpty());
 
   const QString pictures = kFixtures + QStringLiteral("pictures.xlsx");
   const QString languages = kFixtures + QStringLiteral("languages.xlsx");
@@ -525,7 +732,8 @@ TEST_F(CommandLineConversion, OptionsActOnRealConversions) {
        {{"bUseSecurity", "TRUE"}, {"strOwnerPassword", "owner-secret"}, {"nLevel", 0}, {"nCompatiblity", 1}},
        languages,
        encryptedAs(40, {{"R", "2"},
-                        {"P", "-20"},  // comments may be changed, as the box says
+                        {"P", "-20"},
+                        {"modify annotations", "allowed"},
                         {"extract for any purpose", "not allowed"},
                         {"print high resolution", "allowed"}})},
       {"128-bit security, printing forbidden, copying allowed",
@@ -538,10 +746,27 @@ TEST_F(CommandLineConversion, OptionsActOnRealConversions) {
         {"bDisallowCopy", "FALSE"}},
        languages,
        encryptedAs(128, {{"R", "3"},
-                         {"P", "-2056"},  // comments and assembly as their boxes say
+                         {"P", "-2056"},
                          {"User password", "reader"},
                          {"print low resolution", "not allowed"},
-                         {"extract for any purpose", "allowed"}})},
+                         {"extract for any purpose", "allowed"},
+                         {"modify annotations", "allowed"},
+                         {"modify document assembly", "allowed"}})},
+      {"each permission box means what its label says",
+       {{"bUseSecurity", "TRUE"},
+        {"strOwnerPassword", "owner-secret"},
+        {"nLevel", 1},
+        {"bDisallowModifyComment", "TRUE"},
+        {"bAllowAssembly", "FALSE"},
+        {"bAllowFillForm", "FALSE"},
+        {"bAllowScreen", "FALSE"}},
+       languages,
+       encryptedAs(128, {{"modify annotations", "not allowed"},
+                         {"modify document assembly", "not allowed"},
+                         {"modify forms", "not allowed"},
+                         {"extract for accessibility", "not allowed"},
+                         {"modify other", "allowed"},
+                         {"print high resolution", "not allowed"}})},
   };
   int index = 0;
   for (const auto& row : rows) {

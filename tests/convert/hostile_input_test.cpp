@@ -380,6 +380,15 @@ TEST_F(HostileInput, EveryCaseFailsSafelyAndSaysWhy) {
        },
        254, "cannot be trusted",
        [](const Row& row) { EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("book.pdf")))); }},
+      {"cache folder that cannot be made",
+       [](Row& row) {
+         // A file where the cache folder should be: no lock, profile or slot can be made there.
+         WriteAll(row.Path(QStringLiteral("cache")), "a file");
+         row.environment.insert(QStringLiteral("XDG_CACHE_HOME"), row.Path(QStringLiteral("cache")));
+         return QStringList{QStringLiteral("-i"), QStringLiteral("book.xlsx")};
+       },
+       254, "cannot create",
+       [](const Row& row) { EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("book.pdf")))); }},
       {"empty workbook",
        [](Row& row) {
          WriteAll(row.Path(QStringLiteral("empty.xlsx")), QByteArray());

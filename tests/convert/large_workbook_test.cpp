@@ -151,7 +151,9 @@ TEST_F(LargeWorkbook, StaleJobsOfAKilledRunAreRemovedAtStart) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("left by a killed run");
   }
-  RunProgram(kProgram, {QStringLiteral("-h")}, m_environment, 60000);
+  // Any conversion run clears them first, even one whose workbook is missing.
+  RunProgram(kProgram, {QStringLiteral("-i"), m_root.path() + QStringLiteral("/missing.xlsx")}, m_environment,
+             60000);
   EXPECT_EQ(PrivateLeftovers(), QStringList());
 }
 

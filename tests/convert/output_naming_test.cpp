@@ -1,9 +1,8 @@
 #include "convert/output_naming.h"
 
-#include "app/command_line_args.h"
 #include "app/command_line_feedback.h"
-#include "app/current_settings.h"
-#include "app/run_mode.h"
+#include "convert/conversion_feedback.h"
+#include "convert/conversion_settings.h"
 #include "platform/message_box.h"
 #include "settings/option_params.h"
 
@@ -32,11 +31,29 @@ using platform::MessageButtons;
 using platform::MessageIcon;
 using platform::MessageRequest;
 
-// Clears the path with the settings of the process-wide records; questions go through
-// the message function, which the tests script.
+// Who clears the path (the command line's feedback or a window's) and whether -r was given.
+bool s_commandLine = false;
+bool s_overwrite = false;
+
+// A window's side as the core sees it: questions go through the message function.
+class WindowFeedback : public ConversionFeedback {
+ public:
+  MessageAnswer Ask(const MessageRequest& r) override {
+    return platform::ShowMessage(nullptr, r.caption, r.text, r.buttons, r.icon);
+  }
+  void ReportFailure(const QString&, const QString&) override {}
+};
+
+// Clears the path with the options record; questions go through the message function,
+// which the tests script.
 bool Prepare(QString& pdfPath, const QString& workbookPath) {
-  CommandLineFeedback feedback;
-  return PrepareOutputPath(pdfPath, workbookPath, CurrentConversionSettings(), feedback);
+  ConversionSettings settings;
+  settings.options = g_optionParams;
+  settings.bOverwrite = s_overwrite;
+  CommandLineFeedback commandLine;
+  WindowFeedback window;
+  ConversionFeedback& feedback = s_commandLine ? static_cast<ConversionFeedback&>(commandLine) : window;
+  return PrepareOutputPath(pdfPath, workbookPath, settings, feedback);
 }
 
 TEST(MakeOutputPathTest, Table) {
@@ -64,8 +81,8 @@ class PrepareOutputPathTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(scratch_.isValid());
     g_optionParams = OptionParams();
-    g_bOverwrite = false;
-    g_bCommandLine = false;
+    s_overwrite = false;
+    s_commandLine = false;
     platform::SetMessageScript([this](const MessageRequest& request) {
       asked_.push_back(request);
       return answer_;
@@ -74,8 +91,8 @@ class PrepareOutputPathTest : public ::testing::Test {
   void TearDown() override {
     platform::SetMessageScript({});
     g_optionParams = OptionParams();
-    g_bOverwrite = false;
-    g_bCommandLine = false;
+    s_overwrite = false;
+    s_commandLine = false;
   }
   QString Scratch(const QString& name) const { return scratch_.filePath(name); }
   QString Existing(const QString& name) {
@@ -134,8 +151,8 @@ TEST_F(PrepareOutputPathTest, ExistingFileIsReplacedOnlyWhenAllowed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    g_bCommandLine = c.commandLine;
-    g_bOverwrite = c.overwrite;
+    s_commandLine = c.commandLine;
+    s_overwrite = c.overwrite;
     answer_ = c.answer;
     asked_.clear();
     QString pdf = Existing("Book1.pdf");
@@ -152,7 +169,7 @@ TEST_F(PrepareOutputPathTest, ExistingFileIsReplacedOnlyWhenAllowed) {
 }
 
 TEST_F(PrepareOutputPathTest, FolderOrMissingFolderIsRefusedSilently) {
-  g_bOverwrite = true;
+  s_overwrite = true;
   QDir(scratch_.path()).mkdir("Book1.pdf");
   for (const QString& path : {Scratch("Book1.pdf"), Scratch("missing/Book1.pdf")}) {
     QString pdf = path;
@@ -209,7 +226,7 @@ TEST_P(NotWritableTest, InUseMessageInWindowModeOnly) {
   std::optional<RunningProgram> program;  // must outlive the checks
   if (const char* skip = GetParam().make(path, program)) GTEST_SKIP() << skip;
   for (const bool commandLine : {false, true}) {
-    g_bCommandLine = commandLine;
+    s_commandLine = commandLine;
     asked_.clear();
     QString pdf = path;
     EXPECT_FALSE(Prepare(pdf, "/data/Book1.xls"));

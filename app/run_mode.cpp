@@ -1,3 +1,0 @@
-#include "app/run_mode.h"
-
-bool g_bCommandLine = false;

@@ -1,0 +1,151 @@
+#include "platform/byte_file_names.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+constexpr char16_t kKeptByteBase = 0xDC80;
+
+QString SystemReason() {
+  return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The length of the valid UTF-8 sequence at bytes[i], or 0.
+int SequenceLength(const QByteArray& bytes, qsizetype i) {
+  const auto byte = [&](qsizetype k) { return static_cast<unsigned char>(bytes[k]); };
+  const unsigned char lead = byte(i);
+  int length = 0;
+  char32_t value = 0;
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    value = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    value = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    value = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + length > bytes.size()) return 0;
+  for (int k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (byte(i + k) & 0x3F);
+  }
+  const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
+  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+  return overlong || surrogate || value > 0x10FFFF ? 0 : length;
+}
+
+bool IsKeptByte(QChar c) {
+  return c.unicode() >= kKeptByteBase && c.unicode() <= kKeptByteBase + 0x7F;
+}
+
+QString CopyBeside(int from, const QByteArray& target, QByteArray& partName) {
+  const qsizetype slash = target.lastIndexOf('/');
+  partName = (slash < 0 ? QByteArray() : target.left(slash + 1)) + ".gridscribe-XXXXXX.part";
+  const int to = mkostemps(partName.data(), 5, O_CLOEXEC);
+  if (to < 0)
+    return QStringLiteral("cannot write beside %1: %2")
+        .arg(ShownFileName(DecodeFileName(target)), SystemReason());
+  char buffer[65536];
+  ssize_t got = 0;
+  bool written = true;
+  while (written && (got = read(from, buffer, sizeof buffer)) > 0) written = write(to, buffer, got) == got;
+  const bool synced = written && got == 0 && fsync(to) == 0;
+  const QString reason = SystemReason();
+  const bool closed = close(to) == 0;
+  if (synced && closed) return {};
+  unlink(partName.constData());
+  return QStringLiteral("cannot write %1: %2").arg(ShownFileName(DecodeFileName(target)), reason);
+}
+
+}  // namespace
+
+QString DecodeFileName(const QByteArray& bytes) {
+  QString name;
+  qsizetype i = 0;
+  while (i < bytes.size()) {
+    const int length = SequenceLength(bytes, i);
+    if (length == 0) {
+      name += QChar(char16_t(kKeptByteBase + (static_cast<unsigned char>(bytes[i]) - 0x80)));
+      ++i;
+      continue;
+    }
+    name += QString::fromUtf8(bytes.constData() + i, length);
+    i += length;
+  }
+  return name;
+}
+
+QByteArray EncodeFileName(const QString& name) {
+  QByteArray bytes;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && !IsKeptByte(name[i])) continue;
+    bytes += QStringView(name).mid(start, i - start).toUtf8();
+    if (i < name.size()) bytes += static_cast<char>(name[i].unicode() - kKeptByteBase + 0x80);
+    start = i + 1;
+  }
+  return bytes;
+}
+
+bool QtCanName(const QString& name) {
+  for (const QChar c : name) {
+    if (IsKeptByte(c)) return false;
+  }
+  return true;
+}
+
+QString ShownFileName(const QString& name) {
+  QString shown;
+  for (const QChar c : name) {
+    if (IsKeptByte(c))
+      shown += QStringLiteral("\\x%1").arg(c.unicode() - kKeptByteBase + 0x80, 2, 16, QLatin1Char('0'));
+    else
+      shown += c;
+  }
+  return shown;
+}
+
+QString LinkUnder(const QString& alias, const QString& target) {
+  if (symlink(EncodeFileName(target).constData(), QFile::encodeName(alias).constData()) == 0) return {};
+  return QStringLiteral("cannot make a link to %1: %2").arg(ShownFileName(target), SystemReason());
+}
+
+QString PublishFile(const QString& source, const QString& target, bool replace) {
+  const QByteArray from = QFile::encodeName(source);
+  const QByteArray to = EncodeFileName(target);
+  struct stat info {};
+  if (!replace && lstat(to.constData(), &info) == 0) {
+    unlink(from.constData());
+    return QStringLiteral("%1 exists; use -r to replace it").arg(ShownFileName(target));
+  }
+  if (rename(from.constData(), to.constData()) == 0) return {};
+  if (errno != EXDEV) {
+    QString reason = QStringLiteral("cannot write %1: %2").arg(ShownFileName(target), SystemReason());
+    unlink(from.constData());
+    return reason;
+  }
+  const int in = open(from.constData(), O_RDONLY | O_CLOEXEC);
+  QByteArray part;
+  QString reason = in < 0 ? SystemReason() : CopyBeside(in, to, part);
+  if (in >= 0) close(in);
+  unlink(from.constData());
+  if (reason.isEmpty() && rename(part.constData(), to.constData()) != 0) {
+    reason = QStringLiteral("cannot write %1: %2").arg(ShownFileName(target), SystemReason());
+    unlink(part.constData());
+  }
+  return reason;
+}
+
+}  // namespace platform
