@@ -1,7 +1,7 @@
 #include "app/command_line_request.h"
 #include "app/command_line_run.h"
 #include "app/exit_codes.h"
-#include "app/window_main.h"
+#include "app/ui/window_main.h"
 #include "batch/toolbar_list_dlg.h"
 #include "platform/byte_file_names.h"
 

@@ -1,6 +1,6 @@
 #include "batch/choose_folder.h"
 
-#include "batch/folder_dialog.h"
+#include "ui/folder_dialog.h"
 
 bool ChooseFolder(QWidget* parent, QString& folder) {
   CFolderDialog dialog(parent);

@@ -1,7 +1,7 @@
 #include "batch/linked_windows.h"
 
-#include "support/about_dlg.h"
-#include "support/help_window.h"
+#include "support/ui/about_dlg.h"
+#include "support/ui/help_window.h"
 
 void ShowAboutBox(QWidget* owner) {
   CAboutDlg dialog(owner);

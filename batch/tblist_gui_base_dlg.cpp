@@ -1,6 +1,5 @@
 #include "batch/tblist_gui_base_dlg.h"
 
-#include "app/paths.h"
 #include "batch/choose_folder.h"
 #include "batch/choose_workbooks.h"
 #include "batch/linked_windows.h"
@@ -10,11 +9,12 @@
 #include "batch/window_channel.h"
 #include "batch/window_memory.h"
 #include "batch/workbook_files.h"
-#include "platform/dialog_units.h"
-#include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/stop_signals.h"
-#include "support/program_icon.h"
-#include "support/web_links.h"
+#include "support/ui/program_icon.h"
+#include "support/ui/web_links.h"
+#include "ui/dialog_units.h"
+#include "ui/message_box.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,7 +79,7 @@ QLabel* NewPane(QWidget* parent, int id) {
 }
 
 void Inform(QWidget* owner, const QString& text) {
-  platform::ShowMessage(owner, kCaption, text, platform::MessageButtons::Ok, platform::MessageIcon::None);
+  ui::ShowMessage(owner, kCaption, text, platform::MessageButtons::Ok, platform::MessageIcon::None);
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ CTBListGuiBaseDlg::CTBListGuiBaseDlg(QWidget* parent) : QDialog(parent) {
   // first size is the classic one, later starts take the size it was left at.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
-  resize(platform::DialogUnitsToPixels(QFontMetrics(font()), 0, 0, 414, 262).size());
+  resize(ui::DialogUnitsToPixels(QFontMetrics(font()), 0, 0, 414, 262).size());
   setWindowIcon(ProgramIcon());
   setAcceptDrops(true);
 
@@ -476,9 +476,9 @@ void CTBListGuiBaseDlg::ShowContextMenu(const QPoint& place) {
 }
 
 bool CTBListGuiBaseDlg::ConfirmExit() {
-  return platform::ShowMessage(this, kCaption, QStringLiteral("Do you want to exit?"),
-                               platform::MessageButtons::YesNo,
-                               platform::MessageIcon::None) != platform::MessageAnswer::No;
+  return ui::ShowMessage(this, kCaption, QStringLiteral("Do you want to exit?"),
+                         platform::MessageButtons::YesNo,
+                         platform::MessageIcon::None) != platform::MessageAnswer::No;
 }
 
 void CTBListGuiBaseDlg::OnExit() {
@@ -507,10 +507,10 @@ void CTBListGuiBaseDlg::closeEvent(QCloseEvent* event) {
 }
 
 bool CTBListGuiBaseDlg::ConfirmStopAndExit() {
-  return platform::ShowMessage(this, kCaption,
-                               QStringLiteral("A conversion is running. Do you want to stop it and exit?"),
-                               platform::MessageButtons::YesNo,
-                               platform::MessageIcon::Question) == platform::MessageAnswer::Yes;
+  return ui::ShowMessage(this, kCaption,
+                         QStringLiteral("A conversion is running. Do you want to stop it and exit?"),
+                         platform::MessageButtons::YesNo,
+                         platform::MessageIcon::Question) == platform::MessageAnswer::Yes;
 }
 
 bool CTBListGuiBaseDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -2,9 +2,9 @@
 
 #include "batch/up_dialog.h"
 #include "batch/window_feedback.h"
-#include "settings/option_dlg.h"
 #include "settings/option_params.h"
 #include "settings/options_store.h"
+#include "settings/ui/option_dlg.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "batch/up_dialog.h"
 
-#include "platform/dialog_units.h"
+#include "ui/dialog_units.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,28 +25,28 @@ class CUPDialog::ProgressWindow : public QDialog {
     const QFontMetrics font(this->font());
     // One line more than the status line alone: what the current workbook is doing (the
     // pages distilled of its total).
-    setFixedSize(platform::DialogUnitsToPixels(font, 0, 0, 286, 85).size());
+    setFixedSize(ui::DialogUnitsToPixels(font, 0, 0, 286, 85).size());
 
     progress = new QProgressBar(this);
     progress->setObjectName(QStringLiteral("1014"));
     progress->setRange(0, 100);
     progress->setTextVisible(false);
-    progress->setGeometry(platform::DialogUnitsToPixels(font, 0, 40, 285, 15));
+    progress->setGeometry(ui::DialogUnitsToPixels(font, 0, 40, 285, 15));
 
     status = new QLabel(QStringLiteral("Static"), this);
     status->setObjectName(QStringLiteral("1015"));
     status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    status->setGeometry(platform::DialogUnitsToPixels(font, 15, 7, 255, 11));
+    status->setGeometry(ui::DialogUnitsToPixels(font, 15, 7, 255, 11));
 
     detail = new QLabel(this);
     detail->setObjectName(QStringLiteral("1016"));
     detail->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    detail->setGeometry(platform::DialogUnitsToPixels(font, 15, 21, 255, 11));
+    detail->setGeometry(ui::DialogUnitsToPixels(font, 15, 21, 255, 11));
 
     cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("2"));
     cancel->setAutoDefault(false);
-    cancel->setGeometry(platform::DialogUnitsToPixels(font, 117, 62, 50, 14));
+    cancel->setGeometry(ui::DialogUnitsToPixels(font, 117, 62, 50, 14));
     connect(cancel, &QPushButton::clicked, &m_owner, &CUPDialog::Terminate);
   }
 

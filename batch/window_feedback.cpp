@@ -1,7 +1,7 @@
 #include "batch/window_feedback.h"
 
-#include "platform/message_box.h"
-#include "support/web_links.h"
+#include "support/ui/web_links.h"
+#include "ui/message_box.h"
 
 #include <QMetaObject>
 #include <QThread>
@@ -62,7 +62,7 @@ platform::MessageAnswer CWindowFeedback::AskOnGuiThread(const platform::MessageR
   // The core names some messages after the program file; a window shows the product's name.
   const QString caption =
       request.caption == QStringLiteral("gridscribe") ? QStringLiteral("Gridscribe Pro") : request.caption;
-  return platform::ShowMessage(m_owner.data(), caption, request.text, request.buttons, request.icon);
+  return ui::ShowMessage(m_owner.data(), caption, request.text, request.buttons, request.icon);
 }
 
 platform::MessageAnswer CWindowFeedback::Ask(const platform::MessageRequest& request) {

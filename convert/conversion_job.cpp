@@ -1,6 +1,5 @@
 #include "convert/conversion_job.h"
 
-#include "app/paths.h"
 #include "convert/conversion_feedback.h"
 #include "convert/conversion_settings.h"
 #include "convert/engine_run.h"
@@ -15,7 +14,8 @@
 #include "engine/distiller.h"
 #include "engine/engine_api.h"
 #include "engine/security_args.h"
-#include "platform/office/office_application.h"
+#include "office/office_application.h"
+#include "platform/paths.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -111,7 +111,7 @@ QString RangeJobPath(const QString& jobPath, int index) {
 
 // Prints the pages from first to last in ranges, each into a job of its own that the
 // distiller takes at once.
-void PrintInRanges(platform::OfficeWorkbook& workbook, int first, int last, const QString& jobPath,
+void PrintInRanges(office::OfficeWorkbook& workbook, int first, int last, const QString& jobPath,
                    RangeDistiller& ranges) {
   for (int from = first, index = 0; from <= last; from += kPagesPerRange, ++index) {
     const QString job = RangeJobPath(jobPath, index);
@@ -121,13 +121,13 @@ void PrintInRanges(platform::OfficeWorkbook& workbook, int first, int last, cons
       workbook.PrintOut(QString::fromUtf16(kVirtualPrinterName), job,
                         PageRangeText(from, std::min(last, from + kPagesPerRange - 1)));
       ready = WaitForFileReady(job, kPrintFileWait);
-    } catch (const platform::OfficeError&) {
+    } catch (const office::OfficeError&) {
       QFile::remove(job);  // half printed when the office was stopped or died
       throw;
     }
     if (!ready) {
       QFile::remove(job);
-      throw platform::OfficeError(QStringLiteral("print"), kPrintedNothing);
+      throw office::OfficeError(QStringLiteral("print"), kPrintedNothing);
     }
     ranges.Add(job);
   }
@@ -143,7 +143,7 @@ void CloseWorkbook(ExcelAutomation& excel) {
 void QuitAfterPrinting(ExcelAutomation& excel) {
   try {
     if (excel.m_workbook) CloseWorkbook(excel);
-  } catch (const platform::OfficeError&) {
+  } catch (const office::OfficeError&) {
     // The office is ended below all the same.
   }
   QuitExcel(excel);
@@ -242,7 +242,7 @@ QString ConversionJob::PrintWorkbook() {
                                    PageRangeText(m_settings.nFirstPage, m_settings.nLastPage));
     }
     if (!m_settings.bQuitExcelAfterPrint) CloseWorkbook(m_excel);
-  } catch (const platform::OfficeError& error) {
+  } catch (const office::OfficeError& error) {
     return error.message();
   }
   return {};

@@ -1,6 +1,6 @@
 #include "convert/download_page.h"
 
-#include "app/paths.h"
+#include "platform/paths.h"
 
 #include <QSettings>
 #include <QUrl>

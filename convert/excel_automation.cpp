@@ -1,6 +1,6 @@
 #include "convert/excel_automation.h"
 
-#include "platform/office/office_application.h"
+#include "office/office_application.h"
 
 // Defined here, where the office types are complete.
 ExcelAutomation::ExcelAutomation() = default;

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-namespace platform {
+namespace office {
 class OfficeApplication;
 class OfficeWorkbooks;
 class OfficeWorkbook;
-}  // namespace platform
+}  // namespace office
 
 // The spreadsheet application as conversions drive it: the application, its document
 // loader and the workbook being converted. The main window owns one; the command line and
@@ -28,7 +28,7 @@ struct ExcelAutomation {
   platform::FileLock m_slotLock;
   DistilPrograms m_engines;
   // Declared so that destruction releases the workbook first.
-  std::unique_ptr<platform::OfficeApplication> m_excelApp;
-  std::unique_ptr<platform::OfficeWorkbooks> m_workbooks;
-  std::unique_ptr<platform::OfficeWorkbook> m_workbook;
+  std::unique_ptr<office::OfficeApplication> m_excelApp;
+  std::unique_ptr<office::OfficeWorkbooks> m_workbooks;
+  std::unique_ptr<office::OfficeWorkbook> m_workbook;
 };

@@ -9,7 +9,7 @@
 #include "convert/serialized_feedback.h"
 #include "convert/workbook_conversion.h"
 #include "convert/workbook_tree.h"
-#include "platform/office/office_application.h"
+#include "office/office_application.h"
 #include "platform/usable_cores.h"
 #include "support/log_file.h"
 
@@ -141,7 +141,7 @@ FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString
   if (workbooks.isEmpty() || !CheckConversionTools(feedback))
     return FolderRun{0, int(workbooks.size()) + missed, 0};
   // Readying the office's runtime sets an environment variable: done before any worker runs.
-  platform::OfficeApplication::PrepareRuntime();
+  office::OfficeApplication::PrepareRuntime();
   SerializedFeedback shared(feedback);
   FolderQueue queue(workbooks, inputFolder, outputFolder, settings, shared, log);
   // The first office's slot first, so that a lone run keeps to the first profiles; then as

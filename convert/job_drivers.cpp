@@ -7,7 +7,7 @@
 #include "convert/office_slot.h"
 #include "convert/workbook_conversion.h"
 #include "engine/engine_location.h"
-#include "platform/office/office_application.h"
+#include "office/office_application.h"
 #include "platform/printers.h"
 #include "support/log_file.h"
 
@@ -61,12 +61,12 @@ bool StartOffice(ExcelAutomation& excel, const ConversionSettings& /*settings*/,
     return false;
   }
   try {
-    platform::OfficeLimits limits;
+    office::OfficeLimits limits;
     limits.stop = feedback.StopFlag();
     excel.m_excelApp =
-        platform::OfficeApplication::Create(limits, excel.m_slot, [&excel] { excel.m_engines.StartAhead(); });
+        office::OfficeApplication::Create(limits, excel.m_slot, [&excel] { excel.m_engines.StartAhead(); });
     excel.m_workbooks = excel.m_excelApp->Workbooks();
-  } catch (const platform::OfficeError& error) {
+  } catch (const office::OfficeError& error) {
     QuitExcel(excel);
     feedback.ReportStartFailure(error.typeName(), error.message());
     return false;

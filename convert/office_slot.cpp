@@ -1,7 +1,7 @@
 #include "convert/office_slot.h"
 
-#include "app/paths.h"
 #include "convert/excel_automation.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -20,11 +20,11 @@ QString OutputFinishing::Problem() const {
   return {};
 }
 
-void OutputFinishing::LayOut(platform::OfficeWorkbook& workbook) const {
+void OutputFinishing::LayOut(office::OfficeWorkbook& workbook) const {
   if (m_options.bFitToWidth) workbook.FitSheetsToPageWidth();
 }
 
-void OutputFinishing::ReadSheets(const platform::OfficeWorkbook& workbook, int firstPage, int lastPage) {
+void OutputFinishing::ReadSheets(const office::OfficeWorkbook& workbook, int firstPage, int lastPage) {
   if (m_options.bSheetBookmarks) m_bookmarks = SheetBookmarks(workbook.PrintedSheets(), firstPage, lastPage);
 }
 
@@ -36,10 +36,10 @@ bool OutputFinishing::Finish(const QString& pdfPath, QString& reason) const {
   return FinishPdf(pdfPath, m_bookmarks, m_options, reason);
 }
 
-std::vector<PdfBookmark> SheetBookmarks(const std::vector<platform::OfficeWorkbook::PrintedSheet>& sheets,
+std::vector<PdfBookmark> SheetBookmarks(const std::vector<office::OfficeWorkbook::PrintedSheet>& sheets,
                                         int firstPage, int lastPage) {
   std::vector<PdfBookmark> bookmarks;
-  for (const platform::OfficeWorkbook::PrintedSheet& sheet : sheets) {
+  for (const office::OfficeWorkbook::PrintedSheet& sheet : sheets) {
     const int from = std::max(sheet.firstPage, firstPage);
     const int to = std::min(sheet.firstPage + sheet.pages - 1, lastPage);
     if (from <= to) bookmarks.push_back({sheet.name, from - firstPage + 1});

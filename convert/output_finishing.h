@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/pdf_finishing.h"
-#include "platform/office/office_application.h"
+#include "office/office_application.h"
 
 #include <QString>
 
@@ -22,9 +22,9 @@ class OutputFinishing {
   // Why the options cannot make a PDF at all, or "".
   QString Problem() const;
   // On the loaded workbook, before its pages are counted: the sheets fitted to the page width.
-  void LayOut(platform::OfficeWorkbook& workbook) const;
+  void LayOut(office::OfficeWorkbook& workbook) const;
   // Before the pages first..last of the whole workbook print: the sheets they show.
-  void ReadSheets(const platform::OfficeWorkbook& workbook, int firstPage, int lastPage);
+  void ReadSheets(const office::OfficeWorkbook& workbook, int firstPage, int lastPage);
   // On the distilled PDF: false, with the reason, when it must not be committed.
   bool Finish(const QString& pdfPath, QString& reason) const;
 
@@ -36,5 +36,5 @@ class OutputFinishing {
 
 // A bookmark for each sheet that prints on the pages first..last of the whole workbook,
 // titled with its name and showing its first page among them, numbered as in the PDF.
-std::vector<PdfBookmark> SheetBookmarks(const std::vector<platform::OfficeWorkbook::PrintedSheet>& sheets,
+std::vector<PdfBookmark> SheetBookmarks(const std::vector<office::OfficeWorkbook::PrintedSheet>& sheets,
                                         int firstPage, int lastPage);

@@ -1,8 +1,8 @@
 #include "convert/output_naming.h"
 
-#include "app/paths.h"
 #include "convert/conversion_feedback.h"
 #include "convert/conversion_settings.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -25,7 +25,7 @@ bool NamesDataImport(const QString& name) {
 
 }  // namespace
 
-bool IsWorkbookFilter(const platform::OfficeFilter& filter) {
+bool IsWorkbookFilter(const office::OfficeFilter& filter) {
   if (filter.documentService != kSpreadsheetDocument) return false;
   return !NamesDataImport(filter.type) && !NamesDataImport(filter.name);
 }

@@ -6,16 +6,16 @@
 class ConversionFeedback;
 struct ConversionSettings;
 
-namespace platform {
+namespace office {
 class OfficeWorkbook;
 class OfficeWorkbooks;
-}  // namespace platform
+}  // namespace office
 
 // Opens a workbook with the run's open password (none when the run has none). A workbook
 // that needs another password is offered to the user (the window asks; the command line
-// cannot), until a password opens it or the user gives up. Throws platform::OfficeError:
+// cannot), until a password opens it or the user gives up. Throws office::OfficeError:
 // "password" when it stays closed.
-std::unique_ptr<platform::OfficeWorkbook> OpenWorkbook(platform::OfficeWorkbooks& workbooks,
-                                                       const QString& workbookPath,
-                                                       const ConversionSettings& settings,
-                                                       ConversionFeedback& feedback);
+std::unique_ptr<office::OfficeWorkbook> OpenWorkbook(office::OfficeWorkbooks& workbooks,
+                                                     const QString& workbookPath,
+                                                     const ConversionSettings& settings,
+                                                     ConversionFeedback& feedback);

@@ -1,7 +1,7 @@
 #include "convert/workbook_tree.h"
 
-#include "app/paths.h"
 #include "platform/byte_file_names.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,5 @@
 #include "engine/distiller.h"
 
-#include "app/paths.h"
 #include "engine/distiller_args.h"
 #include "engine/engine_api.h"
 #include "engine/image_args.h"
@@ -8,6 +7,7 @@
 #include "engine/pdfa_args.h"
 #include "engine/security_args.h"
 #include "platform/durable_file.h"
+#include "platform/paths.h"
 #include "settings/option_params.h"
 
 #include <ghostscript/gserrors.h>

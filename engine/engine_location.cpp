@@ -1,7 +1,7 @@
 #include "engine/engine_location.h"
 
-#include "app/paths.h"
 #include "engine/ini_file.h"
+#include "platform/paths.h"
 #include "platform/settings_store.h"
 
 #include <QFileInfo>

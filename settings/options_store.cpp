@@ -1,6 +1,6 @@
 #include "settings/options_store.h"
 
-#include "app/paths.h"
+#include "platform/paths.h"
 #include "platform/secret_store.h"
 #include "platform/settings_store.h"
 #include "settings/option_fields.h"

@@ -1,6 +1,6 @@
 #include "support/log_file.h"
 
-#include "app/paths.h"
+#include "platform/paths.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "app/paths.h"
+#include "platform/paths.h"
 #include "process_env.h"
 
 #include <QDir>

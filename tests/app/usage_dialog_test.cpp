@@ -1,5 +1,5 @@
 // The "Command line usage" dialog on the offscreen platform, with real widgets.
-#include "app/command_usage.h"
+#include "app/ui/command_usage.h"
 #include "app/usage_text.h"
 
 #include <QApplication>

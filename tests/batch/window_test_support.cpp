@@ -1,6 +1,6 @@
 #include "window_test_support.h"
 
-#include "platform/message_box.h"
+#include "ui/message_box.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,7 +34,7 @@ void WhenModalShows(std::function<void(QWidget*)> step) {
 }
 
 MessageRecorder::MessageRecorder(platform::MessageAnswer answer) {
-  platform::SetMessageScript([this, answer](const platform::MessageRequest& request) {
+  ui::SetMessageScript([this, answer](const platform::MessageRequest& request) {
     texts << request.text;
     requests << request;
     return answer;
@@ -42,7 +42,7 @@ MessageRecorder::MessageRecorder(platform::MessageAnswer answer) {
 }
 
 MessageRecorder::~MessageRecorder() {
-  platform::SetMessageScript({});
+  ui::SetMessageScript({});
 }
 
 void WriteFile(const QString& path, qint64 size) {

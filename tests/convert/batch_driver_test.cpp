@@ -3,10 +3,10 @@
 #include "batch/progress_work_data.h"
 #include "batch/toolbar_list_dlg.h"
 #include "batch/window_feedback.h"
-#include "platform/message_box.h"
-#include "platform/office/office_application.h"
+#include "office/office_application.h"
 #include "process_env.h"
 #include "settings/options_store.h"
+#include "ui/message_box.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -73,7 +73,7 @@ class BatchDriver : public testing::Test {
     m_dialog = std::make_unique<CToolbarListDlg>();
     m_dialog->OnInitDialog();
   }
-  void TearDown() override { platform::SetMessageScript({}); }
+  void TearDown() override { ui::SetMessageScript({}); }
 
   // Runs the driver on a worker thread while this thread handles the sent messages.
   bool RunOnWorker(ProgressWorkData& work) {
@@ -148,7 +148,7 @@ TEST_F(BatchDriver, DeclinedReplaceKeepsStatusAndWritesNoLogLine) {
   existing.write("keep me");
   existing.close();
   QStringList questions;
-  platform::SetMessageScript([&](const platform::MessageRequest& request) {
+  ui::SetMessageScript([&](const platform::MessageRequest& request) {
     questions << request.text;
     return platform::MessageAnswer::No;
   });
@@ -201,7 +201,7 @@ TEST_F(BatchDriver, OfficeThatDiedIsReplacedBeforeTheNextEntry) {
   bool diedInTime = false;
   // The replace question of the first entry comes while the worker waits for the answer,
   // before anything is printed: the office is killed then, and the answer is Yes.
-  platform::SetMessageScript([&](const platform::MessageRequest&) {
+  ui::SetMessageScript([&](const platform::MessageRequest&) {
     killedGroup = m_dialog->Excel().m_excelApp->ProcessGroupId();
     ::kill(-static_cast<pid_t>(killedGroup), SIGKILL);
     QDeadlineTimer deadline(10000);

@@ -303,7 +303,7 @@ TEST_F(OutputFinishingConversion, PdfAWithSecurityIsRefused) {
 }
 
 TEST(SheetBookmarks, EachPrintedSheetAtItsFirstPageInTheRange) {
-  using Sheet = platform::OfficeWorkbook::PrintedSheet;
+  using Sheet = office::OfficeWorkbook::PrintedSheet;
   const std::vector<Sheet> sheets{
       {QStringLiteral("A"), 1, 1}, {QStringLiteral("B"), 2, 3}, {QStringLiteral("C"), 5, 1}};
   const auto titles = [&](int first, int last) {

@@ -3,8 +3,8 @@
 #include "app/command_line_feedback.h"
 #include "convert/conversion_feedback.h"
 #include "convert/conversion_settings.h"
-#include "platform/message_box.h"
 #include "settings/option_params.h"
+#include "ui/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ bool s_overwrite = false;
 class WindowFeedback : public ConversionFeedback {
  public:
   MessageAnswer Ask(const MessageRequest& r) override {
-    return platform::ShowMessage(nullptr, r.caption, r.text, r.buttons, r.icon);
+    return ui::ShowMessage(nullptr, r.caption, r.text, r.buttons, r.icon);
   }
   void ReportFailure(const QString&, const QString&) override {}
 };
@@ -83,13 +83,13 @@ class PrepareOutputPathTest : public ::testing::Test {
     g_optionParams = OptionParams();
     s_overwrite = false;
     s_commandLine = false;
-    platform::SetMessageScript([this](const MessageRequest& request) {
+    ui::SetMessageScript([this](const MessageRequest& request) {
       asked_.push_back(request);
       return answer_;
     });
   }
   void TearDown() override {
-    platform::SetMessageScript({});
+    ui::SetMessageScript({});
     g_optionParams = OptionParams();
     s_overwrite = false;
     s_commandLine = false;

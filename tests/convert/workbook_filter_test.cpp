@@ -43,8 +43,8 @@ TEST(WorkbookFilter, SpreadsheetFiltersCountUnlessTheyOnlyImportData) {
       {"Made Up", "", "", false},
   };
   for (const auto& c : cases) {
-    const platform::OfficeFilter filter{QString::fromLatin1(c.name), QString::fromLatin1(c.type),
-                                        QString::fromLatin1(c.service)};
+    const office::OfficeFilter filter{QString::fromLatin1(c.name), QString::fromLatin1(c.type),
+                                      QString::fromLatin1(c.service)};
     EXPECT_EQ(IsWorkbookFilter(filter), c.workbook) << c.name;
   }
 }

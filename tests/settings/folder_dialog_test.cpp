@@ -1,5 +1,5 @@
 // The folder browser on real widgets: its status line and what can be chosen.
-#include "batch/folder_dialog.h"
+#include "ui/folder_dialog.h"
 
 #include "tests/settings/option_dialog_helpers.h"
 #include "tests/settings/qstring_printer.h"

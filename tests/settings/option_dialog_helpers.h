@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/message_box.h"
-#include "settings/option_dlg.h"
 #include "settings/option_fields.h"
 #include "settings/option_params.h"
+#include "settings/ui/option_dlg.h"
+#include "ui/message_box.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -74,12 +74,12 @@ inline QStringList DifferingFields(const OptionParams& a, const OptionParams& b)
 class MessageRecorder {
  public:
   explicit MessageRecorder(platform::MessageAnswer answer = platform::MessageAnswer::Yes) : m_answer(answer) {
-    platform::SetMessageScript([this](const platform::MessageRequest& request) {
+    ui::SetMessageScript([this](const platform::MessageRequest& request) {
       requests.push_back(request);
       return m_answer;
     });
   }
-  ~MessageRecorder() { platform::SetMessageScript({}); }
+  ~MessageRecorder() { ui::SetMessageScript({}); }
   void Answer(platform::MessageAnswer answer) { m_answer = answer; }
 
   std::vector<platform::MessageRequest> requests;

@@ -1,5 +1,5 @@
 // The options dialog and its six pages, driven like a user on real widgets.
-#include "settings/option_dlg.h"
+#include "settings/ui/option_dlg.h"
 
 #include "settings/options_store.h"
 #include "tests/settings/option_dialog_helpers.h"

@@ -1,4 +1,4 @@
-#include "support/web_links.h"
+#include "support/ui/web_links.h"
 
 #include <gtest/gtest.h>
 

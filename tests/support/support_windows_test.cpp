@@ -1,9 +1,9 @@
-#include "platform/message_box.h"
-#include "support/about_dlg.h"
-#include "support/help_window.h"
-#include "support/side_banner_wnd.h"
-#include "support/web_links.h"
-#include "support/xhyperlink.h"
+#include "support/ui/about_dlg.h"
+#include "support/ui/help_window.h"
+#include "support/ui/side_banner_wnd.h"
+#include "support/ui/web_links.h"
+#include "support/ui/xhyperlink.h"
+#include "ui/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -299,12 +299,12 @@ TEST(HelpWindowTest, PagesLinksAndHistoryWithoutABrowser) {
   EXPECT_TRUE(forward->isEnabled());
 
   std::vector<platform::MessageRequest> shown;
-  platform::SetMessageScript([&](const platform::MessageRequest& request) {
+  ui::SetMessageScript([&](const platform::MessageRequest& request) {
     shown.push_back(request);
     return platform::MessageAnswer::Ok;
   });
   emit browser->anchorClicked(QUrl(QStringLiteral("https://a.test/help")));
-  platform::SetMessageScript({});
+  ui::SetMessageScript({});
   EXPECT_TRUE(browser->source().path().endsWith(QStringLiteral("/help/overview.html")));  // stays
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].text.contains(QStringLiteral("\"https://a.test/help\"")))
@@ -314,12 +314,12 @@ TEST(HelpWindowTest, PagesLinksAndHistoryWithoutABrowser) {
 // Asking for help twice gives one window; help that is not installed is said, not ignored.
 TEST(HelpWindowTest, OneWindowAndMissingPagesAreSaid) {
   std::vector<platform::MessageRequest> shown;
-  platform::SetMessageScript([&](const platform::MessageRequest& request) {
+  ui::SetMessageScript([&](const platform::MessageRequest& request) {
     shown.push_back(request);
     return platform::MessageAnswer::Ok;
   });
   EXPECT_EQ(CHelpWindow::Show(nullptr), nullptr);  // no pages beside the test program
-  platform::SetMessageScript({});
+  ui::SetMessageScript({});
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].caption, QStringLiteral("Gridscribe Pro"));
   EXPECT_EQ(shown[0].text, QStringLiteral("The help pages are not installed:\n") + HelpOverviewPath());

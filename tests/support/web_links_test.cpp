@@ -1,7 +1,7 @@
-#include "support/browser_command.h"
-#include "support/web_links.h"
+#include "support/ui/browser_command.h"
+#include "support/ui/web_links.h"
 
-#include "platform/message_box.h"
+#include "ui/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,7 @@ class WebLinksTest : public ::testing::Test {
       else
         qputenv(name.constData(), value);
     }
-    platform::SetMessageScript({});
+    ui::SetMessageScript({});
   }
 
   QString Path(const QString& name) const { return root_.filePath(name); }
@@ -138,7 +138,7 @@ TEST_F(WebLinksTest, LinkTargetWithoutAnyHandlerFails) {
 TEST_F(WebLinksTest, UrlStartsTheBrowserWithTheAddressAlone) {
   RegisterBrowser("x-scheme-handler/http", "--private %u");
   int messages = 0;
-  platform::SetMessageScript([&](const platform::MessageRequest&) {
+  ui::SetMessageScript([&](const platform::MessageRequest&) {
     ++messages;
     return platform::MessageAnswer::Ok;
   });
@@ -149,7 +149,7 @@ TEST_F(WebLinksTest, UrlStartsTheBrowserWithTheAddressAlone) {
 
 TEST_F(WebLinksTest, UrlWithoutBrowserAsksToTypeTheAddress) {
   std::vector<platform::MessageRequest> shown;
-  platform::SetMessageScript([&](const platform::MessageRequest& request) {
+  ui::SetMessageScript([&](const platform::MessageRequest& request) {
     shown.push_back(request);
     return platform::MessageAnswer::Ok;
   });

@@ -1,0 +1,253 @@
+#include "office/office_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace office {
+
+namespace {
+
+constexpr std::chrono::milliseconds kTermGrace{3000};
+constexpr std::chrono::milliseconds kKillWait{10000};
+constexpr std::chrono::milliseconds kGroupWait{3000};
+constexpr std::chrono::milliseconds kPollStep{5};
+// How often an armed watchdog looks at the stop flag, and at a file that shows progress.
+constexpr std::chrono::milliseconds kStopPoll{50};
+constexpr std::chrono::milliseconds kProgressPoll{1000};
+
+std::vector<char*> CStrings(const std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  pointers.reserve(strings.size() + 1);
+  for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Runs in the forked child: only async-signal-safe calls until exec.
+[[noreturn]] void ExecChild(pid_t parent, char* const* argv, char* const* envp) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);
+  setsid();
+  const int devNull = open("/dev/null", O_RDWR);
+  if (devNull >= 0) {
+    dup2(devNull, 0);
+    dup2(devNull, 1);
+    dup2(devNull, 2);
+  }
+  close_range(3, ~0U, 0);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  struct sigaction byDefault = {};
+  byDefault.sa_handler = SIG_DFL;
+  for (int sig : {SIGPIPE, SIGCHLD, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2})
+    sigaction(sig, &byDefault, nullptr);
+  execve(argv[0], argv, envp);
+  _exit(127);
+}
+
+}  // namespace
+
+OfficeProcess::OfficeProcess() {
+  // Orphans of the office come to us rather than to init, so that ending the office can
+  // reap them at once (see WaitForGroupToVanish).
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  watcher_ = std::thread([this] { Watch(); });
+}
+
+OfficeProcess::~OfficeProcess() {
+  End(std::chrono::milliseconds(0));
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  watcher_.join();
+}
+
+bool OfficeProcess::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  End(std::chrono::milliseconds(0));
+  std::unique_lock lock(mutex_);
+  spawnArgv_ = &argv;
+  spawnEnv_ = &env;
+  spawned_.reset();
+  wake_.notify_all();
+  wake_.wait(lock, [this] { return spawned_.has_value(); });
+  spawnArgv_ = spawnEnv_ = nullptr;
+  pid_ = spawned_.value() > 0 ? spawned_.value() : 0;
+  return pid_ > 0;
+}
+
+// The watchdog's thread: starts the process when asked (the child dies with this thread)
+// and kills the group when an armed deadline passes.
+void OfficeProcess::Watch() {
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    if (spawnArgv_ && !spawned_) {
+      spawned_ = Spawn();
+      wake_.notify_all();
+      continue;
+    }
+    if (deadline_) NoteProgress();
+    const bool stopRequested = deadline_ && stop_ && stop_->load();
+    if (deadline_ && (stopRequested || Clock::now() >= *deadline_)) {
+      if (pid_ > 0) kill(-pid_, SIGKILL);
+      expired_ = true;
+      stopped_ = stopRequested;
+      deadline_.reset();
+      continue;
+    }
+    if (!deadline_) {
+      wake_.wait(lock);
+      continue;
+    }
+    auto until = *deadline_;
+    if (stop_) until = std::min(until, Clock::now() + kStopPoll);
+    if (!progressPath_.empty()) until = std::min(until, Clock::now() + kProgressPoll);
+    wake_.wait_until(lock, until);
+  }
+}
+
+pid_t OfficeProcess::Spawn() {
+  std::vector<char*> argv = CStrings(*spawnArgv_);
+  std::vector<char*> envp = CStrings(*spawnEnv_);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) ExecChild(parent, argv.data(), envp.data());
+  return pid;
+}
+
+bool OfficeProcess::HasExited(int* exitCode) const {
+  if (pid_ <= 0) return true;
+  siginfo_t info = {};
+  if (waitid(P_PID, pid_, &info, WEXITED | WNOHANG | WNOWAIT) != 0) return true;
+  if (info.si_pid == 0) return false;
+  if (exitCode) *exitCode = info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
+  return true;
+}
+
+void OfficeProcess::Arm(std::chrono::milliseconds limit) {
+  {
+    std::lock_guard lock(mutex_);
+    deadline_ = Clock::now() + limit;
+    expired_ = false;
+    stopped_ = false;
+  }
+  wake_.notify_all();
+}
+
+bool OfficeProcess::Disarm() {
+  std::lock_guard lock(mutex_);
+  deadline_.reset();
+  const bool expired = expired_;
+  expired_ = false;
+  return expired;
+}
+
+void OfficeProcess::WatchProgress(const std::string& path, std::chrono::milliseconds idle) {
+  {
+    std::lock_guard lock(mutex_);
+    progressPath_ = path;
+    progressIdle_ = idle;
+    progressSize_ = -1;
+  }
+  wake_.notify_all();
+}
+
+void OfficeProcess::NoteProgress() {
+  if (progressPath_.empty()) return;
+  struct stat info {};
+  const long long size = stat(progressPath_.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+  if (size == progressSize_) return;
+  progressSize_ = size;
+  if (size > 0) deadline_ = std::max(*deadline_, Clock::now() + progressIdle_);
+}
+
+void OfficeProcess::SetStopFlag(const std::atomic<bool>* stop) {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = stop;
+  }
+  wake_.notify_all();
+}
+
+bool OfficeProcess::WasStopped() const {
+  std::lock_guard lock(mutex_);
+  return stopped_;
+}
+
+bool OfficeProcess::WaitForExit(std::chrono::milliseconds limit) const {
+  const auto until = Clock::now() + limit;
+  while (!HasExited()) {
+    if (Clock::now() >= until) return false;
+    std::this_thread::sleep_for(kPollStep);
+  }
+  return true;
+}
+
+void OfficeProcess::End(std::chrono::milliseconds wait) {
+  Disarm();
+  if (pid_ <= 0) return;
+  if (!WaitForExit(wait)) {
+    // SIGCONT: a stopped process acts on TERM only once it runs again.
+    kill(-pid_, SIGTERM);
+    kill(-pid_, SIGCONT);
+    if (!WaitForExit(kTermGrace)) {
+      kill(-pid_, SIGKILL);
+      WaitForExit(kKillWait);
+    }
+  }
+  if (!HasExited()) return;  // not even KILL ended it: nothing more can be done
+  // The leader is a zombie now, so the group id cannot have been reused: end what else
+  // is left in the group, then reap the leader.
+  const pid_t group = pid_;
+  kill(-group, SIGKILL);
+  while (waitpid(group, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  {
+    std::lock_guard lock(mutex_);
+    pid_ = 0;
+  }
+  WaitForGroupToVanish(group);
+  for (const std::string& socketPath : sockets_) RemoveIfStale(socketPath);
+}
+
+// Helpers the office started in the background are handed to this process (a child
+// subreaper, see the constructor) when the office ends: reaping them here empties the
+// group at once instead of whenever init gets round to it. While any member is left, the
+// group id stays taken, so killing it is safe.
+void OfficeProcess::WaitForGroupToVanish(pid_t group) {
+  constexpr std::chrono::milliseconds kReapStep{2};
+  const auto until = Clock::now() + kGroupWait;
+  while (kill(-group, SIGKILL) == 0 && Clock::now() < until) {
+    while (waitpid(-group, nullptr, WNOHANG) > 0) {
+    }
+    std::this_thread::sleep_for(kReapStep);
+  }
+}
+
+void OfficeProcess::RemoveIfStale(const std::string& socketPath) {
+  struct stat info = {};
+  if (lstat(socketPath.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != getuid()) return;
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  if (socketPath.size() >= sizeof(address.sun_path)) return;
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return;
+  const bool refused = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 &&
+                       errno == ECONNREFUSED;
+  close(probe);
+  if (refused) unlink(socketPath.c_str());
+}
+
+}  // namespace office
