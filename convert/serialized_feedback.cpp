@@ -55,3 +55,8 @@ void SerializedFeedback::ReportResult(const WorkbookResult& result) {
   std::lock_guard lock(m_mutex);
   m_inner.ReportResult(result);
 }
+
+std::optional<QString> SerializedFeedback::AskPassword(const QString& workbookPath, const QString& problem) {
+  std::lock_guard lock(m_mutex);
+  return m_inner.AskPassword(workbookPath, problem);
+}

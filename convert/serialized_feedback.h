@@ -25,6 +25,7 @@ class SerializedFeedback : public ConversionFeedback {
   bool ConfirmReplace(const QString& pdfPath, QString& keptReason) override;
   void ReportPdfInUse(const QString& pdfPath) override;
   void ReportResult(const WorkbookResult& result) override;
+  std::optional<QString> AskPassword(const QString& workbookPath, const QString& problem) override;
   const std::atomic<bool>* StopFlag() const override { return m_inner.StopFlag(); }
 
  private:

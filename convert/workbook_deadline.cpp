@@ -45,6 +45,21 @@ class DeadlineFeedback : public ConversionFeedback {
     m_reported = true;
     m_inner.ReportFailure(workbookPath, Expired() ? TimedOutReason(int(m_limit.count())) : reason);
   }
+  // Everything else goes to the run's own feedback as it is.
+  std::optional<QString> AskPassword(const QString& workbookPath, const QString& problem) override {
+    return m_inner.AskPassword(workbookPath, problem);
+  }
+  void ReportStartFailure(const QString& source, const QString& message) override {
+    m_inner.ReportStartFailure(source, message);
+  }
+  bool ConfirmReplace(const QString& pdfPath, QString& keptReason) override {
+    return m_inner.ConfirmReplace(pdfPath, keptReason);
+  }
+  void ReportPdfInUse(const QString& pdfPath) override { m_inner.ReportPdfInUse(pdfPath); }
+  void ReportResult(const WorkbookResult& result) override { m_inner.ReportResult(result); }
+  void ReportPagesDone(const QString& workbookPath, int done, int total) override {
+    m_inner.ReportPagesDone(workbookPath, done, total);
+  }
   void SetPhase(const QString& workbookPath, const QString& phase) override {
     m_inner.SetPhase(workbookPath, phase);
   }

@@ -93,18 +93,7 @@ class CommandLineConversion : public testing::Test {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
-  QString LogText() const {
-    QString text;
-    // The daily log lives under the state folder, which outlives a logout.
-    const QString folder =
-        s_environment.value(QStringLiteral("XDG_STATE_HOME")) + QStringLiteral("/gridscribepro/log");
-    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-      QFile file(folder + u'/' + name);
-      file.open(QIODevice::ReadOnly);
-      text += QString::fromUtf8(file.readAll());
-    }
-    return text;
-  }
+  QString LogText() const { return DailyLogText(s_environment); }
 
   static QTemporaryDir* s_root;
   static QProcessEnvironment s_environment;

@@ -108,18 +108,7 @@ class OutputFinishingConversion : public testing::Test {
 
   static QString Out(const QString& name) { return s_root->path() + QStringLiteral("/out/") + name; }
 
-  static QString LogText() {
-    QString text;
-    // The daily log lives under the state folder, which outlives a logout.
-    const QString folder =
-        s_environment.value(QStringLiteral("XDG_STATE_HOME")) + QStringLiteral("/gridscribepro/log");
-    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-      QFile file(folder + u'/' + name);
-      file.open(QIODevice::ReadOnly);
-      text += QString::fromUtf8(file.readAll());
-    }
-    return text;
-  }
+  static QString LogText() { return DailyLogText(s_environment); }
 
   static QTemporaryDir* s_root;
   static QProcessEnvironment s_environment;

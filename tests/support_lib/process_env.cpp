@@ -70,6 +70,17 @@ QString UseConversionEnvironment(const QString& root, const QString& jobcatch) {
   return out;
 }
 
+QString DailyLogText(const QProcessEnvironment& environment) {
+  QString text;
+  const QString folder =
+      environment.value(QStringLiteral("XDG_STATE_HOME")) + QStringLiteral("/gridscribepro/log");
+  for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+    QFile file(folder + u'/' + name);
+    if (file.open(QIODevice::ReadOnly)) text += QString::fromUtf8(file.readAll());
+  }
+  return text;
+}
+
 ProcessResult RunProgram(const QString& program, const QStringList& arguments,
                          const QProcessEnvironment& environment, int timeoutMs,
                          const QString& workingDirectory) {

@@ -20,6 +20,9 @@ QString UseConversionEnvironment(const QString& root, const QString& jobcatch);
 // written to <root>/system as UseConversionEnvironment does.
 QProcessEnvironment ConversionEnvironment(const QString& root, const QString& jobcatch);
 
+// Every daily log the program wrote in that environment (under its XDG_STATE_HOME), joined.
+QString DailyLogText(const QProcessEnvironment& environment);
+
 struct ProcessResult {
   int exitCode = -1;
   bool finished = false;

@@ -20,7 +20,7 @@ TEST(Paths, AddTrailingBackslashAddsExactlyOneSeparator) {
 TEST(Paths, ProgramFolderHoldsThisExecutable) {
   const QString folder = GetProgramFolder();
   EXPECT_FALSE(folder.endsWith(u'/'));
-  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/app_tests")));
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/platform_paths_test")));
 }
 
 // Help pages beside the program (a build) or in share/gridscribe (an installation).
