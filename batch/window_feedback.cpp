@@ -1,15 +1,18 @@
 #include "batch/window_feedback.h"
 
+#include "batch/password_dialog.h"
 #include "support/ui/web_links.h"
 #include "ui/message_box.h"
 
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,6 +23,7 @@ namespace {
 // An answer handed from the GUI thread to a waiting worker. Shared, so that a question
 // still queued after the worker gave up answers into nothing. The stop flag is read only
 // while the worker still waits: it belongs to the run, which ends after the worker.
+template <typename Answer>
 class PendingAnswer {
  public:
   explicit PendingAnswer(const std::atomic<bool>* stop) : m_stop(stop) {}
@@ -30,7 +34,7 @@ class PendingAnswer {
     return !m_over && !(m_stop && m_stop->load());
   }
 
-  void Give(platform::MessageAnswer answer) {
+  void Give(Answer answer) {
     {
       std::lock_guard<std::mutex> guard(m_lock);
       m_answer = answer;
@@ -39,7 +43,7 @@ class PendingAnswer {
   }
 
   // Waits for the answer; gives up with nothing once stop is set.
-  std::optional<platform::MessageAnswer> Wait() {
+  std::optional<Answer> Wait() {
     std::unique_lock<std::mutex> guard(m_lock);
     while (!m_answer && !(m_stop && m_stop->load())) m_ready.wait_for(guard, std::chrono::milliseconds(50));
     m_over = true;
@@ -51,8 +55,36 @@ class PendingAnswer {
   std::condition_variable m_ready;
   const std::atomic<bool>* m_stop;
   bool m_over = false;
-  std::optional<platform::MessageAnswer> m_answer;
+  std::optional<Answer> m_answer;
 };
+
+// Closes a question's window when the worker no longer waits for it (a stop was asked).
+void CloseWhenUnwanted(QDialog& dialog, const std::function<bool()>& wanted) {
+  auto* watch = new QTimer(&dialog);
+  QObject::connect(watch, &QTimer::timeout, &dialog, [&dialog, wanted] {
+    if (!wanted()) dialog.reject();
+  });
+  watch->start(100);
+}
+
+// Has `show` ask on the GUI thread of `gui` and waits for its answer; `none` when a stop
+// was asked before or meanwhile. `show` is told whether the answer is still wanted, so that
+// its window can close when it is not.
+template <typename Answer>
+Answer AnswerFromGuiThread(QObject& gui, const std::atomic<bool>* stop,
+                           const std::function<Answer(const std::function<bool()>& wanted)>& show,
+                           Answer none) {
+  if (QThread::currentThread() == gui.thread()) return show([] { return true; });
+  if (stop && stop->load()) return none;
+  auto pending = std::make_shared<PendingAnswer<Answer>>(stop);
+  QMetaObject::invokeMethod(
+      &gui,
+      [show, pending] {
+        if (pending->Wanted()) pending->Give(show([pending] { return pending->Wanted(); }));
+      },
+      Qt::QueuedConnection);
+  return pending->Wait().value_or(none);
+}
 
 }  // namespace
 
@@ -85,20 +117,52 @@ void CWindowFeedback::SetStopFlag(const std::atomic<bool>* stop) {
   m_stop = stop;
   std::lock_guard<std::mutex> guard(m_lock);
   m_answersForAll.clear();  // a new run (or its end) asks afresh
+  m_rememberedPassword.clear();
+  m_rememberedTriedOn.clear();
+}
+
+std::optional<QString> CWindowFeedback::AskPassword(const QString& workbookPath, const QString& problem) {
+  {
+    // A password kept for the remaining workbooks is tried once on each before anyone is
+    // asked; when it is wrong for this one, the user is.
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_rememberedPassword.isEmpty() && m_rememberedTriedOn != workbookPath) {
+      m_rememberedTriedOn = workbookPath;
+      return m_rememberedPassword;
+    }
+  }
+  const std::optional<PasswordAnswer> answer = AskPasswordOfUser(workbookPath, problem);
+  if (!answer) return std::nullopt;
+  if (answer->useForRemaining) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_rememberedPassword = answer->password;
+    m_rememberedTriedOn = workbookPath;
+  }
+  return answer->password;
+}
+
+std::optional<CWindowFeedback::PasswordAnswer> CWindowFeedback::AskPasswordOfUser(const QString& workbookPath,
+                                                                                  const QString& problem) {
+  return AnswerFromGuiThread<std::optional<PasswordAnswer>>(
+      *this, m_stop.load(),
+      [this, workbookPath, problem](const std::function<bool()>& wanted) {
+        return ShowPasswordDialog(workbookPath, problem, wanted);
+      },
+      std::nullopt);
+}
+
+std::optional<CWindowFeedback::PasswordAnswer> CWindowFeedback::ShowPasswordDialog(
+    const QString& workbookPath, const QString& problem, const std::function<bool()>& wanted) {
+  CPasswordDialog dialog(workbookPath, problem, m_owner.data());
+  CloseWhenUnwanted(dialog, wanted);
+  if (dialog.exec() != QDialog::Accepted || dialog.Password().isEmpty()) return std::nullopt;
+  return PasswordAnswer{dialog.Password(), dialog.UseForRemaining()};
 }
 
 platform::MessageAnswer CWindowFeedback::AskUser(const platform::MessageRequest& request) {
-  if (QThread::currentThread() == thread()) return AskOnGuiThread(request);
-  const std::atomic<bool>* stop = m_stop.load();
-  if (stop && stop->load()) return platform::SafeAnswer(request.buttons);
-  auto pending = std::make_shared<PendingAnswer>(stop);
-  QMetaObject::invokeMethod(
-      this,
-      [this, request, pending] {
-        if (pending->Wanted()) pending->Give(AskOnGuiThread(request));
-      },
-      Qt::QueuedConnection);
-  return pending->Wait().value_or(platform::SafeAnswer(request.buttons));
+  return AnswerFromGuiThread<platform::MessageAnswer>(
+      *this, m_stop.load(), [this, request](const std::function<bool()>&) { return AskOnGuiThread(request); },
+      platform::SafeAnswer(request.buttons));
 }
 
 void CWindowFeedback::ReportFailure(const QString& workbookPath, const QString& reason) {

@@ -6,8 +6,10 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 
 // The windows' side of a conversion. It lives on the GUI thread; a worker thread reaches
 // it only through queued calls. Progress and status are signals that never wait. A
@@ -25,6 +27,9 @@ class CWindowFeedback : public QObject, public ConversionFeedback {
   void SetStopFlag(const std::atomic<bool>* stop);
 
   platform::MessageAnswer Ask(const platform::MessageRequest& request) override;
+  // Asks in the password dialog; a password the user kept "for the remaining workbooks"
+  // is given first, once per workbook, without asking. Kept in memory only, for the run.
+  std::optional<QString> AskPassword(const QString& workbookPath, const QString& problem) override;
   void ReportFailure(const QString& workbookPath, const QString& reason) override;
   void SetPhase(const QString& workbookPath, const QString& phase) override;
   void SetProgress(int percent) override;
@@ -47,6 +52,15 @@ class CWindowFeedback : public QObject, public ConversionFeedback {
   void failureReported(const QString& workbookPath, const QString& reason);
 
  private:
+  struct PasswordAnswer {
+    QString password;
+    bool useForRemaining = false;
+  };
+
+  std::optional<PasswordAnswer> AskPasswordOfUser(const QString& workbookPath, const QString& problem);
+  // Runs the dialog on the GUI thread; it closes unanswered as soon as `wanted` says no.
+  std::optional<PasswordAnswer> ShowPasswordDialog(const QString& workbookPath, const QString& problem,
+                                                   const std::function<bool()>& wanted);
   platform::MessageAnswer AskUser(const platform::MessageRequest& request);
   platform::MessageAnswer AskOnGuiThread(const platform::MessageRequest& request);
 
@@ -57,4 +71,6 @@ class CWindowFeedback : public QObject, public ConversionFeedback {
   std::mutex m_lock;
   QString m_lastFailure;                                       // guarded by m_lock
   std::map<QString, platform::MessageAnswer> m_answersForAll;  // by caption; guarded by m_lock
+  QString m_rememberedPassword;  // for the remaining workbooks of the run; guarded by m_lock
+  QString m_rememberedTriedOn;   // the workbook it was last given for; guarded by m_lock
 };

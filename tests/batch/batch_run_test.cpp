@@ -20,10 +20,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 const QString kFixtures = QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/");
+
+// Whether any process's command line holds the text.
+bool AnyCommandLineHolds(const QString& text) {
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(text.toUtf8())) return true;
+  }
+  return false;
+}
 
 class BatchRun : public testing::Test {
  protected:
@@ -184,6 +194,62 @@ TEST_F(BatchRun, CancelStopsTheWorkbookInProgress) {
   EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Convert operation completed.")});
   EXPECT_EQ(Statuses(), QStringList{QStringLiteral("Completed")});
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("short.pdf"))));
+}
+
+// Protected workbooks ask for their password in the window. A wrong one asks again; one kept
+// "for the remaining workbooks" opens the next workbook without a question; Cancel fails the
+// workbook with the office's reason. The kept password ends with the run, and no password
+// reaches the log or a status.
+TEST_F(BatchRun, ProtectedWorkbooksAskForTheirPassword) {
+  const QString password = QStringLiteral("Tarnwick-2024");
+  const QString wrong = QStringLiteral("Not-the-password");
+  m_window->AddFileToList(Workbook(QStringLiteral("encrypted-agile.xlsx"), QStringLiteral("agile.xlsx")));
+  m_window->AddFileToList(Workbook(QStringLiteral("encrypted.xls"), QStringLiteral("rc4.xls")));
+  m_window->RefreshFileList();
+  MessageRecorder messages;
+  bool asked = false;
+  {
+    // The second question comes after the office has tried the wrong password.
+    PasswordReplies replies({{wrong, false, true}, {password, true, true}}, [&](QWidget* dialog) {
+      if (!std::exchange(asked, true))
+        return SaveScreenshot(dialog, QStringLiteral("password_dialog_in_run"));
+      EXPECT_FALSE(AnyCommandLineHolds(wrong));
+    });
+    Convert();
+    EXPECT_EQ(replies.questions,
+              (QStringList{QStringLiteral("The workbook \"agile.xlsx\" is protected by a password. "
+                                          "Type the password that opens it."),
+                           QStringLiteral("The password given for \"agile.xlsx\" is wrong. "
+                                          "Type the password that opens it.")}));
+  }
+  EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Convert operation completed.")});
+  EXPECT_EQ(Statuses(), (QStringList{QStringLiteral("Completed"), QStringLiteral("Completed")}));
+  EXPECT_EQ(PageCount(Pdf(QStringLiteral("agile.pdf"))), 10);
+  EXPECT_EQ(PageCount(Pdf(QStringLiteral("rc4.pdf"))), 10);
+
+  // A new run asks afresh; Cancel fails the workbook.
+  m_window->AddFileToList(Workbook(QStringLiteral("encrypted.xlsx"), QStringLiteral("standard.xlsx")));
+  m_window->RefreshFileList();
+  messages.texts.clear();
+  {
+    PasswordReplies replies({{password, true, false}});
+    Convert();
+    EXPECT_EQ(replies.questions.size(), 1);
+  }
+  SaveScreenshot(m_window.get(), QStringLiteral("main_window_password_cancelled"));
+  EXPECT_EQ(m_window->Entries()[2].nStatus, FS_FAILED);
+  EXPECT_EQ(m_window->Entries()[2].strReason, QStringLiteral("the workbook is protected by a password"));
+  EXPECT_EQ(Statuses()[2], QStringLiteral("Failed: the workbook is protected by a password"));
+  EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("standard.pdf"))));
+
+  QFile log(m_window->Log().Path());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString logText = QString::fromUtf8(log.readAll());
+  EXPECT_TRUE(logText.contains(QStringLiteral("standard.xlsx")));
+  EXPECT_FALSE(logText.contains(password));
+  EXPECT_FALSE(logText.contains(wrong));
+  for (const QString& text : messages.texts + Statuses())
+    EXPECT_FALSE(text.contains(QStringLiteral("Tarnwick")));
 }
 
 // "Others" with a folder that does not exist yet: it is made. One that cannot be made

@@ -3,8 +3,12 @@
 #include "ui/message_box.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -49,4 +53,31 @@ void WriteFile(const QString& path, qint64 size) {
   QFile file(path);
   file.open(QIODevice::WriteOnly | QIODevice::Truncate);
   file.write(QByteArray(size, 'x'));
+}
+
+PasswordReplies::PasswordReplies(QList<PasswordReply> replies, std::function<void(QWidget*)> onShow)
+    : m_replies(std::move(replies)), m_onShow(std::move(onShow)), m_timer(new QTimer) {
+  m_timer->setInterval(10);
+  QObject::connect(m_timer, &QTimer::timeout, [this] { AnswerShown(); });
+  m_timer->start();
+}
+
+PasswordReplies::~PasswordReplies() {
+  delete m_timer;
+}
+
+void PasswordReplies::AnswerShown() {
+  QWidget* dialog = QApplication::activeModalWidget();
+  if (!dialog || dialog->objectName() != QStringLiteral("passwordDialog") || !dialog->isVisible() ||
+      dialog->property("answered").toBool())
+    return;
+  dialog->setProperty("answered", true);
+  questions << dialog->findChild<QLabel*>(QStringLiteral("question"))->text();
+  const PasswordReply reply = m_replies.isEmpty() ? PasswordReply{{}, false, false} : m_replies.takeFirst();
+  auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("password"));
+  QTest::keyClicks(field, reply.password);
+  if (reply.useForRemaining)
+    QTest::keyClick(dialog->findChild<QCheckBox*>(QStringLiteral("useForRemaining")), Qt::Key_Space);
+  if (m_onShow) m_onShow(dialog);
+  QTest::keyClick(field, reply.ok ? Qt::Key_Return : Qt::Key_Escape);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 
+class QTimer;
 class QWidget;
 
 // Lets GoogleTest show a list of texts in failure messages.
@@ -35,3 +36,27 @@ class MessageRecorder {
 
 // Writes `size` bytes into a new file.
 void WriteFile(const QString& path, qint64 size = 10);
+
+// One answer to a password dialog: typed into the field, the box ticked or not, then Enter
+// (OK) or Escape (Cancel), all with the keyboard.
+struct PasswordReply {
+  QString password;
+  bool useForRemaining = false;
+  bool ok = true;
+};
+
+// Answers the password dialogs in turn as they come up and records their questions. `onShow`
+// sees each dialog, typed into, before it is answered. Extra dialogs are cancelled.
+class PasswordReplies {
+ public:
+  explicit PasswordReplies(QList<PasswordReply> replies, std::function<void(QWidget*)> onShow = {});
+  ~PasswordReplies();
+  QStringList questions;
+
+ private:
+  void AnswerShown();
+
+  QList<PasswordReply> m_replies;
+  std::function<void(QWidget*)> m_onShow;
+  QTimer* m_timer;
+};
