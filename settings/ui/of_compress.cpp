@@ -1,7 +1,5 @@
 #include "settings/ui/of_compress.h"
 
-#include "settings/option_params.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -18,18 +16,25 @@ const std::initializer_list<const char*> kMonoCompression = {"CCITT Fax Compress
 }  // namespace
 
 COFCompress::COFCompress(QWidget* parent) : COptionPage(QStringLiteral("131"), parent) {
-  m_compressText = AddCheckBox(1025, QStringLiteral("Compress Text Objects"), QRect(7, 11, 120, 10));
-  m_color =
-      AddImageGroup(QStringLiteral("Color Images"), 27, {1026, 1027, 1008, 1010, 1014}, kImageCompression);
+  Bind(AddCheckBox(1025, QStringLiteral("Compress Text Objects"), QRect(7, 11, 120, 10)), "bCompressText");
+  m_color = AddImageGroup(QStringLiteral("Color Images"), 27, {1026, 1027, 1008, 1010, 1014},
+                          {"bColorImageCompress", "bColorImageResample", "nColorImageCompressType",
+                           "nColorImageResample", "nColorImageResution"},
+                          kImageCompression);
   m_grey = AddImageGroup(QStringLiteral("Grayscale Images"), 79, {1015, 1016, 1017, 1018, 1019},
+                         {"bGreyImageCompress", "bGreyImageResample", "nGreyImageCompressType",
+                          "nGreyImageResample", "nGreyImageResution"},
                          kImageCompression);
   m_mono = AddImageGroup(QStringLiteral("Monochrome Images"), 132, {1020, 1021, 1022, 1023, 1024},
+                         {"bMonoImageCompress", "bMonoImageResample", "nMonoImageCompressType",
+                          "nMonoImageResample", "nMonoImageResution"},
                          kMonoCompression);
   AlignColumns();
   AddIcon(QStringLiteral(":/options/compress.svg"), 212, 4);
 }
 
-COFCompress::ImageGroup COFCompress::AddImageGroup(const QString& title, int y, const GroupIds& ids,
+COFCompress::ImageGroup COFCompress::AddImageGroup(const QString& title, int y, const GroupOf<int>& ids,
+                                                   const GroupOf<const char*>& fields,
                                                    std::initializer_list<const char*> compressTypes) {
   AddGroupBox(title, QRect(7, y, 225, 46));
   ImageGroup group;
@@ -41,12 +46,14 @@ COFCompress::ImageGroup COFCompress::AddImageGroup(const QString& title, int y, 
       AddComboBox(ids.resampleMethod, {"Downsample", "Average Downsample"}, 92, y + 26, 64);
   group.resolution =
       AddComboBox(ids.resolution, {"150", "300", "600", "1200", "1800", "2400"}, 168, y + 26, 54);
+  Bind(group.compress, fields.compress);
+  Bind(group.resample, fields.resample);
+  Bind(group.compressType, fields.compressType);
+  Bind(group.resampleMethod, fields.resampleMethod);
+  Bind(group.resolution, fields.resolution);
 
-  const ImageGroup controls = group;
-  connect(group.compress, &QCheckBox::clicked, this,
-          [controls] { controls.compressType->setEnabled(controls.compress->isChecked()); });
-  connect(group.resample, &QCheckBox::clicked, this,
-          [controls] { controls.resampleMethod->setEnabled(controls.resample->isChecked()); });
+  for (QCheckBox* box : {group.compress, group.resample})
+    connect(box, &QCheckBox::clicked, this, [group] { EnableLists(group); });
   return group;
 }
 
@@ -82,72 +89,11 @@ std::pair<QComboBox*, QWidget*> COFCompress::ColumnOf(const ImageGroup& group, i
   return {group.resolution, group.resolutionHeading};
 }
 
-void COFCompress::FromOptions(const OptionParams& options) {
-  m_bColorCompress = options.bColorImageCompress;
-  m_bColorResample = options.bColorImageResample;
-  m_bGreyCompress = options.bGreyImageCompress;
-  m_bGreyResample = options.bGreyImageResample;
-  m_bMonoCompress = options.bMonoImageCompress;
-  m_bMonoResample = options.bMonoImageResample;
-  m_bCompressText = options.bCompressText;
-  m_color.compressType->setCurrentIndex(options.nColorImageCompressType);
-  m_color.resampleMethod->setCurrentIndex(options.nColorImageResample);
-  m_color.resolution->setCurrentIndex(options.nColorImageResution);
-  m_grey.compressType->setCurrentIndex(options.nGreyImageCompressType);
-  m_grey.resampleMethod->setCurrentIndex(options.nGreyImageResample);
-  m_grey.resolution->setCurrentIndex(options.nGreyImageResution);
-  m_mono.compressType->setCurrentIndex(options.nMonoImageCompressType);
-  m_mono.resampleMethod->setCurrentIndex(options.nMonoImageResample);
-  m_mono.resolution->setCurrentIndex(options.nMonoImageResution);
-}
-
-void COFCompress::ToOptions(OptionParams& options) const {
-  options.bColorImageCompress = m_bColorCompress;
-  options.bColorImageResample = m_bColorResample;
-  options.bGreyImageCompress = m_bGreyCompress;
-  options.bGreyImageResample = m_bGreyResample;
-  options.bMonoImageCompress = m_bMonoCompress;
-  options.bMonoImageResample = m_bMonoResample;
-  options.bCompressText = m_bCompressText;
-  options.nColorImageCompressType = m_color.compressType->currentIndex();
-  options.nColorImageResample = m_color.resampleMethod->currentIndex();
-  options.nColorImageResution = m_color.resolution->currentIndex();
-  options.nGreyImageCompressType = m_grey.compressType->currentIndex();
-  options.nGreyImageResample = m_grey.resampleMethod->currentIndex();
-  options.nGreyImageResution = m_grey.resolution->currentIndex();
-  options.nMonoImageCompressType = m_mono.compressType->currentIndex();
-  options.nMonoImageResample = m_mono.resampleMethod->currentIndex();
-  options.nMonoImageResution = m_mono.resolution->currentIndex();
-}
-
-bool COFCompress::UpdateData(bool save) {
-  if (save) {
-    m_bColorCompress = GetCheck(m_color.compress);
-    m_bColorResample = GetCheck(m_color.resample);
-    m_bGreyCompress = GetCheck(m_grey.compress);
-    m_bGreyResample = GetCheck(m_grey.resample);
-    m_bMonoCompress = GetCheck(m_mono.compress);
-    m_bMonoResample = GetCheck(m_mono.resample);
-    m_bCompressText = GetCheck(m_compressText);
-    return true;
-  }
-  SetCheck(m_color.compress, m_bColorCompress);
-  SetCheck(m_color.resample, m_bColorResample);
-  SetCheck(m_grey.compress, m_bGreyCompress);
-  SetCheck(m_grey.resample, m_bGreyResample);
-  SetCheck(m_mono.compress, m_bMonoCompress);
-  SetCheck(m_mono.resample, m_bMonoResample);
-  SetCheck(m_compressText, m_bCompressText);
-  return true;
-}
-
 void COFCompress::ApplyEnableRules() {
-  EnableFromFlags(m_color, m_bColorCompress, m_bColorResample);
-  EnableFromFlags(m_grey, m_bGreyCompress, m_bGreyResample);
-  EnableFromFlags(m_mono, m_bMonoCompress, m_bMonoResample);
+  for (const ImageGroup* group : {&m_color, &m_grey, &m_mono}) EnableLists(*group);
 }
 
-void COFCompress::EnableFromFlags(const ImageGroup& group, int32_t compress, int32_t resample) {
-  group.compressType->setEnabled(compress != 0);
-  group.resampleMethod->setEnabled(resample != 0);
+void COFCompress::EnableLists(const ImageGroup& group) {
+  group.compressType->setEnabled(group.compress->isChecked());
+  group.resampleMethod->setEnabled(group.resample->isChecked());
 }

@@ -11,6 +11,14 @@ class COFCompress : public COptionPage {
   Q_OBJECT
 
  public:
+  explicit COFCompress(QWidget* parent);
+
+  QString Caption() const override { return QStringLiteral("PDF compression"); }
+
+ protected:
+  void ApplyEnableRules() override;
+
+ private:
   // The controls of one kind of image.
   struct ImageGroup {
     QCheckBox* compress = nullptr;
@@ -21,36 +29,21 @@ class COFCompress : public COptionPage {
     QWidget* resolutionHeading = nullptr;
   };
 
-  explicit COFCompress(QWidget* parent);
-
-  QString Caption() const override { return QStringLiteral("PDF compression"); }
-  void FromOptions(const OptionParams& options) override;
-  void ToOptions(OptionParams& options) const override;
-  bool UpdateData(bool save) override;
-  void ApplyEnableRules() override;
-
-  int32_t m_bColorCompress = 0;
-  int32_t m_bColorResample = 0;
-  int32_t m_bGreyCompress = 0;
-  int32_t m_bGreyResample = 0;
-  int32_t m_bMonoCompress = 0;
-  int32_t m_bMonoResample = 0;
-  int32_t m_bCompressText = 0;
-
-  ImageGroup m_color;
-  ImageGroup m_grey;
-  ImageGroup m_mono;
-
- private:
-  struct GroupIds {
-    int compress, resample, compressType, resampleMethod, resolution;
+  // The ids of one group's controls and the fields they show, column by column.
+  template <typename T>
+  struct GroupOf {
+    T compress, resample, compressType, resampleMethod, resolution;
   };
-  ImageGroup AddImageGroup(const QString& title, int y, const GroupIds& ids,
+  ImageGroup AddImageGroup(const QString& title, int y, const GroupOf<int>& ids,
+                           const GroupOf<const char*>& fields,
                            std::initializer_list<const char*> compressTypes);
   static constexpr int kColumns = 3;
   void AlignColumns();
   static std::pair<QComboBox*, QWidget*> ColumnOf(const ImageGroup& group, int column);
-  static void EnableFromFlags(const ImageGroup& group, int32_t compress, int32_t resample);
+  // A list is open only while its check box is checked.
+  static void EnableLists(const ImageGroup& group);
 
-  QCheckBox* m_compressText = nullptr;
+  ImageGroup m_color;
+  ImageGroup m_grey;
+  ImageGroup m_mono;
 };

@@ -16,23 +16,6 @@ class COFSecurity : public COptionPage {
   explicit COFSecurity(QWidget* parent);
 
   QString Caption() const override { return QStringLiteral("Security Options"); }
-  void FromOptions(const OptionParams& options) override;
-  void ToOptions(OptionParams& options) const override;
-  bool UpdateData(bool save) override;
-  void ApplyEnableRules() override;
-
-  QString m_strUserPassword;
-  QString m_strOwnerPassword;
-  int32_t m_bDisallowPrint = 0;
-  int32_t m_bDisallowCopy = 0;
-  int32_t m_bDisallowModifyDoc = 0;
-  int32_t m_bDisallowModifyComment = 0;
-  int32_t m_bAllowPrintLow = 0;
-  int32_t m_bAllowFillForm = 0;
-  int32_t m_bAllowScreen = 0;
-  int32_t m_bAllowAssembly = 0;
-  int32_t m_bUseSecurity = 0;
-  int32_t m_nLevel = 0;  // 0 "Low (40Bit)", 1 "High (128 Bit)", 2 "AES (256 Bit)"
 
   // PDF/A forbids encryption: choosing PDF/A clears "Use security".
   void ClearSecurity();
@@ -41,8 +24,12 @@ class COFSecurity : public COptionPage {
   // The user checked "Use security".
   void securityChosen();
 
+ protected:
+  void ApplyEnableRules() override;
+
  private:
   QLineEdit* AddPasswordEdit(int id, const QString& label, int y);
+  QCheckBox* AddPermission(int id, const QString& text, int y, const char* field);
   void OnUseSecurity();
   void EnableSecurityControls(bool enable);
   void EnableHighLevelPermissions(bool enable);
@@ -51,15 +38,6 @@ class COFSecurity : public COptionPage {
   QRadioButton* m_low = nullptr;
   QRadioButton* m_high = nullptr;
   QRadioButton* m_aes = nullptr;
-  QLineEdit* m_userPassword = nullptr;
-  QLineEdit* m_ownerPassword = nullptr;
-  QCheckBox* m_disallowPrint = nullptr;
-  QCheckBox* m_disallowCopy = nullptr;
-  QCheckBox* m_disallowModifyDoc = nullptr;
-  QCheckBox* m_disallowModifyComment = nullptr;
-  QCheckBox* m_allowPrintLow = nullptr;
-  QCheckBox* m_allowFillForm = nullptr;
-  QCheckBox* m_allowScreen = nullptr;
-  QCheckBox* m_allowAssembly = nullptr;
-  std::vector<QWidget*> m_governed;  // every control that "Use security" enables
+  std::vector<QWidget*> m_governed;              // every control that "Use security" enables
+  std::vector<QWidget*> m_highLevelPermissions;  // what only 128-bit and AES encryption carry
 };

@@ -89,10 +89,10 @@ bool COptionDlg::TransferOptions(bool save) {
     return true;
   }
   for (COptionPage* page : m_pages) {
-    if (!page->UpdateData(true)) return false;
+    if (!page->Validate()) return false;
   }
   OptionParams edited = m_options;
-  for (const COptionPage* page : m_pages) page->ToOptions(edited);
+  for (const COptionPage* page : m_pages) page->Save(edited);
   // A combination the engine would refuse is explained now, not as failed conversions later.
   const QString conflict = SecurityConflict(edited);
   if (!conflict.isEmpty()) {
@@ -156,11 +156,7 @@ void COptionDlg::PlacePages() {
 }
 
 void COptionDlg::LoadPages(const OptionParams& options) {
-  for (COptionPage* page : m_pages) page->FromOptions(options);
-  for (COptionPage* page : m_pages) page->UpdateData(false);
-  for (COptionPage* page : {static_cast<COptionPage*>(m_compress), static_cast<COptionPage*>(m_fonts),
-                            static_cast<COptionPage*>(m_output), static_cast<COptionPage*>(m_security)})
-    page->ApplyEnableRules();
+  for (COptionPage* page : m_pages) page->Load(options);
 }
 
 void COptionDlg::SelectPage(const COptionPage* page) {

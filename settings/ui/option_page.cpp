@@ -1,5 +1,7 @@
 #include "settings/ui/option_page.h"
 
+#include "settings/option_fields.h"
+#include "settings/option_params.h"
 #include "ui/dialog_units.h"
 #include "ui/message_box.h"
 
@@ -15,10 +17,90 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr int kIconPixels = 32;
+
+using RadioGroup = std::vector<QRadioButton*>;
+
+std::optional<int32_t> WholeNumber(const QLineEdit* edit) {
+  bool isNumber = false;
+  const int32_t number = edit->text().trimmed().toInt(&isNumber);
+  if (!isNumber) return std::nullopt;
+  return number;
+}
+
+void LoadControl(QCheckBox* box, const OptionField& field, const OptionParams& options) {
+  box->setChecked(options.*field.number != 0);
+}
+
+void LoadControl(QComboBox* combo, const OptionField& field, const OptionParams& options) {
+  combo->setCurrentIndex(options.*field.number);
+}
+
+// Checks the button at the field's position; any other value leaves no button checked.
+void LoadControl(const RadioGroup& group, const OptionField& field, const OptionParams& options) {
+  int32_t position = 0;
+  for (QRadioButton* button : group) {
+    // A checked button of an exclusive group cannot be cleared otherwise.
+    button->setAutoExclusive(false);
+    button->setChecked(position++ == options.*field.number);
+    button->setAutoExclusive(true);
+  }
+}
+
+void LoadControl(QLineEdit* edit, const OptionField& field, const OptionParams& options) {
+  if (field.kind == OptionKind::Number) {
+    edit->setText(QString::number(options.*field.number));
+    return;
+  }
+  edit->setText(options.*field.text);
+  // A long folder shows its beginning; a password keeps the caret at its end.
+  if (field.kind == OptionKind::Text) edit->setCursorPosition(0);
+}
+
+void SaveControl(const QCheckBox* box, const OptionField& field, OptionParams& options) {
+  options.*field.number = box->isChecked() ? 1 : 0;
+}
+
+void SaveControl(const QComboBox* combo, const OptionField& field, OptionParams& options) {
+  options.*field.number = combo->currentIndex();
+}
+
+// With no button checked the field keeps its value.
+void SaveControl(const RadioGroup& group, const OptionField& field, OptionParams& options) {
+  int32_t position = 0;
+  for (const QRadioButton* button : group) {
+    if (button->isChecked()) {
+      options.*field.number = position;
+      return;
+    }
+    ++position;
+  }
+}
+
+// A number that is not whole was refused by the page's Validate before.
+void SaveControl(const QLineEdit* edit, const OptionField& field, OptionParams& options) {
+  if (field.kind != OptionKind::Number) {
+    options.*field.text = edit->text();
+    return;
+  }
+  if (const std::optional<int32_t> number = WholeNumber(edit)) options.*field.number = *number;
+}
+
+bool IsFlag(const OptionField& field) {
+  return field.kind == OptionKind::Flag;
+}
+
+bool IsNumber(const OptionField& field) {
+  return field.kind == OptionKind::Number;
+}
+
+bool IsAny(const OptionField& /*field*/) {
+  return true;
+}
 
 }  // namespace
 
@@ -117,29 +199,42 @@ void COptionPage::Fail(QWidget* control, const QString& message) {
   if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
 }
 
-void COptionPage::SetCheck(QCheckBox* box, int32_t value) {
-  box->setChecked(value != 0);
+std::optional<int32_t> COptionPage::ReadNumber(const QLineEdit* edit) {
+  return WholeNumber(edit);
 }
 
-int32_t COptionPage::GetCheck(const QCheckBox* box) {
-  return box->isChecked() ? 1 : 0;
+void COptionPage::Load(const OptionParams& options) {
+  for (const Binding& binding : m_bindings)
+    std::visit([&](const auto& control) { LoadControl(control, *binding.field, options); }, binding.control);
+  ApplyEnableRules();
 }
 
-void COptionPage::SetRadio(std::initializer_list<QRadioButton*> group, int32_t index) {
-  int32_t position = 0;
-  for (QRadioButton* button : group) {
-    // A checked button of an exclusive group cannot be cleared otherwise.
-    button->setAutoExclusive(false);
-    button->setChecked(position++ == index);
-    button->setAutoExclusive(true);
-  }
+void COptionPage::Save(OptionParams& options) const {
+  for (const Binding& binding : m_bindings)
+    std::visit([&](const auto& control) { SaveControl(control, *binding.field, options); }, binding.control);
 }
 
-int32_t COptionPage::GetRadio(std::initializer_list<QRadioButton*> group, int32_t current) {
-  int32_t position = 0;
-  for (const QRadioButton* button : group) {
-    if (button->isChecked()) return position;
-    ++position;
-  }
-  return current;
+void COptionPage::Bind(QCheckBox* box, const char* field) {
+  AddBinding(box, field, IsFlag);
+}
+
+void COptionPage::Bind(QComboBox* combo, const char* field) {
+  AddBinding(combo, field, IsNumber);
+}
+
+void COptionPage::Bind(std::initializer_list<QRadioButton*> group, const char* field) {
+  AddBinding(RadioGroup(group), field, IsNumber);
+}
+
+void COptionPage::Bind(QLineEdit* edit, const char* field) {
+  AddBinding(edit, field, IsAny);
+}
+
+// A name the table does not hold, or a control that cannot show the field's kind, is a
+// fault of the page: it stops the program at the page's first construction.
+void COptionPage::AddBinding(BoundControl control, const char* name, bool fits(const OptionField&)) {
+  const OptionField* field = FindOptionField(QString::fromLatin1(name));
+  if (!field || !fits(*field))
+    qFatal("Option page %s cannot bind the field %s", qPrintable(objectName()), name);
+  m_bindings.push_back({std::move(control), field});
 }

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <utility>
+#include <variant>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -13,12 +16,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+struct OptionField;
 struct OptionParams;
 
 // One page of the options dialog: a child window that the dialog shows or hides.
-// A page keeps its check boxes, radio groups and texts in member variables, which
-// UpdateData moves to and from the controls; its combo boxes are read and set by
-// selection index. Controls are placed in dialog units and named by their ids.
+// A page binds each of its controls to a field of the options record by the field's
+// stored name; the page base moves every bound control to and from the record through
+// the field table. Controls are placed in dialog units and named by their ids.
 class COptionPage : public QWidget {
   Q_OBJECT
 
@@ -28,22 +32,31 @@ class COptionPage : public QWidget {
   // The text shown above the page; empty keeps whatever was shown before.
   virtual QString Caption() const = 0;
 
-  // Record fields into the member variables and combo boxes, and back.
-  virtual void FromOptions(const OptionParams& options) = 0;
-  virtual void ToOptions(OptionParams& options) const = 0;
-
-  // save false: member variables into the controls. save true: controls into the
-  // member variables; false when a value is refused (the page has told the user).
-  virtual bool UpdateData(bool save) = 0;
-
-  // Enables or disables the dependent controls from the member variables.
-  virtual void ApplyEnableRules() {}
+  // The record into the bound controls, then the enable rules.
+  void Load(const OptionParams& options);
+  // False when a value is refused (the page has told the user); the record is then not written.
+  virtual bool Validate() { return true; }
+  // The bound controls into the record.
+  void Save(OptionParams& options) const;
 
  signals:
   // The page wants to be seen (a value of it was refused).
   void showRequested();
 
  protected:
+  // A check box keeps a flag; a combo box keeps a number as its position, a radio group
+  // as the position of its checked button; a line edit keeps a text or a number.
+  void Bind(QCheckBox* box, const char* field);
+  void Bind(QComboBox* combo, const char* field);
+  void Bind(std::initializer_list<QRadioButton*> group, const char* field);
+  void Bind(QLineEdit* edit, const char* field);
+
+  // Enables or disables the dependent controls from what the controls show.
+  virtual void ApplyEnableRules() {}
+
+  // The whole number in the edit, blanks around ignored; nothing for any other text.
+  static std::optional<int32_t> ReadNumber(const QLineEdit* edit);
+
   QRect Units(int x, int y, int width, int height) const;
   // Names the control by its id and places it in dialog units.
   template <typename Control>
@@ -64,11 +77,14 @@ class COptionPage : public QWidget {
   // Refuses a value: brings the page into view, shows the message and puts the focus on the control.
   void Fail(QWidget* control, const QString& message);
 
-  // Check boxes and radio groups as the record keeps them.
-  static void SetCheck(QCheckBox* box, int32_t value);
-  static int32_t GetCheck(const QCheckBox* box);
-  // Checks the button at `index`; any other value leaves the group without a checked button.
-  static void SetRadio(std::initializer_list<QRadioButton*> group, int32_t index);
-  // Position of the checked button; `current` when none is checked.
-  static int32_t GetRadio(std::initializer_list<QRadioButton*> group, int32_t current);
+ private:
+  using RadioGroup = std::vector<QRadioButton*>;
+  using BoundControl = std::variant<QCheckBox*, QComboBox*, RadioGroup, QLineEdit*>;
+  struct Binding {
+    BoundControl control;
+    const OptionField* field;
+  };
+  void AddBinding(BoundControl control, const char* name, bool fits(const OptionField&));
+
+  std::vector<Binding> m_bindings;
 };

@@ -254,6 +254,83 @@ TEST_F(OptionDialogTest, OkWithoutChangesKeepsEveryField) {
   EXPECT_EQ(DifferingFields(m_record, before), QStringList());
 }
 
+struct BoundControl {
+  const char* page;
+  int id;
+  const char* field;
+  QString value;  // as an options file holds it; a radio button's is its position
+};
+
+// Puts the value onto the control as a user would leave it.
+void SetControl(QWidget* control, const QString& value) {
+  if (auto* box = qobject_cast<QCheckBox*>(control)) return box->setChecked(value == QStringLiteral("TRUE"));
+  if (auto* radio = qobject_cast<QRadioButton*>(control)) return radio->setChecked(true);
+  if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->setCurrentIndex(value.toInt());
+  qobject_cast<QLineEdit*>(control)->setText(value);
+}
+
+// Each control changes its own field and no other, every value differing from the default.
+TEST_F(OptionDialogTest, EachControlWritesOnlyItsField) {
+  const BoundControl cases[] = {
+      {kOutputPage, 1010, "nFolder", "1"},
+      {kOutputPage, 1025, "strFolder", "/srv/pdf/"},
+      {kOutputPage, 1006, "bExplorer", "TRUE"},
+      {kOutputPage, 1007, "bFeedBack", "TRUE"},
+      {kFormatPage, 1008, "nCompatiblity", "0"},
+      {kFormatPage, 1009, "nAutoRotatePage", "2"},
+      {kFormatPage, 1010, "nSolution", "5"},
+      {kFormatPage, 1011, "nPreserveOverprintSettings", "0"},
+      {kFormatPage, 1012, "bPdfA", "TRUE"},
+      {kFormatPage, 1013, "bSheetBookmarks", "FALSE"},
+      {kFormatPage, 1014, "bFitToWidth", "TRUE"},
+      {kColorsPage, 1028, "nColorModel", "2"},
+      {kColorsPage, 1011, "bColorsCMYKToRGB", "TRUE"},
+      {kColorsPage, 1012, "bColorsPreserveOverprint", "TRUE"},
+      {kColorsPage, 1013, "bColorsPreserveTransfer", "TRUE"},
+      {kColorsPage, 1014, "bColorsPreserveHalftone", "TRUE"},
+      {kCompressPage, 1025, "bCompressText", "FALSE"},
+      {kCompressPage, 1026, "bColorImageCompress", "FALSE"},
+      {kCompressPage, 1027, "bColorImageResample", "TRUE"},
+      {kCompressPage, 1008, "nColorImageCompressType", "6"},
+      {kCompressPage, 1010, "nColorImageResample", "0"},
+      {kCompressPage, 1014, "nColorImageResution", "5"},
+      {kCompressPage, 1015, "bGreyImageCompress", "FALSE"},
+      {kCompressPage, 1016, "bGreyImageResample", "TRUE"},
+      {kCompressPage, 1017, "nGreyImageCompressType", "3"},
+      {kCompressPage, 1018, "nGreyImageResample", "0"},
+      {kCompressPage, 1019, "nGreyImageResution", "4"},
+      {kCompressPage, 1020, "bMonoImageCompress", "FALSE"},
+      {kCompressPage, 1021, "bMonoImageResample", "TRUE"},
+      {kCompressPage, 1022, "nMonoImageCompressType", "2"},
+      {kCompressPage, 1023, "nMonoImageResample", "0"},
+      {kCompressPage, 1024, "nMonoImageResution", "3"},
+      {kFontsPage, 1010, "bEmbedAllFont", "FALSE"},
+      {kFontsPage, 1011, "bEmbedPercentFont", "FALSE"},
+      {kFontsPage, 1029, "nPercentFont", "37"},
+      {kSecurityPage, 1019, "bUseSecurity", "TRUE"},
+      {kSecurityPage, 1004, "nLevel", "2"},
+      {kSecurityPage, 1013, "strUserPassword", "u-secret"},
+      {kSecurityPage, 1014, "strOwnerPassword", "o-secret"},
+      {kSecurityPage, 1015, "bDisallowPrint", "TRUE"},
+      {kSecurityPage, 1017, "bDisallowCopy", "FALSE"},
+      {kSecurityPage, 1016, "bDisallowModifyDoc", "TRUE"},
+      {kSecurityPage, 1018, "bDisallowModifyComment", "TRUE"},
+      {kSecurityPage, 1020, "bAllowPrintLow", "FALSE"},
+      {kSecurityPage, 1022, "bAllowFillForm", "FALSE"},
+      {kSecurityPage, 1021, "bAllowScreen", "FALSE"},
+      {kSecurityPage, 1023, "bAllowAssembly", "FALSE"},
+  };
+  for (const BoundControl& c : cases) {
+    SCOPED_TRACE(testing::Message() << "page " << c.page << " control " << c.id);
+    OptionParams record = m_defaults;
+    COptionDlg dialog(record);
+    SetControl(Control<QWidget>(dialog, c.page, c.id), c.value);
+    ClickDialogButton(dialog, 1);
+    EXPECT_EQ(DifferingFields(m_defaults, record), QStringList(QString::fromLatin1(c.field)));
+    EXPECT_EQ(FieldText(*FindOptionField(QString::fromLatin1(c.field)), record), c.value);
+  }
+}
+
 TEST_F(OptionDialogTest, PasswordsAreMasked) {
   m_record.strUserPassword = QStringLiteral("u-pw");
   COptionDlg dialog(m_record);
