@@ -111,6 +111,9 @@ as_user() { runuser -u "$user" -- "${user_env[@]}" "$@"; }
 mkdir -p "$work/home" "$work/tmp" "$work/books"
 cp "$source/examples/sales.xlsx" "$work/books/"
 chown -R "$user" "$work/home" "$work/tmp" "$work/books"
+# The user's programs start in a folder the user may enter: the test's own may be private to
+# root (a checkout in a private temporary folder), and the office does not start from there.
+cd "$work"
 
 echo "== converting with the installed program"
 status=0
