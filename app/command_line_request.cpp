@@ -24,7 +24,9 @@ enum class Target {
   kQuiet,
   kTimeout,
   kShard,
-  kPasswordFile
+  kPasswordFile,
+  kNoSandbox,
+  kMemoryLimit
 };
 
 struct Switch {
@@ -52,6 +54,8 @@ constexpr Switch kSwitches[] = {
     {u"--timeout", Kind::kString, Target::kTimeout},
     {u"--shard", Kind::kString, Target::kShard},
     {u"--password-file", Kind::kString, Target::kPasswordFile},
+    {u"--no-sandbox", Kind::kFlag, Target::kNoSandbox},
+    {u"--memory-limit", Kind::kString, Target::kMemoryLimit},
 };
 
 // A day is more than any workbook takes; a larger number is more likely a slip.
@@ -128,6 +132,9 @@ void SetFlag(Reading& reading, Target target) {
     case Target::kJson:
       request.json = true;
       return;
+    case Target::kNoSandbox:
+      request.settings << QStringLiteral("bSandbox=FALSE");
+      return;
     default:
       return;
   }
@@ -169,6 +176,9 @@ void SetString(Reading& reading, Target target, const QString& text) {
       return;
     case Target::kPasswordFile:
       reading.request.passwordFile = text;
+      return;
+    case Target::kMemoryLimit:
+      reading.request.settings << QStringLiteral("nMemoryLimit=") + text;
       return;
     case Target::kOptions:
       if (!reading.request.optionsFile.isEmpty())

@@ -5,16 +5,19 @@
 #include "convert/engine_run.h"
 #include "convert/excel_automation.h"
 #include "convert/finished_pdf_check.h"
+#include "convert/helper_confinement.h"
 #include "convert/job_drivers.h"
 #include "convert/office_slot.h"
 #include "convert/output_finishing.h"
 #include "convert/page_progress.h"
+#include "convert/workbook_copy.h"
 #include "convert/workbook_filter.h"
 #include "convert/workbook_opening.h"
 #include "engine/distiller.h"
 #include "engine/engine_api.h"
 #include "engine/security_args.h"
 #include "office/office_application.h"
+#include "office/office_folders.h"
 #include "platform/paths.h"
 
 #include <QCoreApplication>
@@ -191,7 +194,10 @@ QString ConversionJob::Prepare() {
   m_pending.emplace(m_pdfPath);
   if (!m_pending->IsCreated())
     return QStringLiteral("cannot create a file beside %1: %2").arg(m_pdfPath, m_pending->Error());
-  m_jobPath = GetTempFolder() + SlotJobName(m_excel.m_slot);
+  m_jobPath = office::SlotFolder(m_excel.m_slot) + SlotJobName(m_excel.m_slot);
+  if (!office::MakePrivateFolder(office::SlotFolder(m_excel.m_slot)))
+    return QStringLiteral("cannot create the folder %1 for the print job")
+        .arg(office::SlotFolder(m_excel.m_slot));
   QFile::remove(m_jobPath);  // an old print job must never pass for this one
   m_finishing = std::make_unique<OutputFinishing>(m_settings.options, m_jobPath);
   if (QString problem = m_finishing->Problem(); !problem.isEmpty()) return problem;
@@ -215,10 +221,15 @@ QString ConversionJob::Print() {
 QString ConversionJob::PrintWorkbook() {
   try {
     m_feedback.SetPhase(m_workbookPath, QStringLiteral("Opening"));
-    m_excel.m_workbook = OpenWorkbook(*m_excel.m_workbooks, m_workbookPath, m_settings, m_feedback);
-    if (!IsWorkbookFilter(m_excel.m_workbook->Filter())) {
+    m_copy.emplace(m_workbookPath, m_excel.m_slot);
+    if (m_copy->Path().isEmpty()) return m_copy->Problem();
+    m_excel.m_workbook =
+        OpenWorkbook(*m_excel.m_workbooks, m_workbookPath, m_copy->Path(), m_settings, m_feedback);
+    if (QString problem =
+            WorkbookKindProblem(m_excel.m_workbook->Filter(), QFileInfo(m_workbookPath).fileName());
+        !problem.isEmpty()) {
       m_excel.m_workbook->Close();
-      return QStringLiteral("not a workbook");
+      return problem;
     }
     m_finishing->LayOut(*m_excel.m_workbook);
     const int pages = m_excel.m_workbook->PageCount();
@@ -243,6 +254,8 @@ QString ConversionJob::PrintWorkbook() {
     }
     if (!m_settings.bQuitExcelAfterPrint) CloseWorkbook(m_excel);
   } catch (const office::OfficeError& error) {
+    if (error.typeName() == QStringLiteral("memory"))
+      return MemoryFailure(HelperConfinement(m_settings).memoryLimitBytes);
     return error.message();
   }
   return {};
@@ -302,6 +315,7 @@ void ConversionJob::CleanUp() {
   m_engine.reset();
   m_finishing.reset();
   m_pending.reset();
+  m_copy.reset();
 }
 
 QString PageRangeText(int firstPage, int lastPage) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "convert/pending_pdf.h"
 #include "convert/range_distiller.h"
+#include "convert/workbook_copy.h"
 
 #include <QString>
 
@@ -58,6 +59,7 @@ class ConversionJob {
 
   QString m_jobPath;  // the print job in the private temporary folder
   std::optional<PendingPdf> m_pending;
+  std::optional<WorkbookCopy> m_copy;  // what the office loads
   std::unique_ptr<CAPI> m_engine;
   std::unique_ptr<OutputFinishing> m_finishing;  // what the output options add around printing
   std::optional<RangeDistiller> m_ranges;        // a long workbook is printed and distilled in ranges

@@ -25,4 +25,6 @@ struct ConversionSettings {
   QString strSecurityProblem;
   // Opens workbooks protected by a password (--password-file); empty: none given.
   QString strOpenPassword;
+  // How many offices this run keeps at once: they share the machine's memory.
+  int officesAtOnce = 1;
 };

@@ -143,13 +143,15 @@ FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString
   // Readying the office's runtime sets an environment variable: done before any worker runs.
   office::OfficeApplication::PrepareRuntime();
   SerializedFeedback shared(feedback);
-  FolderQueue queue(workbooks, inputFolder, outputFolder, settings, shared, log);
+  ConversionSettings runSettings = settings;
+  runSettings.officesAtOnce = FolderWorkerCount(workbooks.size());
+  FolderQueue queue(workbooks, inputFolder, outputFolder, runSettings, shared, log);
   // The first office's slot first, so that a lone run keeps to the first profiles; then as
   // many more as other runs of the user leave free.
   ClaimOfficeSlot(excel);
   std::vector<std::unique_ptr<ExcelAutomation>> others;
   std::vector<std::jthread> workers;  // joined on every way out
-  const int count = FolderWorkerCount(workbooks.size());
+  const int count = runSettings.officesAtOnce;
   while (int(others.size()) + 1 < count) {
     auto office = std::make_unique<ExcelAutomation>();
     if (!ClaimOfficeSlot(*office)) break;

@@ -4,6 +4,7 @@
 #include "convert/conversion_settings.h"
 #include "convert/download_page.h"
 #include "convert/excel_automation.h"
+#include "convert/helper_confinement.h"
 #include "convert/office_slot.h"
 #include "convert/workbook_conversion.h"
 #include "engine/engine_location.h"
@@ -54,15 +55,22 @@ bool CheckConversionTools(ConversionFeedback& feedback) {
   return true;
 }
 
-bool StartOffice(ExcelAutomation& excel, const ConversionSettings& /*settings*/,
-                 ConversionFeedback& feedback) {
+bool StartOffice(ExcelAutomation& excel, const ConversionSettings& settings, ConversionFeedback& feedback) {
   if (QString problem; !ClaimOfficeSlot(excel, &problem)) {
     feedback.ReportStartFailure(QStringLiteral("start"), problem);
     return false;
   }
+  const platform::Confinement confinement = HelperConfinement(settings);
+  if (QString problem = ConfinementFailure(confinement); !problem.isEmpty()) {
+    feedback.ReportStartFailure(QStringLiteral("start"), problem);
+    return false;
+  }
+  excel.m_engines.SetConfinement(confinement);
   try {
     office::OfficeLimits limits;
     limits.stop = feedback.StopFlag();
+    limits.confined = confinement.confined;
+    limits.memoryLimitBytes = confinement.memoryLimitBytes;
     excel.m_excelApp =
         office::OfficeApplication::Create(limits, excel.m_slot, [&excel] { excel.m_engines.StartAhead(); });
     excel.m_workbooks = excel.m_excelApp->Workbooks();

@@ -1,6 +1,7 @@
 #include "convert/office_slot.h"
 
 #include "convert/excel_automation.h"
+#include "office/office_folders.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -14,8 +15,11 @@ QString SlotJobStem(int slot) {
   return QStringLiteral("temp%1").arg(slot + 1, 4, 10, QLatin1Char('0'));
 }
 
-// The slot was free, so its print jobs, ranges and parts are left from a run killed outright.
+// The slot was free, so its print jobs, ranges and parts, the workbook's copy and the office's
+// temporary files are left from a run killed outright (older runs kept the jobs in the
+// private folder itself).
 void RemoveStaleJobs(int slot) {
+  office::EmptySlotFolder(slot);
   const QString tempFolder = GetTempFolder();
   if (tempFolder.isEmpty()) return;
   const QStringList leftovers =
@@ -37,6 +41,10 @@ void RemoveStaleSlotJobs() {
        QDir(tempFolder)
            .entryList({QStringLiteral("temp[0-9][0-9][0-9][0-9]*")}, QDir::Files | QDir::System)) {
     const int slot = name.mid(4, 4).toInt() - 1;
+    if (slot >= 0 && !stale.contains(slot)) stale << slot;
+  }
+  for (const QString& name : QDir(tempFolder).entryList({QStringLiteral("office-*")}, QDir::Dirs)) {
+    const int slot = name.mid(7).toInt() - 1;
     if (slot >= 0 && !stale.contains(slot)) stale << slot;
   }
   for (const int slot : stale) {

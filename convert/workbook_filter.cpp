@@ -23,9 +23,33 @@ bool NamesDataImport(const QString& name) {
   return false;
 }
 
+// The office's import filters of the Excel formats: "MS Excel 97", "MS Excel 5.0/95 Vorlage/
+// Template", "Calc MS Excel 2007 XML", "Calc MS Excel 2007 Binary", "Calc Office Open XML", ...
+// The XML spreadsheet of 2003 is another format, whatever its name says.
+bool IsExcelFilter(const QString& name) {
+  if (name.contains(QStringLiteral("2003"))) return false;
+  return name.startsWith(QStringLiteral("MS Excel ")) || name.startsWith(QStringLiteral("Calc MS Excel ")) ||
+         name.startsWith(QStringLiteral("Calc Office Open XML"));
+}
+
+QString KindOf(const office::OfficeFilter& filter) {
+  const QString both = filter.name + u' ' + filter.type;
+  if (both.contains(QStringLiteral("calc8")) || both.contains(QStringLiteral("ODS")) ||
+      both.contains(QStringLiteral("StarOffice_XML")))
+    return QStringLiteral("an OpenDocument spreadsheet");
+  if (both.contains(QStringLiteral("2003 XML")) || both.contains(QStringLiteral("2003_XML")))
+    return QStringLiteral("an XML spreadsheet of 2003");
+  if (both.contains(QStringLiteral("Gnumeric"), Qt::CaseInsensitive))
+    return QStringLiteral("a Gnumeric spreadsheet");
+  return QStringLiteral("a spreadsheet of the kind \"%1\"").arg(filter.name);
+}
+
 }  // namespace
 
-bool IsWorkbookFilter(const office::OfficeFilter& filter) {
-  if (filter.documentService != kSpreadsheetDocument) return false;
-  return !NamesDataImport(filter.type) && !NamesDataImport(filter.name);
+QString WorkbookKindProblem(const office::OfficeFilter& filter, const QString& fileName) {
+  if (filter.documentService != kSpreadsheetDocument || NamesDataImport(filter.type) ||
+      NamesDataImport(filter.name))
+    return QStringLiteral("not a workbook");
+  if (IsExcelFilter(filter.name)) return {};
+  return QStringLiteral("%1 is %2, not an Excel workbook").arg(fileName, KindOf(filter));
 }

@@ -7,13 +7,13 @@
 #include <optional>
 
 std::unique_ptr<office::OfficeWorkbook> OpenWorkbook(office::OfficeWorkbooks& workbooks,
-                                                     const QString& workbookPath,
+                                                     const QString& workbookPath, const QString& loadPath,
                                                      const ConversionSettings& settings,
                                                      ConversionFeedback& feedback) {
   QString password = settings.strOpenPassword;
   while (true) {
     try {
-      return workbooks.Open(workbookPath, password);
+      return workbooks.Open(loadPath, password);
     } catch (const office::OfficeError& error) {
       if (error.typeName() != QStringLiteral("password")) throw;
       const std::optional<QString> answer = feedback.AskPassword(workbookPath, error.message());

@@ -1,5 +1,6 @@
 #include "engine/distil_program.h"
 
+#include "engine/engine_location.h"
 #include "platform/folders.h"
 #include "platform/secure_memory.h"
 
@@ -40,6 +41,22 @@ QString MakeScratchFolder() {
   return dir.path();
 }
 
+// What the engine program sees besides the system's files: itself, the driver package's
+// folder, the engine's library and resources (they may live outside the system's folders),
+// and the private folder with the print jobs and its scratch folder.
+void AddEngineFiles(platform::Confinement& confinement, const QString& program) {
+  confinement.readOnly.push_back(QFileInfo(program).absoluteFilePath());
+  confinement.readOnly.push_back(platform::SystemFolder());
+  QString searchPath;
+  QString libraryPath;
+  if (FindEngine(searchPath, libraryPath)) {
+    confinement.readOnly.push_back(QFileInfo(libraryPath).absolutePath());
+    for (const QString& folder : searchPath.split(u':', Qt::SkipEmptyParts))
+      confinement.readOnly.push_back(QDir::cleanPath(folder));
+  }
+  confinement.readWrite.push_back(platform::TempFolder());
+}
+
 }  // namespace
 
 QString DistilProgramPath() {
@@ -51,7 +68,7 @@ QString DistilProgramPath() {
   return QDir::cleanPath(folder + QStringLiteral("/../lib/gridscribe/") + QLatin1String(kProgramName));
 }
 
-DistilProgram::DistilProgram() {
+DistilProgram::DistilProgram(const platform::Confinement& confinement) : m_confinement(confinement) {
   Start();
 }
 
@@ -67,9 +84,12 @@ bool DistilProgram::Start() {
     return false;
   }
   const QByteArray scratch = QFile::encodeName(m_scratch);
+  const QString program = DistilProgramPath();
+  platform::Confinement confinement = m_confinement;
+  if (confinement.confined) AddEngineFiles(confinement, program);
   // The engine puts its temporary files where TMPDIR says.
-  if (!m_child.Start(DistilProgramPath(), {QString::fromLatin1(distil::kScratchSwitch), m_scratch},
-                     {{"TMPDIR", scratch}})) {
+  if (!m_child.Start(program, {QString::fromLatin1(distil::kScratchSwitch), m_scratch}, {{"TMPDIR", scratch}},
+                     confinement)) {
     Break(QStringLiteral("the engine program could not be started: ") + m_child.ErrorText());
     return false;
   }

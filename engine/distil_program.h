@@ -22,7 +22,9 @@ class DistilProgram {
   };
   using OutputHandler = std::function<void(const char* data, qsizetype size)>;
 
-  DistilProgram();   // starts the program
+  // Starts the program, confined as asked: it then sees the system's files, the engine's and
+  // the private folder, and writes its PDFs into its scratch folder (OutputPathFor).
+  explicit DistilProgram(const platform::Confinement& confinement = platform::Confinement::None());
   ~DistilProgram();  // ends it and removes its scratch folder
   DistilProgram(const DistilProgram&) = delete;
   DistilProgram& operator=(const DistilProgram&) = delete;
@@ -34,6 +36,7 @@ class DistilProgram {
   bool IsReusable();
   qint64 Pid() const { return m_child.Pid(); }
   const QString& ScratchFolder() const { return m_scratch; }
+  bool IsConfined() const { return m_confinement.confined; }
   const QString& ErrorText() const { return m_errorText; }
 
   // Has the program make a job's instance and give it the list but the last argument.
@@ -49,6 +52,7 @@ class DistilProgram {
   void Break(const QString& why);
   bool WaitForDone(int& code, int timeoutMs);
 
+  platform::Confinement m_confinement;
   platform::ChildProgram m_child;
   QString m_scratch;
   std::optional<distil::Hello> m_hello;

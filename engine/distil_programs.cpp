@@ -16,9 +16,19 @@ DistilPrograms::DistilPrograms() {
 
 DistilPrograms::~DistilPrograms() = default;
 
+void DistilPrograms::SetConfinement(const platform::Confinement& confinement) {
+  std::vector<std::unique_ptr<DistilProgram>> ended;
+  const std::lock_guard lock(m_mutex);
+  if (confinement.confined == m_confinement.confined &&
+      confinement.memoryLimitBytes == m_confinement.memoryLimitBytes)
+    return;
+  m_confinement = confinement;
+  ended.swap(m_waiting);
+}
+
 void DistilPrograms::StartAhead() {
   const std::lock_guard lock(m_mutex);
-  if (m_waiting.empty()) m_waiting.push_back(std::make_unique<DistilProgram>());
+  if (m_waiting.empty()) m_waiting.push_back(std::make_unique<DistilProgram>(m_confinement));
 }
 
 std::unique_ptr<DistilProgram> DistilPrograms::Take() {
@@ -33,7 +43,12 @@ std::unique_ptr<DistilProgram> DistilPrograms::Take() {
     program->Hello();  // one started ahead may still be loading the library
     if (program->IsReusable()) return program;
   }
-  return std::make_unique<DistilProgram>();
+  platform::Confinement confinement = platform::Confinement::None();
+  {
+    const std::lock_guard lock(m_mutex);
+    confinement = m_confinement;
+  }
+  return std::make_unique<DistilProgram>(confinement);
 }
 
 void DistilPrograms::Give(std::unique_ptr<DistilProgram> program) {

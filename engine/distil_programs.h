@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/confinement.h"
+
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -16,6 +18,8 @@ class DistilPrograms {
   DistilPrograms(const DistilPrograms&) = delete;
   DistilPrograms& operator=(const DistilPrograms&) = delete;
 
+  // How the programs started from now on run; those waiting already are ended when it changes.
+  void SetConfinement(const platform::Confinement& confinement);
   // Starts a program now unless one waits already, so that it loads the engine library while
   // the caller does other work (the office starts).
   void StartAhead();
@@ -26,6 +30,7 @@ class DistilPrograms {
 
  private:
   std::mutex m_mutex;
+  platform::Confinement m_confinement = platform::Confinement::None();
   std::vector<std::unique_ptr<DistilProgram>> m_waiting;
 };
 

@@ -63,8 +63,9 @@ void ClearScratch(const QString& folder, bool removeFolder) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     QDir dir(folder);
     if (!dir.exists()) return;
-    for (const QString& name :
-         dir.entryList({QStringLiteral("gs_*")}, QDir::Files | QDir::System | QDir::Hidden))
+    // Between jobs only the engine's own files go; a folder to be removed is emptied whole.
+    const QStringList pattern = removeFolder ? QStringList() : QStringList{QStringLiteral("gs_*")};
+    for (const QString& name : dir.entryList(pattern, QDir::Files | QDir::System | QDir::Hidden))
       dir.remove(name);
     if (!removeFolder || QDir().rmdir(folder)) return;
     QThread::msleep(10);

@@ -84,7 +84,18 @@ bool HasContent(const QString& psPath) {
 // through a link) stays, so the engine writes into that very file.
 bool StartRun(CAPI& api, DistillerArgs& args, const QString& pdfPath) {
   if (QFileInfo(pdfPath).size() > 0 || QFileInfo(pdfPath).isSymLink()) QFile::remove(pdfPath);
+  if (const QString written = api.EngineOutputPath(pdfPath); written != pdfPath) QFile::remove(written);
   return api.PrepareRun(args);
+}
+
+// A confined engine wrote into its own folder: the PDF goes where it was meant to go.
+bool TakeEngineOutput(CAPI& api, const QString& written, const QString& pdfPath) {
+  if (written == pdfPath) return true;
+  QString error;
+  const bool copied = QFileInfo(written).size() <= 0 || platform::CopyFileDurably(written, pdfPath, error);
+  QFile::remove(written);
+  if (!copied) api.SetOutputProblem(error);
+  return copied;
 }
 
 // What is wrong with the PDF the engine says it wrote: the engine does not notice every
@@ -107,7 +118,13 @@ QString OutputProblem(const QString& pdfPath, const QString& scratchFolder) {
 }
 
 bool FinishRun(CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds, PdfReader reader) {
-  const int code = api.FinishRun(bounds, pdfPath, reader == PdfReader::Newer);
+  const QString written = api.EngineOutputPath(pdfPath);
+  const int code = api.FinishRun(bounds, written, reader == PdfReader::Newer);
+  if ((code == 0 || code == gs_error_Quit) && !TakeEngineOutput(api, written, pdfPath)) {
+    QFile::remove(pdfPath);
+    return false;
+  }
+  if (written != pdfPath) QFile::remove(written);
   if (code == 0 || code == gs_error_Quit) {
     const QString problem = OutputProblem(pdfPath, api.ScratchFolder());
     if (problem.isEmpty()) return true;
@@ -123,7 +140,7 @@ bool FinishRun(CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds,
 bool BuildRunArgs(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
                   const EngineNotify& notify, bool tellPages, PdfReader reader, DistillerArgs& args) {
   if (psPath.isEmpty() || pdfPath.isEmpty()) return false;
-  BuildDistillerArgs(psPath, pdfPath, api.LibPath(), options, args, notify, reader);
+  BuildDistillerArgs(psPath, api.EngineOutputPath(pdfPath), api.LibPath(), options, args, notify, reader);
   if (tellPages) args.AddCodeBeforeInput(kPageMarkerCode);
   return api.IsBound();
 }

@@ -60,6 +60,11 @@ QString CAPI::ScratchFolder() const {
   return m_program ? m_program->ScratchFolder() : QString();
 }
 
+QString CAPI::EngineOutputPath(const QString& pdfPath) const {
+  if (!m_program || !m_program->IsConfined()) return pdfPath;
+  return m_program->ScratchFolder() + QStringLiteral("/output.pdf");
+}
+
 bool CAPI::PrepareRun(DistillerArgs& args) {
   CancelRun();
   if (!IsBound() || !m_program || args.Args().size() < 2) return false;

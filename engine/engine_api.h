@@ -57,6 +57,9 @@ class CAPI {
   DistilPrograms& Programs() { return m_programs; }
   qint64 ProgramPid() const;
   QString ScratchFolder() const;  // where the engine keeps its temporary files
+  // Where the engine writes the PDF meant for pdfPath: a confined engine sees only its own
+  // folders, so it writes into its scratch folder and the PDF is copied over afterwards.
+  QString EngineOutputPath(const QString& pdfPath) const;
 
   // Runs the engine once over the list and ends the run with gsapi_exit: the PDF device
   // completes its file only then. Gives the engine's result (0 or the quit code -101 for

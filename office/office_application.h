@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -16,7 +17,8 @@ namespace office {
 class OfficeSession;
 
 // An error raised by the office (its exception's type name and message) or by this layer:
-// "start" (the office did not start or answer), "load" (nothing loaded), "password" (the
+// "start" (the office did not start or answer), "load" (nothing loaded), "partial" (the office
+// read only part of the file), "password" (the
 // workbook is protected and no or a wrong password was given), "printer" (the
 // office does not know the printer), "closed" (the workbook is closed), "timeout" (a call
 // ran out of time; the office was ended), "stopped" (a stop was requested during a call;
@@ -42,6 +44,12 @@ struct OfficeLimits {
   std::chrono::milliseconds quit{15000};
   // Set when the run was asked to stop: an office still starting is ended at once.
   const std::atomic<bool>* stop = nullptr;
+  // The office runs confined (no network, none of the user's files but its own folders and
+  // the workbook's copy, a private /tmp); false runs it as the user, for machines where no
+  // namespace can be made.
+  bool confined = true;
+  // What the office may map, in bytes; 0: no bound.
+  std::uint64_t memoryLimitBytes = 0;
 };
 
 // An import filter as the office's filter configuration describes it.

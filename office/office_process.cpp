@@ -11,6 +11,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace office {
 
@@ -23,6 +26,29 @@ constexpr std::chrono::milliseconds kPollStep{5};
 // How often an armed watchdog looks at the stop flag, and at a file that shows progress.
 constexpr std::chrono::milliseconds kStopPoll{50};
 constexpr std::chrono::milliseconds kProgressPoll{1000};
+constexpr std::chrono::milliseconds kMemoryPoll{250};
+
+// The processes pid started, and those they started, found through /proc.
+void AddDescendants(pid_t pid, std::vector<pid_t>& found, int depth = 0) {
+  constexpr int kDeepest = 8;
+  if (depth > kDeepest) return;
+  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  for (pid_t child = 0; children >> child;) {
+    found.push_back(child);
+    AddDescendants(child, found, depth + 1);
+  }
+}
+
+// What the process maps now (VmSize), in bytes; 0 when it is gone.
+std::uint64_t MappedBytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (!line.starts_with("VmSize:")) continue;
+    return std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
+  }
+  return 0;
+}
 
 std::vector<char*> CStrings(const std::vector<std::string>& strings) {
   std::vector<char*> pointers;
@@ -84,6 +110,7 @@ bool OfficeProcess::Start(const std::vector<std::string>& argv, const std::vecto
   wake_.wait(lock, [this] { return spawned_.has_value(); });
   spawnArgv_ = spawnEnv_ = nullptr;
   pid_ = spawned_.value() > 0 ? spawned_.value() : 0;
+  peakMapped_ = 0;
   return pid_ > 0;
 }
 
@@ -97,7 +124,10 @@ void OfficeProcess::Watch() {
       wake_.notify_all();
       continue;
     }
-    if (deadline_) NoteProgress();
+    if (deadline_) {
+      NoteProgress();
+      NoteMemory();
+    }
     const bool stopRequested = deadline_ && stop_ && stop_->load();
     if (deadline_ && (stopRequested || Clock::now() >= *deadline_)) {
       if (pid_ > 0) kill(-pid_, SIGKILL);
@@ -113,6 +143,7 @@ void OfficeProcess::Watch() {
     auto until = *deadline_;
     if (stop_) until = std::min(until, Clock::now() + kStopPoll);
     if (!progressPath_.empty()) until = std::min(until, Clock::now() + kProgressPoll);
+    until = std::min(until, Clock::now() + kMemoryPoll);
     wake_.wait_until(lock, until);
   }
 }
@@ -172,6 +203,18 @@ void OfficeProcess::NoteProgress() {
   if (size > 0) deadline_ = std::max(*deadline_, Clock::now() + progressIdle_);
 }
 
+void OfficeProcess::NoteMemory() {
+  if (pid_ <= 0) return;
+  std::vector<pid_t> processes = {pid_};
+  AddDescendants(pid_, processes);
+  for (const pid_t process : processes) peakMapped_ = std::max(peakMapped_, MappedBytes(process));
+}
+
+std::uint64_t OfficeProcess::PeakMappedBytes() const {
+  std::lock_guard lock(mutex_);
+  return peakMapped_;
+}
+
 void OfficeProcess::SetStopFlag(const std::atomic<bool>* stop) {
   {
     std::lock_guard lock(mutex_);
@@ -218,7 +261,10 @@ void OfficeProcess::End(std::chrono::milliseconds wait) {
     pid_ = 0;
   }
   WaitForGroupToVanish(group);
-  for (const std::string& socketPath : sockets_) RemoveIfStale(socketPath);
+  for (const std::string& path : leftovers_) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
 }
 
 // Helpers the office started in the background are handed to this process (a child

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -42,10 +43,13 @@ class OfficeProcess {
   void SetStopFlag(const std::atomic<bool>* stop);
   // Whether the last kill came from the stop flag rather than the deadline.
   bool WasStopped() const;
+  // While armed, how much memory the process and those it started map is looked at now and
+  // then; this is the most one of them was seen to map, in bytes, since the start.
+  std::uint64_t PeakMappedBytes() const;
 
-  // Unix sockets the process listens on. A killed process leaves them behind, so End removes
-  // them unless something still listens on them.
-  void SetSockets(std::vector<std::string> paths) { sockets_ = std::move(paths); }
+  // Files and folders of the process (its sockets, its temporary folder): a killed process
+  // leaves them behind, so End removes them, folders with what they hold.
+  void SetLeftovers(std::vector<std::string> paths) { leftovers_ = std::move(paths); }
   // Removes a socket of ours that nothing listens on any more (one a killed run left).
   static void RemoveIfStale(const std::string& socketPath);
 
@@ -57,6 +61,7 @@ class OfficeProcess {
   using Clock = std::chrono::steady_clock;
   void Watch();
   void NoteProgress();  // with mutex_ held
+  void NoteMemory();    // with mutex_ held
   pid_t Spawn();
   bool WaitForExit(std::chrono::milliseconds limit) const;
   static void WaitForGroupToVanish(pid_t group);
@@ -75,8 +80,9 @@ class OfficeProcess {
   std::chrono::milliseconds progressIdle_{0};
   long long progressSize_ = -1;
   bool stopped_ = false;
+  std::uint64_t peakMapped_ = 0;
   pid_t pid_ = 0;
-  std::vector<std::string> sockets_;
+  std::vector<std::string> leftovers_;
   std::thread watcher_;  // last: it starts once everything it reads is set
 };
 

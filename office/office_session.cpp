@@ -1,6 +1,8 @@
 #include "office/office_session.h"
 
+#include "office/office_folders.h"
 #include "office/uno_values.h"
+#include "platform/confinement.h"
 #include "platform/folders.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -16,8 +18,9 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/exc_hlp.hxx>
 
-#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 #include <QUuid>
 
@@ -58,9 +61,10 @@ uno::Reference<uno::XComponentContext> LocalContext() {
   return *context;
 }
 
-// Random, so that nobody can guess the name and listen on it before the office does.
+// Random, so that nobody can guess the name and listen on it before the office does. Short:
+// the socket's whole path must fit in a socket address.
 QString NewPipeName() {
-  return QStringLiteral("gridscribe-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+  return QStringLiteral("gs%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(16));
 }
 
 // Offices that run at the same time need profiles of their own: an office that finds
@@ -89,43 +93,95 @@ std::vector<std::string> OfficeArguments(const QString& pipeName, int slot) {
           ("-env:UserInstallation=" + profile).toStdString()};
 }
 
-// The sockets of the office's pipes: the one we connect to, and the one by which an office
-// finds another on the same profile (named after a hash of the profile's URL). The office
-// keeps them in /tmp, or in /var/tmp when /tmp is not writable.
-QString SocketFolder() {
+// What a confined office sees of this machine besides the system's files: its profile and
+// its slot's folder, the workbook's copy (read only), the virtual printer's definition and
+// the user's own fonts, which decide where pages break. Its /tmp is the slot's temporary
+// folder.
+platform::Confinement OfficeConfinement(const OfficeLimits& limits, int slot) {
+  platform::Confinement confinement;
+  confinement.confined = limits.confined;
+  confinement.memoryLimitBytes = limits.memoryLimitBytes;
+  confinement.temporaryFolder = SlotTempFolder(slot);
+  confinement.readWrite = {ProfileFolder(slot), SlotFolder(slot)};
+  const QString home = QDir::homePath();
+  confinement.readOnly = {SlotBookFolder(slot), platform::PrinterConfigFolder(),
+                          home + QStringLiteral("/.local/share/fonts"), home + QStringLiteral("/.fonts")};
+  return confinement;
+}
+
+// The office keeps its pipes' sockets in /tmp, or in /var/tmp when /tmp is not writable: the
+// one we connect to, and the one by which an office finds another on the same profile. A
+// confined office's /tmp is its own, so nobody else can take that one's name.
+QString SharedSocketFolder() {
   return access("/tmp", W_OK) == 0 ? QStringLiteral("/tmp") : QStringLiteral("/var/tmp");
 }
 
-std::vector<std::string> OfficeSockets(const QString& pipeName, int slot) {
-  const QString folder = SocketFolder();
-  const QString url = ProfileUrl(slot);
-  const QByteArray digest = QCryptographicHash::hash(
-      QByteArray(reinterpret_cast<const char*>(url.utf16()), url.size() * 2), QCryptographicHash::Md5);
-  QString hash;
-  for (char byte : digest) hash += QString::number(static_cast<quint8>(byte), 16);
-  const QString prefix = QStringLiteral("%1/OSL_PIPE_%2_").arg(folder).arg(getuid());
-  return {(prefix + pipeName).toStdString(),
-          (prefix + QStringLiteral("SingleOfficeIPC_") + hash).toStdString()};
+QString OfficeSocket(const QString& folder, const QString& pipeName) {
+  return QStringLiteral("%1/OSL_PIPE_%2_%3").arg(folder).arg(getuid()).arg(pipeName);
 }
 
-// The sockets of our offices that runs killed outright left behind: ours by their name and
-// owner, and stale because nothing listens on them any more.
+// Where we connect to the office: its socket, for a confined office through a link to the
+// socket in its own /tmp. Both names are random, and the link leads into a folder of ours
+// that nobody else may enter.
+QString ConnectionSocket(const QString& pipeName) {
+  return OfficeSocket(SharedSocketFolder(), pipeName);
+}
+
+// The sockets and links of our offices that runs killed outright left behind: ours by their
+// name and owner, and stale because nothing listens on them any more.
 void RemoveAbandonedSockets(const QString& socketFolder) {
-  const QString pattern = QStringLiteral("OSL_PIPE_%1_gridscribe-*").arg(getuid());
-  const QStringList names = QDir(socketFolder).entryList({pattern}, QDir::System | QDir::Hidden);
-  for (const QString& name : names) OfficeProcess::RemoveIfStale((socketFolder + u'/' + name).toStdString());
+  const QDir folder(socketFolder);
+  for (const QString& pattern :
+       {QStringLiteral("OSL_PIPE_%1_gridscribe-*"), QStringLiteral("OSL_PIPE_%1_gs*")}) {
+    for (const QString& name : folder.entryList({pattern.arg(getuid())}, QDir::System | QDir::Hidden)) {
+      const QString path = socketFolder + u'/' + name;
+      const QFileInfo info(path);
+      if (info.isSymLink() && info.ownerId() == getuid() && !info.exists())
+        QFile::remove(path);
+      else
+        OfficeProcess::RemoveIfStale(path.toStdString());
+    }
+  }
 }
 
-// Our environment, with the office pointed at the virtual printer's configuration.
-std::vector<std::string> OfficeEnvironment() {
+// Our environment, with the office pointed at the virtual printer's configuration and at its
+// own temporary folder; a confined office has no session of ours to reach (display, bus).
+std::vector<std::string> OfficeEnvironment(const OfficeLimits& limits, int slot) {
+  static const char* const kDropped[] = {"SAL_PSPRINT=", "URE_BOOTSTRAP=", "TMPDIR=", "OSL_SOCKET_PATH="};
+  static const char* const kSession[] = {
+      "HOME=",       "XDG_RUNTIME_DIR=", "DBUS_SESSION_BUS_ADDRESS=", "DISPLAY=", "WAYLAND_DISPLAY=",
+      "XAUTHORITY=", "SESSION_MANAGER="};
+  const auto startsWithAny = [](std::string_view text, const auto& prefixes) {
+    for (const char* prefix : prefixes)
+      if (text.starts_with(prefix)) return true;
+    return false;
+  };
   std::vector<std::string> env;
   for (char** entry = environ; *entry; ++entry) {
     const std::string_view text(*entry);
-    if (text.starts_with("SAL_PSPRINT=") || text.starts_with("URE_BOOTSTRAP=")) continue;
+    if (startsWithAny(text, kDropped) || (limits.confined && startsWithAny(text, kSession))) continue;
     env.emplace_back(text);
   }
   env.push_back("SAL_PSPRINT=" + platform::PrinterConfigFolder().toStdString());
+  env.push_back("TMPDIR=" +
+                (limits.confined ? std::string("/tmp") : SlotTempFolder(slot).chopped(1).toStdString()));
+  if (limits.confined) env.push_back("HOME=/tmp");
   return env;
+}
+
+// The slot's folders, its temporary folder new and empty; for a confined office the link by
+// which we reach its pipe.
+QString PrepareFolders(int slot, const QString& pipeName, bool confined) {
+  if (SlotFolder(slot).isEmpty()) return platform::TempFolderProblem();
+  const QString temporary = SlotTempFolder(slot);
+  QDir(temporary).removeRecursively();
+  for (const QString& folder : {SlotFolder(slot), temporary, SlotBookFolder(slot), ProfileFolder(slot)})
+    if (!MakePrivateFolder(folder)) return QStringLiteral("cannot create %1").arg(folder);
+  if (!confined) return {};
+  const QString link = ConnectionSocket(pipeName);
+  if (!QFile::link(OfficeSocket(temporary.chopped(1), pipeName), link))
+    return QStringLiteral("cannot create %1").arg(link);
+  return {};
 }
 
 std::chrono::milliseconds Remaining(Clock::time_point until) {
@@ -183,12 +239,15 @@ OfficeSession::~OfficeSession() {
 void OfficeSession::Connect(const std::function<void()>& whileStarting) {
   const auto until = Clock::now() + limits_.start;
   const QString pipeName = NewPipeName();
-  const std::vector<std::string> argv = OfficeArguments(pipeName, slot_);
-  const std::vector<std::string> env = OfficeEnvironment();
+  if (const QString problem = PrepareFolders(slot_, pipeName, limits_.confined); !problem.isEmpty())
+    throw OfficeError(QStringLiteral("start"), problem);
+  const std::vector<std::string> argv =
+      platform::ConfinedCommand(OfficeConfinement(limits_, slot_), OfficeArguments(pipeName, slot_));
+  const std::vector<std::string> env = OfficeEnvironment(limits_, slot_);
   const rtl::OUString url =
       ToOUString(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName));
-  process_.SetSockets(OfficeSockets(pipeName, slot_));
-  RemoveAbandonedSockets(SocketFolder());
+  process_.SetLeftovers({ConnectionSocket(pipeName).toStdString(), SlotTempFolder(slot_).toStdString()});
+  RemoveAbandonedSockets(SharedSocketFolder());
   // The office starts first: our side of the connection is made while it initialises.
   if (!process_.Start(argv, env))
     throw OfficeError(QStringLiteral("start"), QStringLiteral("The office could not be started"));
@@ -210,6 +269,9 @@ void OfficeSession::Connect(const std::function<void()>& whileStarting) {
       process_.End(std::chrono::milliseconds(0));
       if (exitCode != kRestartExitCode || restarts++ >= kMaxRestarts)
         throw OfficeError(QStringLiteral("start"), EndedWhileStarting(exitCode, slot_));
+      // Ending the first office removed its temporary folder and our link to its pipe.
+      if (const QString problem = PrepareFolders(slot_, pipeName, limits_.confined); !problem.isEmpty())
+        throw OfficeError(QStringLiteral("start"), problem);
       if (!process_.Start(argv, env))
         throw OfficeError(QStringLiteral("start"), QStringLiteral("The office could not be started"));
       groupId_ = process_.Pid();
@@ -315,12 +377,27 @@ void OfficeSession::Fail(std::chrono::milliseconds limit) {
     const auto until = Clock::now() + kDeathNotice;
     while (process_.IsRunning() && Clock::now() < until) std::this_thread::sleep_for(kDeathPoll);
   }
+  const QString detail = QStringLiteral("%1: %2").arg(typeName, message);
+  if (RanOutOfMemory(message)) {
+    process_.End(std::chrono::milliseconds(0));
+    throw OfficeError(QStringLiteral("memory"),
+                      QStringLiteral("the office ran out of the memory it may use (%1)").arg(detail));
+  }
   if (!process_.IsRunning()) {
     process_.End(std::chrono::milliseconds(0));
     throw OfficeError(QStringLiteral("terminated"),
-                      QStringLiteral("The office ended unexpectedly (%1: %2)").arg(typeName, message));
+                      QStringLiteral("the office ended unexpectedly (%1)").arg(detail));
   }
-  throw OfficeError(typeName, message);
+  throw OfficeError(typeName, QStringLiteral("the office failed (%1)").arg(detail));
+}
+
+// Whether a failed call ran into the memory bound: the office says it could not allocate, or
+// it died having mapped a good part of what it may (an allocation past the bound ends it).
+bool OfficeSession::RanOutOfMemory(const QString& message) const {
+  if (limits_.memoryLimitBytes == 0) return false;
+  if (message.contains(QStringLiteral("bad_alloc")) || message.contains(QStringLiteral("length_error")))
+    return true;
+  return !process_.IsRunning() && process_.PeakMappedBytes() * 2 >= limits_.memoryLimitBytes;
 }
 
 void OfficeSession::Quit() {

@@ -68,6 +68,7 @@ class OfficeSession {
   void EnsureRunning() const;
   void AfterCall(std::chrono::milliseconds limit);
   [[noreturn]] void Fail(std::chrono::milliseconds limit);
+  bool RanOutOfMemory(const QString& message) const;
   [[noreturn]] void ThrowTimeout(std::chrono::milliseconds limit);
 
   OfficeLimits limits_;

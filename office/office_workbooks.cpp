@@ -1,5 +1,6 @@
 #include "office/office_application.h"
 
+#include "office/office_package.h"
 #include "office/office_session.h"
 #include "office/office_workbook_impl.h"
 #include "office/quiet_interaction.h"
@@ -66,7 +67,26 @@ std::unique_ptr<OfficeWorkbook> OfficeWorkbooks::Open(const QString& path, const
   auto impl = std::make_unique<OfficeWorkbook::Impl>();
   impl->session = session_;
   impl->document = document;
-  return std::unique_ptr<OfficeWorkbook>(new OfficeWorkbook(std::move(impl)));
+  auto workbook = std::unique_ptr<OfficeWorkbook>(new OfficeWorkbook(std::move(impl)));
+  // A part the office could not read (a sheet's XML, a stream) would be missing from the PDF.
+  const QString declaring =
+      session_->Run(session_->Limits().call, [&] { return PartWithDocumentType(session_->Context(), url); });
+  if (!declaring.isEmpty()) {
+    workbook->Close();
+    throw OfficeError(
+        QStringLiteral("partial"),
+        QStringLiteral("the office could not read all of the workbook, so its PDF would lack part "
+                       "of it (its part %1 declares a document type)")
+            .arg(declaring));
+  }
+  if (const sal_uInt32 warning = interaction->FirstWarning(); warning != 0) {
+    workbook->Close();
+    throw OfficeError(QStringLiteral("partial"),
+                      QStringLiteral("the office could not read all of the workbook, so its PDF would lack "
+                                     "part of it (the office's warning %1)")
+                          .arg(QStringLiteral("0x%1").arg(warning, 8, 16, QLatin1Char('0'))));
+  }
+  return workbook;
 }
 
 }  // namespace office

@@ -62,9 +62,11 @@ void QuietInteraction::handle(const uno::Reference<css::task::XInteractionReques
     }
   }
   css::task::ErrorCodeRequest error;
-  if ((question >>= error) && (static_cast<sal_uInt32>(error.ErrCode) & kWarningBit) &&
-      Approve(continuations))
-    return;
+  if ((question >>= error) && (static_cast<sal_uInt32>(error.ErrCode) & kWarningBit)) {
+    sal_uInt32 none = 0;
+    firstWarning_.compare_exchange_strong(none, static_cast<sal_uInt32>(error.ErrCode));
+    if (Approve(continuations)) return;
+  }
   css::task::PasswordRequest password;
   if (question >>= password) passwordAsked_ = true;
   const auto abort = Find<css::task::XInteractionAbort>(continuations);

@@ -110,8 +110,8 @@ ChildProgram::~ChildProgram() {
   Kill();
 }
 
-bool ChildProgram::Start(const QString& program, const QStringList& arguments,
-                         const Environment& environment) {
+bool ChildProgram::Start(const QString& program, const QStringList& arguments, const Environment& environment,
+                         const Confinement& confinement) {
   if (m_pid > 0) return true;
   int ours = -1;
   int theirs = -1;
@@ -119,8 +119,9 @@ bool ChildProgram::Start(const QString& program, const QStringList& arguments,
     m_errorText = SystemError(errno);
     return false;
   }
-  std::vector<std::string> argumentTexts{QFile::encodeName(program).toStdString()};
-  for (const QString& argument : arguments) argumentTexts.push_back(argument.toStdString());
+  std::vector<std::string> command{QFile::encodeName(program).toStdString()};
+  for (const QString& argument : arguments) command.push_back(argument.toStdString());
+  std::vector<std::string> argumentTexts = ConfinedCommand(confinement, command);
   std::vector<std::string> environmentTexts = ChildEnvironment(environment);
   std::vector<char*> argv = Pointers(argumentTexts);
   std::vector<char*> envp = Pointers(environmentTexts);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/confinement.h"
 #include "platform/message_channel.h"
 
 #include <QByteArray>
@@ -25,8 +26,10 @@ class ChildProgram {
   ChildProgram(const ChildProgram&) = delete;
   ChildProgram& operator=(const ChildProgram&) = delete;
 
-  // False, with errorText set, when the program cannot be started.
-  bool Start(const QString& program, const QStringList& arguments, const Environment& environment);
+  // False, with errorText set, when the program cannot be started. The program runs as the
+  // confinement says (see ConfinedCommand).
+  bool Start(const QString& program, const QStringList& arguments, const Environment& environment,
+             const Confinement& confinement = Confinement::None());
   bool IsRunning();  // started and not yet ended
   qint64 Pid() const { return m_pid; }
   MessageChannel& Channel() { return m_channel; }

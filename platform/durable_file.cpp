@@ -71,6 +71,27 @@ bool SyncFile(const QString& path, QString& error) {
   return synced;
 }
 
+bool CopyFileDurably(const QString& from, const QString& to, QString& error) {
+  constexpr qint64 kChunk = 1 << 20;
+  QFile source(from);
+  if (!source.open(QIODevice::ReadOnly)) {
+    error = source.errorString();
+    return false;
+  }
+  DurableFile target(to);
+  while (target.IsOpen() && !source.atEnd()) {
+    const QByteArray chunk = source.read(kChunk);
+    if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
+      error = source.errorString();
+      return false;
+    }
+    if (!target.Write(chunk.constData(), chunk.size())) break;
+  }
+  if (target.Finish()) return true;
+  error = target.Error();
+  return false;
+}
+
 bool HasNoRoomLeft(const QString& path) {
   struct statvfs info {};
   if (statvfs(QFile::encodeName(path).constData(), &info) != 0) return false;

@@ -68,6 +68,8 @@ constexpr std::array kFields{
     GS_FIELD(Flag, bPdfA, 0),
     GS_FIELD(Flag, bSheetBookmarks, 1),
     GS_FIELD(Flag, bFitToWidth, 0),
+    GS_FIELD(Flag, bSandbox, 1),
+    GS_NUMBER(nMemoryLimit, 0, 1048576),
 };
 
 #undef GS_FIELD

@@ -54,6 +54,8 @@ struct OptionParams {
   int32_t bPdfA = 0;            // PDF/A-2b; never together with security
   int32_t bSheetBookmarks = 0;  // a top-level bookmark per printed sheet
   int32_t bFitToWidth = 0;      // every sheet printed one page wide
+  int32_t bSandbox = 0;         // the office and the engine run confined (no network, no other files)
+  int32_t nMemoryLimit = 0;     // MiB each office and engine program may map; 0: from the machine's memory
 };
 
 // The one record of the process: empty texts and zeros until LoadOptions runs.

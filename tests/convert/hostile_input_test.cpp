@@ -5,9 +5,11 @@
 #include "process_env.h"
 #include "zip_archive.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -45,17 +47,45 @@ void WriteAll(const QString& path, const QByteArray& data) {
   if (file.open(QIODevice::WriteOnly)) file.write(data);
 }
 
-// A one-sheet workbook whose picture is not in it but linked: the picture's relationship
-// points at target (TargetMode="External").
-QByteArray LinkedPictureWorkbook(const QByteArray& target) {
-  const QByteArray relationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-  const QByteArray package = "http://schemas.openxmlformats.org/package/2006/relationships";
-  const auto rels = [&](const QByteArray& type, const QByteArray& to, const QByteArray& mode) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"" + package +
-           "\"><Relationship Id=\"rId1\" Type=\"" + relationships + "/" + type + "\" Target=\"" + to + "\"" +
-           mode + "/></Relationships>";
-  };
-  return StoredZip({
+// Text as it may stand in an XML attribute or element.
+QByteArray XmlEscaped(const QByteArray& text) {
+  return QByteArray(text)
+      .replace("&", "&amp;")
+      .replace("<", "&lt;")
+      .replace(">", "&gt;")
+      .replace("\"", "&quot;");
+}
+
+const QByteArray kMainNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const QByteArray kRelationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+QByteArray PackageRelationship(const QByteArray& type, const QByteArray& target,
+                               const QByteArray& mode = "") {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+         "Type=\"" +
+         kRelationships + "/" + type + "\" Target=\"" + target + "\"" + mode + "/></Relationships>";
+}
+
+// The parts of a one-sheet workbook around the sheet's XML; withStrings adds a shared strings
+// part (its content given separately), moreTypes the content types of more parts.
+QList<QPair<QByteArray, QByteArray>> OneSheetParts(const QByteArray& sheet, bool withStrings = false,
+                                                   const QByteArray& moreTypes = "") {
+  const QByteArray strings =
+      QByteArray(withStrings ? "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
+                               "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+                             : "") +
+      moreTypes;
+  const QByteArray workbookRelationships =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+      "Type=\"" +
+      kRelationships + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>" +
+      (withStrings ? "<Relationship Id=\"rId2\" Type=\"" + kRelationships +
+                         "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                   : QByteArray()) +
+      "</Relationships>";
+  return {
       {"[Content_Types].xml",
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -65,41 +95,57 @@ QByteArray LinkedPictureWorkbook(const QByteArray& target) {
        "<Override PartName=\"/xl/workbook.xml\" "
        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
        "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-       "<Override PartName=\"/xl/drawings/drawing1.xml\" "
-       "ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/></Types>"},
-      {"_rels/.rels", rels("officeDocument", "xl/workbook.xml", "")},
+       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>" +
+           strings + "</Types>"},
+      {"_rels/.rels", PackageRelationship("officeDocument", "xl/workbook.xml")},
       {"xl/workbook.xml",
-       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
-       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" +
-           relationships +
-           "\"><sheets><sheet name=\"Linked\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-      {"xl/_rels/workbook.xml.rels", rels("worksheet", "worksheets/sheet1.xml", "")},
-      {"xl/worksheets/sheet1.xml",
-       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
-       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" +
-           relationships +
-           "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Above a linked "
-           "picture</t></is></c></row>"
-           "<row r=\"20\"><c r=\"A20\" t=\"inlineStr\"><is><t>Below it</t></is></c></row></sheetData>"
-           "<drawing r:id=\"rId1\"/></worksheet>"},
-      {"xl/worksheets/_rels/sheet1.xml.rels", rels("drawing", "../drawings/drawing1.xml", "")},
-      {"xl/drawings/drawing1.xml",
-       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><xdr:wsDr "
-       "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
-       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"" +
-           relationships +
-           "\"><xdr:twoCellAnchor><xdr:from><xdr:col>1</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>2</"
-           "xdr:row>"
-           "<xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>5</xdr:col><xdr:colOff>0</xdr:colOff>"
-           "<xdr:row>15</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to><xdr:pic><xdr:nvPicPr>"
-           "<xdr:cNvPr id=\"2\" name=\"Linked picture\"/><xdr:cNvPicPr/></xdr:nvPicPr><xdr:blipFill>"
-           "<a:blip r:link=\"rId1\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr>"
-           "<a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"2000000\" cy=\"2000000\"/></a:xfrm>"
-           "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/>"
-           "</xdr:twoCellAnchor></xdr:wsDr>"},
-      {"xl/drawings/_rels/drawing1.xml.rels", rels("image", target, " TargetMode=\"External\"")},
-  });
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"" + kMainNamespace + "\" xmlns:r=\"" +
+           kRelationships +
+           "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+      {"xl/_rels/workbook.xml.rels", workbookRelationships},
+      {"xl/worksheets/sheet1.xml", sheet},
+  };
+}
+
+QByteArray SheetXml(const QByteArray& rows, const QByteArray& prologue = "") {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + prologue + "<worksheet xmlns=\"" + kMainNamespace +
+         "\"><sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+// A one-sheet workbook whose picture is not in it but linked: the picture's relationship
+// points at target (TargetMode="External").
+QByteArray LinkedPictureWorkbook(const QByteArray& target) {
+  const QByteArray sheet =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"" + kMainNamespace + "\" xmlns:r=\"" +
+      kRelationships +
+      "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Above a linked "
+      "picture</t></is></c></row>"
+      "<row r=\"20\"><c r=\"A20\" t=\"inlineStr\"><is><t>Below it</t></is></c></row></sheetData>"
+      "<drawing r:id=\"rId1\"/></worksheet>";
+  QList<QPair<QByteArray, QByteArray>> parts =
+      OneSheetParts(sheet, false,
+                    "<Override PartName=\"/xl/drawings/drawing1.xml\" "
+                    "ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>");
+  parts << QPair<QByteArray, QByteArray>{"xl/worksheets/_rels/sheet1.xml.rels",
+                                         PackageRelationship("drawing", "../drawings/drawing1.xml")};
+  parts << QPair<QByteArray, QByteArray>{
+      "xl/drawings/drawing1.xml",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><xdr:wsDr "
+      "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+      "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"" +
+          kRelationships +
+          "\"><xdr:twoCellAnchor><xdr:from><xdr:col>1</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>2</"
+          "xdr:row>"
+          "<xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>5</xdr:col><xdr:colOff>0</xdr:colOff>"
+          "<xdr:row>15</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to><xdr:pic><xdr:nvPicPr>"
+          "<xdr:cNvPr id=\"2\" name=\"Linked picture\"/><xdr:cNvPicPr/></xdr:nvPicPr><xdr:blipFill>"
+          "<a:blip r:link=\"rId1\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr>"
+          "<a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"2000000\" cy=\"2000000\"/></a:xfrm>"
+          "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/>"
+          "</xdr:twoCellAnchor></xdr:wsDr>"};
+  parts << QPair<QByteArray, QByteArray>{"xl/drawings/_rels/drawing1.xml.rels",
+                                         PackageRelationship("image", target, " TargetMode=\"External\"")};
+  return StoredZip(parts);
 }
 
 // A red picture of 16 x 16 pixels.
@@ -134,9 +180,112 @@ QString PasswordFile(const QString& root, const QByteArray& password) {
 struct Row {
   QString dir;  // working folder of the run
   QProcessEnvironment environment;
-  std::shared_ptr<void> mount;  // a small file system of the row's, unmounted with it
+  std::shared_ptr<void> mount;     // a small file system of the row's, unmounted with it
+  std::shared_ptr<void> squatter;  // another user's socket, closed with the row
   QString Path(const QString& name) const { return dir + u'/' + name; }
 };
+
+// A workbook whose first column holds the text and the formulas, one a row; the formulas have
+// no stored result, so the office works them out as it loads.
+QByteArray FormulaWorkbook(const QByteArray& text, const QList<QByteArray>& formulas) {
+  QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>";
+  for (int i = 0; i < formulas.size(); ++i) {
+    const QByteArray cell = "A" + QByteArray::number(i + 2);
+    rows += "<row r=\"" + QByteArray::number(i + 2) + "\"><c r=\"" + cell + "\" t=\"str\"><f>" +
+            XmlEscaped(formulas[i]) + "</f></c></row>";
+  }
+  return StoredZip(OneSheetParts(SheetXml(rows)));
+}
+
+// A formula that reads cell A1 of another file, named as the office names a cell elsewhere.
+QByteArray ReadElsewhere(const QByteArray& where, const QByteArray& sheet) {
+  return "INDIRECT(\"'" + where + "'#$" + sheet + ".A1\")";
+}
+
+// An OpenDocument spreadsheet with one text and two pictures that are only linked: one on a
+// web server, one a local file.
+QByteArray OpenDocumentWithLinkedPictures(const QByteArray& webPicture, const QByteArray& localPicture) {
+  const auto frame = [](const QByteArray& target, const char* name) {
+    return "<draw:frame draw:name=\"" + QByteArray(name) +
+           "\" svg:width=\"3cm\" svg:height=\"3cm\" svg:x=\"1cm\" svg:y=\"2cm\"><draw:image xlink:href=\"" +
+           XmlEscaped(target) +
+           "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame>";
+  };
+  const QByteArray content =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+      "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+      "xmlns:xlink=\"http://www.w3.org/1999/xlink\" office:version=\"1.2\"><office:body><office:spreadsheet>"
+      "<table:table table:name=\"Sheet1\"><table:shapes>" +
+      frame(webPicture, "web") + frame(localPicture, "local") +
+      "</table:shapes><table:table-row><table:table-cell office:value-type=\"string\"><text:p>Pictures"
+      "</text:p></table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>"
+      "</office:document-content>";
+  const QByteArray manifest =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+      "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
+      "<manifest:file-entry manifest:full-path=\"/\" "
+      "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
+      "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+      "</manifest:manifest>";
+  return StoredZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                    {"content.xml", content},
+                    {"META-INF/manifest.xml", manifest}});
+}
+
+// A small workbook whose shared strings unpack to about `entries` times 17 bytes: one cell
+// uses the first.
+QByteArray SharedStringsBomb(qint64 entries) {
+  const QByteArray sheet = SheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
+  RepeatedEntry strings{"xl/sharedStrings.xml",
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"" + kMainNamespace + "\">",
+                        "<si><t>x</t></si>", entries, "</sst>"};
+  return ZipWithRepeats(OneSheetParts(sheet, true), {strings});
+}
+
+// The file an office leaves to tell later offices of the same profile that it runs: another
+// user who made it first, and listens without ever answering, would hold up the office.
+QString SingleOfficePipe(const QString& cacheFolder) {
+  const QString url = QUrl::fromLocalFile(cacheFolder + QStringLiteral("/gridscribepro/office-profile"))
+                          .toString(QUrl::FullyEncoded);
+  const QByteArray digest = QCryptographicHash::hash(
+      QByteArray(reinterpret_cast<const char*>(url.utf16()), url.size() * 2), QCryptographicHash::Md5);
+  QString hash;
+  for (char byte : digest) hash += QString::number(static_cast<quint8>(byte), 16);
+  return QStringLiteral("/tmp/OSL_PIPE_%1_SingleOfficeIPC_%2").arg(getuid()).arg(hash);
+}
+
+// A new Unix socket bound to path (replacing whatever was there).
+int BoundSocket(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, name.constData(), name.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  unlink(name.constData());
+  bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  return fd;
+}
+
+// A socket at path that takes connections into its queue and never answers; closed with the
+// returned object.
+std::shared_ptr<void> Squat(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = BoundSocket(path);
+  listen(fd, 16);
+  return std::shared_ptr<void>(nullptr, [fd, name](void*) {
+    close(fd);
+    unlink(name.constData());
+  });
+}
+
+// The text a row's PDF holds.
+QString PdfText(const Row& row, const char* pdf) {
+  return Shell(QStringLiteral("pdftotext '%1' -").arg(row.Path(QString::fromLatin1(pdf))));
+}
 
 // Mounts a file system of sizeKiB on folder (made if missing) for as long as the row lives;
 // false where this process may not mount (not root, or no such right in a container).
@@ -164,16 +313,13 @@ void FillDisk(const QString& folder, int leftKiB) {
 // outright leaves in /tmp.
 QString AbandonedOfficeSocket() {
   const QString path = QStringLiteral("/tmp/OSL_PIPE_%1_gridscribe-test-%2").arg(getuid()).arg(getpid());
-  const QByteArray name = QFile::encodeName(path);
-  sockaddr_un address = {};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, name.constData(), name.size() + 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  unlink(name.constData());
-  bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  close(fd);
+  close(BoundSocket(path));
   return path;
 }
+
+// Enough shared strings to need far more memory than the bound the bomb's row sets.
+constexpr qint64 kBombStrings = 40'000'000;
+constexpr int kBombLimitMiB = 1500;
 
 // A process id that belonged to a process that has ended.
 pid_t EndedProcessId() {
@@ -210,6 +356,24 @@ class HostileInput : public testing::Test {
     row.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), row.dir + QStringLiteral("/config"));
     QFile::copy(kWorkbook, row.Path(QStringLiteral("book.xlsx")));
     return row;
+  }
+
+  // A folder outside every row with what a hostile workbook would like to read: another
+  // workbook and a picture the converting user may read.
+  QString SecretFolder() const { return m_root.filePath(QStringLiteral("secret")); }
+  void WriteSecretWorkbook() const {
+    QDir().mkpath(SecretFolder());
+    WriteAll(SecretFolder() + QStringLiteral("/other.xlsx"), FormulaWorkbook("TOP-SECRET-42", {}));
+    WriteAll(SecretFolder() + QStringLiteral("/red.png"), kRedPng);
+  }
+  // Reads the other workbook by its URL, its path and a path relative to the reader, and a
+  // table from a web server.
+  QByteArray ReaderWorkbook(int port) const {
+    const QByteArray other = QFile::encodeName(SecretFolder() + QStringLiteral("/other.xlsx"));
+    return FormulaWorkbook(
+        "Reader", {ReadElsewhere(QUrl::fromLocalFile(QString::fromUtf8(other)).toEncoded(), "Sheet1"),
+                   ReadElsewhere(other, "Sheet1"), ReadElsewhere("../secret/other.xlsx", "Sheet1"),
+                   ReadElsewhere("http://127.0.0.1:" + QByteArray::number(port) + "/x.csv", "x")});
   }
 
   QTemporaryDir m_root;
@@ -263,6 +427,57 @@ TEST_F(HostileInput, EveryCaseFailsSafelyAndSaysWhy) {
          EXPECT_GT(PageCount(row.Path(QStringLiteral("linked.pdf"))), 0);
          EXPECT_EQ(PictureCount(row.Path(QStringLiteral("linked.pdf"))), 0);
        }},
+      {"formulas that read other workbooks and call a web server",
+       [this, &listener](Row& row) {
+         WriteSecretWorkbook();
+         WriteAll(row.Path(QStringLiteral("reader.xlsx")), ReaderWorkbook(listener.Port()));
+         return QStringList{QStringLiteral("-i"), QStringLiteral("reader.xlsx")};
+       },
+       0, "",
+       [&listener](const Row& row) {
+         const QString text = PdfText(row, "reader.pdf");
+         EXPECT_TRUE(text.contains(QStringLiteral("Reader"))) << text.toStdString();
+         EXPECT_FALSE(text.contains(QStringLiteral("TOP-SECRET"))) << text.toStdString();
+         EXPECT_EQ(listener.Connections(), 0);
+       }},
+      {"OpenDocument spreadsheet with linked pictures under an Excel name",
+       [this, &listener](Row& row) {
+         WriteSecretWorkbook();
+         const QByteArray web = "http://127.0.0.1:" + QByteArray::number(listener.Port()) + "/red.png";
+         WriteAll(row.Path(QStringLiteral("pictures.xlsx")),
+                  OpenDocumentWithLinkedPictures(
+                      web, QUrl::fromLocalFile(SecretFolder() + "/red.png").toEncoded()));
+         return QStringList{QStringLiteral("-i"), QStringLiteral("pictures.xlsx")};
+       },
+       254, "pictures.xlsx is an OpenDocument spreadsheet, not an Excel workbook",
+       [&listener](const Row& row) {
+         EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("pictures.pdf"))));
+         EXPECT_EQ(listener.Connections(), 0);
+       }},
+      {"sheet the office cannot read",
+       [](Row& row) {
+         const QByteArray rows =
+             "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Hidden behind a doctype &e;</t></is></c></row>";
+         WriteAll(row.Path(QStringLiteral("doctype.xlsx")),
+                  StoredZip(OneSheetParts(SheetXml(rows, "<!DOCTYPE worksheet [<!ENTITY e \"x\">]>"))));
+         return QStringList{QStringLiteral("-i"), QStringLiteral("doctype.xlsx")};
+       },
+       254, "could not read all of the workbook",
+       [](const Row& row) { EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("doctype.pdf")))); }},
+      {"single-instance pipe taken by another user",
+       [this](Row& row) {
+         row.squatter = Squat(SingleOfficePipe(m_shared.value(QStringLiteral("XDG_CACHE_HOME"))));
+         return QStringList{QStringLiteral("-i"), QStringLiteral("book.xlsx")};
+       },
+       0, "", [](const Row& row) { EXPECT_EQ(PageCount(row.Path(QStringLiteral("book.pdf"))), 10); }},
+      {"shared strings that unpack to more than the memory bound",
+       [](Row& row) {
+         WriteAll(row.Path(QStringLiteral("bomb.xlsx")), SharedStringsBomb(kBombStrings));
+         return QStringList{QStringLiteral("--memory-limit"), QString::number(kBombLimitMiB),
+                            QStringLiteral("-i"), QStringLiteral("bomb.xlsx")};
+       },
+       254, "needs more than",
+       [](const Row& row) { EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("bomb.pdf")))); }},
       {"protected workbook without a password",
        [](Row& row) {
          QFile::copy(kFixtures + QStringLiteral("encrypted-agile.xlsx"),
@@ -463,6 +678,100 @@ TEST_F(HostileInput, EveryCaseFailsSafelyAndSaysWhy) {
       EXPECT_FALSE(entry.endsWith(QStringLiteral(".part"))) << entry.toStdString();
     EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList());
   }
+}
+
+// "net:[4026531833]": the namespace of that kind the process is in.
+QString NamespaceOf(const QString& pid, const char* kind) {
+  return QFile::symLinkTarget(QStringLiteral("/proc/%1/ns/%2").arg(pid, QLatin1String(kind)))
+      .section(u'/', -1);
+}
+
+// The namespaces (net, mnt) of every running program whose command line names program and
+// root: "<pid> <net> <mnt>" each.
+QStringList NamespacesOf(const char* program, const QString& root) {
+  QStringList found;
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!cmdline.open(QIODevice::ReadOnly)) continue;
+    const QByteArray text = cmdline.readAll();
+    if (!text.startsWith(QByteArray("/")) || !text.split('\0').first().endsWith(program) ||
+        !text.contains(root.toUtf8()))
+      continue;
+    const QString net = NamespaceOf(pid, "net");
+    const QString mnt = NamespaceOf(pid, "mnt");
+    if (!net.isEmpty() && !mnt.isEmpty()) found << net + u' ' + mnt;
+  }
+  return found;
+}
+
+// While a conversion runs, the office and the engine program live in a network and a mount
+// namespace of their own, unless the run asked for none.
+TEST_F(HostileInput, OfficeAndEngineRunInNamespacesOfTheirOwn) {
+  const QString self = QString::number(getpid());
+  const QString ours = NamespaceOf(self, "net") + u' ' + NamespaceOf(self, "mnt");
+  for (const bool confined : {true, false}) {
+    SCOPED_TRACE(confined ? "confined" : "--no-sandbox");
+    Row row = NewRow(confined ? "namespaces" : "no namespaces");
+    QStringList arguments = {QStringLiteral("-i"), QStringLiteral("book.xlsx")};
+    if (!confined) arguments.prepend(QStringLiteral("--no-sandbox"));
+    QProcess run;
+    run.setProcessEnvironment(row.environment);
+    run.setWorkingDirectory(row.dir);
+    run.start(kProgram, arguments);
+    QStringList offices;
+    QStringList engines;
+    while (!run.waitForFinished(20)) {
+      offices << NamespacesOf("soffice.bin", m_root.path());
+      engines << NamespacesOf("gridscribe-distil", row.dir);
+    }
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    offices.removeDuplicates();
+    engines.removeDuplicates();
+    ASSERT_FALSE(offices.isEmpty());
+    ASSERT_FALSE(engines.isEmpty());
+    for (const QString& seen : offices + engines) {
+      const QStringList namespaces = seen.split(u' ');
+      const QStringList mine = ours.split(u' ');
+      EXPECT_EQ(namespaces[0] != mine[0], confined) << seen.toStdString();
+      EXPECT_EQ(namespaces[1] != mine[1], confined) << seen.toStdString();
+    }
+  }
+}
+
+// Where no namespace can be made (a container without user namespaces, here stood in for by
+// a bubblewrap that refuses), a run fails and says how to convert unconfined; only the
+// switch converts then. Unconfined, the formulas of a hostile workbook do reach out: what the
+// confined rows above show is the confinement's doing.
+TEST_F(HostileInput, UnconfinedOnlyWhenAskedFor) {
+  const LocalListener listener;
+  ASSERT_GT(listener.Port(), 0);
+  Row row = NewRow("unconfined");
+  const QString tools = row.Path(QStringLiteral("tools"));
+  QDir().mkpath(tools);
+  WriteAll(tools + QStringLiteral("/bwrap"),
+           "#!/bin/sh\necho 'bwrap: No permissions to create new namespace' >&2\nexit 1\n");
+  QFile::setPermissions(tools + QStringLiteral("/bwrap"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  row.environment.insert(QStringLiteral("PATH"), tools + QStringLiteral(":/usr/bin:/bin"));
+  WriteSecretWorkbook();
+  WriteAll(row.Path(QStringLiteral("reader.xlsx")), ReaderWorkbook(listener.Port()));
+
+  const ProcessResult refused = RunProgram(kProgram, {QStringLiteral("-i"), QStringLiteral("reader.xlsx")},
+                                           row.environment, 300000, row.dir);
+  EXPECT_EQ(refused.exitCode, 254);
+  EXPECT_TRUE(refused.standardError.contains(QStringLiteral("No permissions to create new namespace")))
+      << refused.standardError.toStdString();
+  EXPECT_TRUE(refused.standardError.contains(QStringLiteral("--no-sandbox")))
+      << refused.standardError.toStdString();
+  EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("reader.pdf"))));
+  EXPECT_EQ(listener.Connections(), 0);
+
+  const ProcessResult unconfined = RunProgram(
+      kProgram, {QStringLiteral("--no-sandbox"), QStringLiteral("-i"), QStringLiteral("reader.xlsx")},
+      row.environment, 300000, row.dir);
+  EXPECT_EQ(unconfined.exitCode, 0) << unconfined.standardError.toStdString();
+  EXPECT_TRUE(PdfText(row, "reader.pdf").contains(QStringLiteral("TOP-SECRET-42")));
+  EXPECT_GT(listener.Connections(), 0);
+  EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList());
 }
 
 // Only a user other than root can be refused a folder by its permissions.
