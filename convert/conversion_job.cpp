@@ -219,6 +219,7 @@ QString ConversionJob::Print() {
 // in ranges that are distilled as they come. An office that is ended after printing closes
 // the workbook while the engine already works.
 QString ConversionJob::PrintWorkbook() {
+  const char* step = "loading";  // what the office was doing, for a failure that ends it
   try {
     m_feedback.SetPhase(m_workbookPath, QStringLiteral("Opening"));
     m_copy.emplace(m_workbookPath, m_excel.m_slot);
@@ -238,6 +239,7 @@ QString ConversionJob::PrintWorkbook() {
       return problem;
     }
     m_feedback.SetPhase(m_workbookPath, QStringLiteral("Printing"));
+    step = "printing";
     const auto [first, last] = PrintedPageSpan(pages, m_settings);
     m_printedPages = last - first + 1;
     if (m_printedPages <= 0) {
@@ -256,6 +258,10 @@ QString ConversionJob::PrintWorkbook() {
   } catch (const office::OfficeError& error) {
     if (error.typeName() == QStringLiteral("memory"))
       return MemoryFailure(HelperConfinement(m_settings).memoryLimitBytes);
+    if (error.typeName() == QStringLiteral("terminated"))
+      return QString(error.message())
+          .replace(QStringLiteral("ended unexpectedly"),
+                   QStringLiteral("ended unexpectedly while %1 the workbook").arg(step));
     return error.message();
   }
   return {};

@@ -91,6 +91,8 @@ TEST_F(FolderConversion, InterruptEndsTheRunAndLeavesNoPartialPdf) {
   for (const QString& folder : {Out(QString()), Out(QStringLiteral("a")), Out(QStringLiteral("c"))})
     for (const QString& entry : FolderEntries(folder))
       EXPECT_FALSE(entry.endsWith(QStringLiteral(".part"))) << entry.toStdString();
+  // The offices' temporary files went with them.
+  EXPECT_EQ(OfficeTemporaryLeftovers(m_environment.value(QStringLiteral("TMPDIR"))), QStringList());
 }
 
 }  // namespace

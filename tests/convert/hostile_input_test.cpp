@@ -677,6 +677,7 @@ TEST_F(HostileInput, EveryCaseFailsSafelyAndSaysWhy) {
     for (const QString& entry : FolderEntries(row.dir))
       EXPECT_FALSE(entry.endsWith(QStringLiteral(".part"))) << entry.toStdString();
     EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList());
+    EXPECT_EQ(OfficeTemporaryLeftovers(row.dir), QStringList());
   }
 }
 

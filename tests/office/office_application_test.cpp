@@ -1,6 +1,7 @@
 // The office layer against the real office: starting and ending it, loading and printing
 // workbooks, refusing bad files, and ending an office that hangs.
 #include "office/office_application.h"
+#include "office/office_folders.h"
 #include "office_test_environment.h"
 
 #include <gtest/gtest.h>
@@ -122,9 +123,11 @@ class OfficeWorkbookTest : public ::testing::Test {
     delete office_;
     ExpectOfficeGone(group);
   }
-  // A folder of this test, named with a blank and letters outside ASCII.
+  // A folder of this test, named with a blank and letters outside ASCII, in the slot folder:
+  // the confined office reads and writes there.
   QString CaseFolder() {
-    const QString folder = office_test::Folder() + QStringLiteral("/Übersicht März ") +
+    office_test::Folder();
+    const QString folder = office::SlotFolder(0) + QStringLiteral("Übersicht März ") +
                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
     QDir().mkpath(folder);
     return folder;

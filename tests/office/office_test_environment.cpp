@@ -1,5 +1,7 @@
 #include "office_test_environment.h"
 
+#include "office/office_folders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -45,7 +47,15 @@ QString Folder() {
 }
 
 QString FixturePath(const QString& name) {
-  return QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/") + name;
+  // The office runs confined: of the user's files it sees only what is in its slot's book
+  // folder, so the fixture goes there.
+  Folder();
+  const QString folder = office::SlotBookFolder(0);
+  office::MakePrivateFolder(folder);
+  const QString copy = folder + name;
+  QFile::remove(copy);
+  QFile::copy(QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/") + name, copy);
+  return copy;
 }
 
 int PdfPages(const QString& path) {

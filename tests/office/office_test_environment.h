@@ -9,6 +9,7 @@ namespace office_test {
 // The folder, made on first use, with HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME, TMPDIR and
 // GRIDSCRIBE_SYSTEM_FOLDER pointing into it and the virtual printer configured.
 QString Folder();
+// A copy of the fixture where the confined office of slot 0 can read it.
 QString FixturePath(const QString& name);
 // The pages of a PDF file as pdfinfo counts them; -1 when it cannot read the file.
 int PdfPages(const QString& path);

@@ -120,10 +120,14 @@ TEST_F(OptionsStoreTest, FirstStartWritesEveryValueAndHoldsTheDefaults) {
                           "nLevel",
                           "bPdfA",
                           "bSheetBookmarks",
-                          "bFitToWidth"};
-  ASSERT_EQ(names.size(), 48);
+                          "bFitToWidth",
+                          "bSandbox",
+                          "nMemoryLimit"};
+  ASSERT_EQ(names.size(), 50);
   for (const QString& name : names) EXPECT_TRUE(file.contains(name)) << name.toStdString();
-  EXPECT_EQ(file.allKeys().size(), 49);
+  EXPECT_EQ(file.allKeys().size(), 51);
+  EXPECT_EQ(file.value("bSandbox").toString(), "TRUE");
+  EXPECT_EQ(file.value("nMemoryLimit").toString(), "0");
   EXPECT_EQ(file.value("bNotFirstRun").toString(), "TRUE");
   EXPECT_EQ(file.value("nConvertArea").toString(), "FALSE");  // a number kept as a flag text
   EXPECT_EQ(file.value("bCompressText").toString(), "TRUE");

@@ -1,6 +1,7 @@
 #include "pdf_tools.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -27,6 +28,14 @@ QStringList LeftoverOffices(const QString& root) {
     const QByteArray text = cmdline.readAll();
     if (text.contains("soffice") && text.contains(root.toUtf8())) found << pid;
   }
+  return found;
+}
+
+QStringList OfficeTemporaryLeftovers(const QString& root) {
+  QStringList found;
+  QDirIterator entries(root, {QStringLiteral("lu*.tmp")}, QDir::AllEntries | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+  while (entries.hasNext()) found << entries.next();
   return found;
 }
 
