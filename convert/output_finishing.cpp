@@ -1,6 +1,7 @@
 #include "convert/output_finishing.h"
 
 #include "engine/pdfa_args.h"
+#include "settings/option_conflicts.h"
 #include "settings/option_params.h"
 
 #include <QFile>
@@ -17,7 +18,7 @@ OutputFinishing::~OutputFinishing() {
 QString OutputFinishing::Problem() const {
   if (m_options.bPdfA && m_options.bUseSecurity)
     return QStringLiteral("PDF/A forbids encryption: turn off either PDF/A or the security");
-  return {};
+  return SecurityConflict(m_options);
 }
 
 void OutputFinishing::LayOut(office::OfficeWorkbook& workbook) const {

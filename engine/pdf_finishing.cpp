@@ -47,7 +47,9 @@ bool Allowed(int32_t permissions, int bit) {
 
 // The permissions of the 128-bit level, bit by bit as the standard security handler numbers
 // them: 3 print, 4 modify, 5 extract, 6 annotate, 9 fill in forms, 10 accessibility,
-// 11 assemble, 12 print in high quality.
+// 11 assemble, 12 print in high quality. Revision 6 has no accessibility bit of its own (the
+// library always sets bit 10, as PDF 2.0 requires): readers keep screen readers out only
+// when extraction as a whole is forbidden, so "allow screen readers" off forbids extracting.
 void EncryptWithAes(QPDFWriter& writer, const OptionParams& options) {
   OptionParams as128 = options;
   as128.nLevel = 1;
@@ -57,7 +59,8 @@ void EncryptWithAes(QPDFWriter& writer, const OptionParams& options) {
                                                  : qpdf_r3p_low;
   const PasswordText user(options.strUserPassword);
   const PasswordText owner(options.strOwnerPassword);
-  writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), Allowed(p, 10), Allowed(p, 5), Allowed(p, 11),
+  const bool extract = Allowed(p, 5) && Allowed(p, 10);
+  writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), Allowed(p, 10), extract, Allowed(p, 11),
                                    Allowed(p, 6), Allowed(p, 9), Allowed(p, 4), print, true);
 }
 

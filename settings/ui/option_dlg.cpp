@@ -94,7 +94,7 @@ bool COptionDlg::TransferOptions(bool save) {
   OptionParams edited = m_options;
   for (const COptionPage* page : m_pages) page->Save(edited);
   // A combination the engine would refuse is explained now, not as failed conversions later.
-  const QString conflict = SecurityConflict(edited);
+  const QString conflict = SecurityConflictAdvice(edited);
   if (!conflict.isEmpty()) {
     SelectPage(m_security);
     ui::ShowMessage(this, QStringLiteral("Gridscribe Pro"), conflict, platform::MessageButtons::Ok,

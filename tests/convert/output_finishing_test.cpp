@@ -141,6 +141,16 @@ TEST_F(OutputFinishingConversion, OptionsShapeRealPdfs) {
         EXPECT_TRUE(json.contains(QString::fromUtf8(title))) << json.toStdString();
     };
   };
+  // What qpdf shows of the encryption, read with the owner password, holds every line.
+  const auto encryptionShows = [&](const QStringList& lines) {
+    return [&, lines](const QString& pdf) {
+      const QString shown = Tool(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"),
+                                                          QStringLiteral("--password=owner-secret"), pdf})
+                                .output;
+      for (const QString& line : lines)
+        EXPECT_TRUE(shown.contains(line)) << line.toStdString() << " in:\n" << shown.toStdString();
+    };
+  };
   const struct {
     const char* name;
     QString workbook;
@@ -221,11 +231,17 @@ TEST_F(OutputFinishingConversion, OptionsShapeRealPdfs) {
          EXPECT_EQ(PageCount(pdf), 2);
          EXPECT_EQ(Bookmarks(pdf), QStringList({QStringLiteral("Ζώνες 2024@1"), QStringLiteral("数据@2")}));
        }},
-      {"bookmarks kept with AES-256",
+      {"bookmarks kept with AES-256, copying allowed",
        sheets,
-       {{"bUseSecurity", "TRUE"}, {"nLevel", 2}, {"strOwnerPassword", "owner-secret"}},
+       {{"bUseSecurity", "TRUE"},
+        {"nLevel", 2},
+        {"strOwnerPassword", "owner-secret"},
+        {"bDisallowCopy", "FALSE"}},
        {},
-       protectedWithBookmarks("R = 6")},
+       [&](const QString& pdf) {
+         protectedWithBookmarks("R = 6")(pdf);
+         encryptionShows({QStringLiteral("extract for any purpose: allowed")})(pdf);
+       }},
       {"bookmarks added to the engine's 128-bit RC4, which stays as it was",
        sheets,
        {{"bUseSecurity", "TRUE"}, {"nLevel", 1}, {"strOwnerPassword", "owner-secret"}},
@@ -254,6 +270,19 @@ TEST_F(OutputFinishingConversion, OptionsShapeRealPdfs) {
          EXPECT_TRUE(Text(pdf, 1).contains(QStringLiteral("Lastcolumn")));
          EXPECT_TRUE(Text(pdf, 1).contains(QStringLiteral("Column 1")));
        }},
+      // AES-256 has no accessibility permission of its own: screen readers are kept out only
+      // by forbidding extraction, whatever the copy box says.
+      {"AES-256 without screen readers: nothing may be extracted although copying is allowed",
+       sheets,
+       {{"bUseSecurity", "TRUE"},
+        {"nLevel", 2},
+        {"strOwnerPassword", "owner-secret"},
+        {"bDisallowCopy", "FALSE"},
+        {"bAllowScreen", "FALSE"}},
+       {},
+       encryptionShows({QStringLiteral("R = 6"), QStringLiteral("extract for any purpose: not allowed"),
+                        QStringLiteral("modify forms: allowed"),
+                        QStringLiteral("print low resolution: allowed")})},
   };
   const QByteArray wideBefore = Checksum(wide);
   QDir().mkpath(Out(QString()));
@@ -277,18 +306,30 @@ TEST_F(OutputFinishingConversion, OptionsShapeRealPdfs) {
   EXPECT_TRUE(left.filter(QStringLiteral("temp")).isEmpty()) << left.join(u' ').toStdString();
 }
 
-// PDF/A forbids encryption: a record asking for both makes no PDF and says why.
-TEST_F(OutputFinishingConversion, PdfAWithSecurityIsRefused) {
-  const QString pdf = Out(QStringLiteral("refused.pdf"));
+// Options that cannot make the PDF they ask for make none and say why: PDF/A forbids
+// encryption, 128-bit encryption needs PDF 1.4, AES-256 makes PDF 1.7.
+TEST_F(OutputFinishingConversion, SecurityTheOptionsCannotMakeIsRefused) {
+  const struct {
+    Settings settings;
+    const char* reason;
+  } rows[] = {
+      {{{"bPdfA", "TRUE"}, {"bUseSecurity", "TRUE"}, {"nLevel", 2}, {"strOwnerPassword", "owner-secret"}},
+       "PDF/A forbids encryption"},
+      {{{"bUseSecurity", "TRUE"}, {"nLevel", 2}, {"nCompatiblity", 1}, {"strOwnerPassword", "owner-secret"}},
+       "\"AES (256 Bit)\" encryption makes a PDF 1.7"},
+      {{{"bUseSecurity", "TRUE"}, {"nLevel", 1}, {"nCompatiblity", 0}, {"strOwnerPassword", "owner-secret"}},
+       "\"High (128 Bit)\" encryption needs Adobe Acrobat 5.0 (PDF 1.4)"},
+  };
   QDir().mkpath(Out(QString()));
-  const ProcessResult result = Convert(
-      kFixtures + QStringLiteral("sheets.xlsx"),
-      {{"bPdfA", "TRUE"}, {"bUseSecurity", "TRUE"}, {"nLevel", 2}, {"strOwnerPassword", "owner-secret"}},
-      pdf);
-  EXPECT_EQ(result.exitCode, 254);
-  EXPECT_TRUE((result.standardError + LogText()).contains(QStringLiteral("PDF/A")))
-      << result.standardError.toStdString();
-  EXPECT_FALSE(QFile::exists(pdf));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.reason);
+    const QString pdf = Out(QStringLiteral("refused.pdf"));
+    const ProcessResult result = Convert(kFixtures + QStringLiteral("sheets.xlsx"), row.settings, pdf);
+    EXPECT_EQ(result.exitCode, 254);
+    EXPECT_TRUE(result.standardError.contains(QLatin1String(row.reason)))
+        << result.standardError.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+  }
 }
 
 TEST(SheetBookmarks, EachPrintedSheetAtItsFirstPageInTheRange) {

@@ -202,7 +202,6 @@ TEST_F(OfficeWorkbookTest, FilesThatAreNoWorkbookDoNotLoadAndTheOfficeStaysUsabl
     const char* error;
   } cases[] = {
       {"corrupt.xlsx", "load"},        // a workbook cut in half
-      {"text.xlsx", "load"},           // plain text
       {"notbook.xlsx", "load"},        // a zip archive holding no workbook
       {"encrypted.xlsx", "password"},  // no password given
       {"missing.xlsx", "com.sun.star.lang.IllegalArgumentException"},
@@ -212,6 +211,17 @@ TEST_F(OfficeWorkbookTest, FilesThatAreNoWorkbookDoNotLoadAndTheOfficeStaysUsabl
     EXPECT_EQ(ErrorOf([&] { workbooks_->Open(office_test::FixturePath(c.fixture)); }), c.error);
     EXPECT_TRUE(office_->IsRunning());
   }
+  // Plain text opens as a text document where the office's word processor is installed, and
+  // fails to load where it is not; either way never as a spreadsheet, which is what the
+  // converter's refusal rests on.
+  try {
+    std::unique_ptr<OfficeWorkbook> document = workbooks_->Open(office_test::FixturePath("text.xlsx"));
+    EXPECT_NE(document->Filter().documentService, "com.sun.star.sheet.SpreadsheetDocument");
+    document->Close();
+  } catch (const OfficeError& e) {
+    EXPECT_EQ(e.typeName(), "load");
+  }
+  EXPECT_TRUE(office_->IsRunning());
   // Random bytes are not refused: the office reads them as delimited text.
   const struct {
     const char* fixture;

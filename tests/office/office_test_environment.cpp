@@ -18,11 +18,6 @@ namespace office_test {
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& text) {
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly)) file.write(text);
-}
-
 void Prepare(const QString& root) {
   for (const char* name : {"home", "config", "cache", "tmp", "system/psprint"}) QDir(root).mkpath(name);
   setenv("HOME", qPrintable(root + "/home"), 1);
@@ -31,9 +26,9 @@ void Prepare(const QString& root) {
   setenv("TMPDIR", qPrintable(root + "/tmp"), 1);
   unsetenv("XDG_RUNTIME_DIR");
   setenv("GRIDSCRIBE_SYSTEM_FOLDER", qPrintable(root + "/system"), 1);
-  WriteFile(root + "/system/psprint/psprint.conf",
-            "[TarnwickPS]\nPrinter=SGENPRT/TarnwickPS\nDefaultPrinter=1\nCommand=/bin/true\n"
-            "Copies=1\nPSLevel=2\nPDFDevice=1\nColorDevice=1\nColorDepth=24\n");
+  // The product's own printer; these tests print into files, so its port does nothing.
+  QProcess::execute(QStringLiteral(TEST_SOURCE_DIR "/scripts/write-driver-config"),
+                    {root + QStringLiteral("/system"), QStringLiteral("/bin/true")});
 }
 
 }  // namespace

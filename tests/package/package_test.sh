@@ -96,6 +96,9 @@ dpkg_waiting -i "$deb" || { fail "dpkg -i failed"; exit 1; }
 grep -qx 'Command="/usr/lib/gridscribe/jobcatch" -rtof' "$system_folder/psprint/psprint.conf" ||
   fail "the virtual printer does not run the installed jobcatch"
 grep -qx 'PDFDevice=1' "$system_folder/psprint/psprint.conf" || fail "the virtual printer is no PDF device"
+grep -qx 'Printer=TARNWICK/TarnwickPS' "$system_folder/psprint/psprint.conf" &&
+  grep -q '^\*PageSize Letter.Transverse:' "$system_folder/psprint/driver/TARNWICK.PS" ||
+  fail "the virtual printer has no paper of its own for each orientation"
 grep -q '^DLL=/usr/lib/.*/libgs.so.10$' "$system_folder/prnconf.ini" || fail "prnconf.ini names no engine"
 desktop-file-validate /usr/share/applications/gridscribe.desktop || fail "the desktop entry is not valid"
 man -l /usr/share/man/man1/gridscribe.1.gz >/dev/null 2>&1 || fail "the manual page does not format"
@@ -153,7 +156,7 @@ while read -r path; do
   if [ -f "$path" ]; then fail "$path is left after purging"; fi
 done <"$work/contents"
 for path in /usr/lib/gridscribe /usr/share/gridscribe /var/lib/gridscribe "$system_folder/prnconf.ini" \
-    "$system_folder/psprint/psprint.conf"; do
+    "$system_folder/psprint/psprint.conf" "$system_folder/psprint/driver"; do
   if [ -e "$path" ]; then fail "$path is left after purging"; fi
 done
 

@@ -447,15 +447,21 @@ TEST_F(OptionDialogTest, PercentageIsCheckedOnOk) {
   }
 }
 
-// The engine cannot make 128-bit security in PDF 1.2 or 1.3: OK explains it instead of
-// every conversion failing later.
-TEST_F(OptionDialogTest, HighEncryptionNeedsPdf14) {
+// The engine cannot make 128-bit security in PDF 1.2 or 1.3, and AES-256 always makes PDF 1.7:
+// OK explains it instead of every conversion failing (or quietly writing PDF 1.7) later.
+TEST_F(OptionDialogTest, StrongEncryptionNeedsPdf14) {
+  const QString high =
+      QStringLiteral("\"High (128 Bit)\" encryption needs Adobe Acrobat 5.0 (PDF 1.4) or later.");
+  const QString aes = QStringLiteral(
+      "\"AES (256 Bit)\" encryption makes a PDF 1.7 and needs Adobe Acrobat 5.0 (PDF 1.4) as the "
+      "Compatibility.");
   struct Case {
     int compatibility;
     int level;
-    bool refused;
+    QString refusal;  // empty: accepted
   };
-  const Case cases[] = {{0, 1, true}, {1, 1, true}, {2, 1, false}, {0, 0, false}, {1, 0, false}};
+  const Case cases[] = {{0, 1, high}, {1, 1, high}, {2, 1, {}},  {0, 0, {}},
+                        {1, 0, {}},   {0, 2, aes},  {1, 2, aes}, {2, 2, {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.compatibility << "/" << c.level);
     m_record = m_defaults;
@@ -468,19 +474,20 @@ TEST_F(OptionDialogTest, HighEncryptionNeedsPdf14) {
     dialog.show();
     SelectItem(dialog, QStringLiteral("PDF format"), QStringLiteral("Colors"));
     ClickDialogButton(dialog, 1);
-    if (!c.refused) {
+    if (c.refusal.isEmpty()) {
       EXPECT_TRUE(messages.requests.empty());
       EXPECT_EQ(dialog.result(), QDialog::Accepted);
       continue;
     }
     ASSERT_EQ(messages.requests.size(), 1u);
     EXPECT_EQ(messages.requests[0].caption, QStringLiteral("Gridscribe Pro"));
-    EXPECT_TRUE(messages.requests[0].text.startsWith(
-        QStringLiteral("\"High (128 Bit)\" encryption needs Adobe Acrobat 5.0 (PDF 1.4) or later.")));
+    EXPECT_TRUE(messages.requests[0].text.startsWith(c.refusal + u'\n'))
+        << messages.requests[0].text.toStdString();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(Page(dialog, kSecurityPage)->isVisible());
     EXPECT_EQ(DifferingFields(m_record, before), QStringList());
-    if (c.compatibility == 0) SaveScreenshot(dialog, QStringLiteral("options_security_needs_pdf14"));
+    if (c.compatibility == 0 && c.level == 1)
+      SaveScreenshot(dialog, QStringLiteral("options_security_needs_pdf14"));
 
     // Choosing "Low (40Bit)" makes the same OK go through.
     Click(dialog, kSecurityPage, 1002);
