@@ -169,8 +169,9 @@ TEST_F(BatchDriver, DeclinedReplaceKeepsStatusAndWritesNoLogLine) {
   EXPECT_EQ(kept.readAll(), QByteArray("keep me"));
   const QString log = LogText();
   EXPECT_FALSE(log.contains(Workbook(QStringLiteral("a.xlsx"))));
-  EXPECT_TRUE(log.contains(Workbook(QStringLiteral("bad.xlsx")) + QStringLiteral(" was converted into ") +
-                           Pdf(QStringLiteral("bad.pdf")) + QStringLiteral(", failed")));
+  EXPECT_TRUE(log.contains(Workbook(QStringLiteral("bad.xlsx")) +
+                           QStringLiteral(" could not be converted into ") + Pdf(QStringLiteral("bad.pdf")) +
+                           QStringLiteral(": ")));
 }
 
 TEST_F(BatchDriver, StopRequestEndsTheWorkbookInProgress) {
