@@ -23,7 +23,8 @@ QString FullNamePdf(const QString& workbook, const QString& pdfPath) {
 std::vector<PdfName> UniquePdfNames(const QStringList& workbooks, const QStringList& pdfPaths) {
   std::vector<qsizetype> order(static_cast<size_t>(workbooks.size()));
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return workbooks[a] < workbooks[b]; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](qsizetype a, qsizetype b) { return workbooks[a] < workbooks[b]; });
   std::vector<PdfName> names(order.size());
   QHash<QString, qsizetype> owners;  // a PDF path, cleaned, and the workbook that has it
   // The names each workbook would have on its own come first, so that a full-name PDF

@@ -50,7 +50,8 @@ QString StandInNames::Make() {
     if (QString problem = platform::LinkUnder(m_workbookStandIn, target); !problem.isEmpty()) return problem;
     m_linked = true;
   }
-  if (!platform::QtCanName(m_pdf)) m_pdfStandIn = PrivateName(QStringLiteral("output")) + QStringLiteral(".pdf");
+  if (!platform::QtCanName(m_pdf))
+    m_pdfStandIn = PrivateName(QStringLiteral("output")) + QStringLiteral(".pdf");
   return {};
 }
 

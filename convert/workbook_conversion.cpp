@@ -70,7 +70,7 @@ WorkbookResult ConvertThroughStandIns(const QString& workbookPath, const QString
   result.pdfPath = pdfPath;
   if (!settings.bOverwrite && platform::NameExists(pdfPath)) {
     result.outcome = WorkbookOutcome::Kept;
-    result.reason = QStringLiteral("%1 exists; use -r to replace it").arg(platform::ShownFileName(pdfPath));
+    result.reason = QStringLiteral("%1 exists; use -r to replace it").arg(pdfPath);
     return result;
   }
   StandInNames standIns(workbookPath, pdfPath);

@@ -16,8 +16,8 @@ bool IsConvertibleFile(const QString& path);
 bool CanBeWorkbook(const QString& path);
 
 // What a scan could not reach: a folder it cannot read, or an entry whose name is not
-// UTF-8 (shown with its stray bytes as \xNN; FindWorkbooks lists such workbooks, only
-// such folders stay out of reach), and why.
+// UTF-8 (its path keeps its bytes; FindWorkbooks lists such workbooks, only such folders
+// stay out of reach), and why.
 struct TreeProblem {
   QString path;
   QString reason;

@@ -58,7 +58,7 @@ QString CopyBeside(int from, const QByteArray& target, QByteArray& partName) {
   const int to = mkostemps(partName.data(), 5, O_CLOEXEC);
   if (to < 0)
     return QStringLiteral("cannot write beside %1: %2")
-        .arg(ShownFileName(DecodeFileName(target)), SystemReason());
+        .arg(DecodeFileName(target), SystemReason());
   char buffer[65536];
   ssize_t got = 0;
   bool written = true;
@@ -68,7 +68,7 @@ QString CopyBeside(int from, const QByteArray& target, QByteArray& partName) {
   const bool closed = close(to) == 0;
   if (synced && closed) return {};
   unlink(partName.constData());
-  return QStringLiteral("cannot write %1: %2").arg(ShownFileName(DecodeFileName(target)), reason);
+  return QStringLiteral("cannot write %1: %2").arg(DecodeFileName(target), reason);
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ QString ShownFileName(const QString& name) {
 
 QString LinkUnder(const QString& alias, const QString& target) {
   if (symlink(EncodeFileName(target).constData(), QFile::encodeName(alias).constData()) == 0) return {};
-  return QStringLiteral("cannot make a link to %1: %2").arg(ShownFileName(target), SystemReason());
+  return QStringLiteral("cannot make a link to %1: %2").arg(target, SystemReason());
 }
 
 bool NameExists(const QString& name) {
@@ -132,7 +132,7 @@ bool NameExists(const QString& name) {
 namespace {
 
 QString ExistsReason(const QString& target) {
-  return QStringLiteral("%1 exists; use -r to replace it").arg(ShownFileName(target));
+  return QStringLiteral("%1 exists; use -r to replace it").arg(target);
 }
 
 // Puts from in to's place: replacing only with replace, else never (a file that appeared
@@ -157,7 +157,7 @@ QString PublishFile(const QString& source, const QString& target, bool replace) 
     unlink(from.constData());
     if (error == EEXIST) return ExistsReason(target);
     errno = error;
-    return QStringLiteral("cannot write %1: %2").arg(ShownFileName(target), SystemReason());
+    return QStringLiteral("cannot write %1: %2").arg(target, SystemReason());
   }
   const int in = open(from.constData(), O_RDONLY | O_CLOEXEC);
   QByteArray part;
@@ -170,7 +170,7 @@ QString PublishFile(const QString& source, const QString& target, bool replace) 
   unlink(part.constData());
   if (error == EEXIST) return ExistsReason(target);
   errno = error;
-  return QStringLiteral("cannot write %1: %2").arg(ShownFileName(target), SystemReason());
+  return QStringLiteral("cannot write %1: %2").arg(target, SystemReason());
 }
 
 }  // namespace platform

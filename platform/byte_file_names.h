@@ -20,6 +20,9 @@ QString ShownFileName(const QString& name);
 // True when a file (or a link, even a dangling one) of that name exists.
 bool NameExists(const QString& name);
 
+// The reasons below hold names as they are (kept bytes and all): whoever shows them escapes
+// them (ShownFileName, or the log's escaping).
+
 // Makes alias (a name Qt can use) a symbolic link to target (any name); gives "" or why not.
 QString LinkUnder(const QString& alias, const QString& target);
 

@@ -4,6 +4,7 @@
 #include "batch/toolbar_list_dlg.h"
 #include "batch/window_feedback.h"
 #include "office/office_application.h"
+#include "pdf_tools.h"
 #include "process_env.h"
 #include "settings/options_store.h"
 #include "ui/message_box.h"
@@ -140,6 +141,30 @@ TEST_F(BatchDriver, ConvertsEveryEntryNotYetCompleted) {
                            Pdf(QStringLiteral("a.pdf")) + QStringLiteral(" successfully")));
   EXPECT_FALSE(log.contains(Workbook(QStringLiteral("b.xlsx"))));
   EXPECT_EQ(m_dialog->Excel().m_excelApp, nullptr);
+}
+
+// protected.xls and protected.xlsx in one list: each gets a PDF of its own, nobody is asked
+// to replace the PDF the run wrote a moment ago, and the renamed row says why.
+TEST_F(BatchDriver, WorkbooksOfOneNameGetAPdfEach) {
+  QFile::copy(QStringLiteral(TEST_SOURCE_DIR "/examples/inventory.xls"), Workbook(QStringLiteral("a.xls")));
+  QStringList questions;
+  ui::SetMessageScript([&](const platform::MessageRequest& request) {
+    questions << request.text;
+    return platform::MessageAnswer::No;
+  });
+  auto& entries = m_dialog->Entries();
+  entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
+             Entry(Workbook(QStringLiteral("a.xls")), FS_READY)};
+  ProgressWorkData work;
+  EXPECT_TRUE(RunOnWorker(work));
+  EXPECT_EQ(questions, QStringList());
+  EXPECT_EQ(entries[0].nStatus, FS_COMPLETED);
+  EXPECT_EQ(entries[1].nStatus, FS_COMPLETED);
+  EXPECT_TRUE(entries[0].strReason.contains(Pdf(QStringLiteral("a.xlsx.pdf"))))
+      << entries[0].strReason.toStdString();
+  EXPECT_TRUE(Shell(QStringLiteral("pdftotext '%1' -").arg(Pdf(QStringLiteral("a.pdf"))))
+                  .contains(QStringLiteral("Article")));
+  EXPECT_EQ(PageCount(Pdf(QStringLiteral("a.xlsx.pdf"))), MULTIPAGE_PAGES);
 }
 
 TEST_F(BatchDriver, DeclinedReplaceKeepsStatusAndWritesNoLogLine) {

@@ -118,11 +118,11 @@ TEST_F(FolderConversion, WorkbooksOfOneNameGetAPdfEach) {
   for (const auto& pdf : pdfs) {
     EXPECT_TRUE(Text(clash + u'/' + QString::fromUtf8(pdf.pdf)).contains(QString::fromUtf8(pdf.text)))
         << pdf.pdf;
-    if (QString::fromUtf8(pdf.pdf) != QStringLiteral("book.pdf"))
-      EXPECT_TRUE(
-          result.standardError.contains(QStringLiteral("its PDF is %1/%2, as %1/book.pdf goes to %1/book.xls")
-                                            .arg(clash, QString::fromUtf8(pdf.pdf))))
-          << result.standardError.toStdString();
+    if (QString::fromUtf8(pdf.pdf) == QStringLiteral("book.pdf")) continue;
+    EXPECT_TRUE(
+        result.standardError.contains(QStringLiteral("its PDF is %1/%2, as %1/book.pdf goes to %1/book.xls")
+                                          .arg(clash, QString::fromUtf8(pdf.pdf))))
+        << result.standardError.toStdString();
   }
   for (const auto& [input, status] : Statuses(result.standardOutput))
     EXPECT_EQ(status, QStringLiteral("converted")) << input.toStdString();
