@@ -64,8 +64,7 @@ void FindUnlisted(const QString& folder, const UnlistedSinks& sinks) {
     if (sinks.byteNamedWorkbooks && entry->d_type != DT_DIR) {
       sinks.byteNamedWorkbooks(path);
     } else if (sinks.problems) {
-      sinks.problems({path,
-                      QStringLiteral("its name is not valid UTF-8; rename it to convert it")});
+      sinks.problems({path, QStringLiteral("its name is not valid UTF-8; rename it to convert it")});
     }
   }
   closedir(directory);

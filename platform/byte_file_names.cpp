@@ -56,9 +56,7 @@ QString CopyBeside(int from, const QByteArray& target, QByteArray& partName) {
   const qsizetype slash = target.lastIndexOf('/');
   partName = (slash < 0 ? QByteArray() : target.left(slash + 1)) + ".gridscribe-XXXXXX.part";
   const int to = mkostemps(partName.data(), 5, O_CLOEXEC);
-  if (to < 0)
-    return QStringLiteral("cannot write beside %1: %2")
-        .arg(DecodeFileName(target), SystemReason());
+  if (to < 0) return QStringLiteral("cannot write beside %1: %2").arg(DecodeFileName(target), SystemReason());
   char buffer[65536];
   ssize_t got = 0;
   bool written = true;

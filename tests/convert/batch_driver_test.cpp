@@ -92,6 +92,13 @@ class BatchDriver : public testing::Test {
   }
 
   QString Workbook(const QString& name) const { return m_root.filePath(name); }
+  // Every question the run asks is answered No and kept in m_questions.
+  void AnswerNoToEveryQuestion() {
+    ui::SetMessageScript([this](const platform::MessageRequest& request) {
+      m_questions << request.text;
+      return platform::MessageAnswer::No;
+    });
+  }
   std::vector<ListParams>& ListTwoReadyWorkbooks() {
     auto& entries = m_dialog->Entries();
     entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
@@ -108,6 +115,7 @@ class BatchDriver : public testing::Test {
   QTemporaryDir m_root;
   QString m_out;
   std::unique_ptr<CToolbarListDlg> m_dialog;
+  QStringList m_questions;
 };
 
 TEST_F(BatchDriver, ConvertsEveryEntryNotYetCompleted) {
@@ -147,17 +155,13 @@ TEST_F(BatchDriver, ConvertsEveryEntryNotYetCompleted) {
 // to replace the PDF the run wrote a moment ago, and the renamed row says why.
 TEST_F(BatchDriver, WorkbooksOfOneNameGetAPdfEach) {
   QFile::copy(QStringLiteral(TEST_SOURCE_DIR "/examples/inventory.xls"), Workbook(QStringLiteral("a.xls")));
-  QStringList questions;
-  ui::SetMessageScript([&](const platform::MessageRequest& request) {
-    questions << request.text;
-    return platform::MessageAnswer::No;
-  });
+  AnswerNoToEveryQuestion();
   auto& entries = m_dialog->Entries();
   entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
              Entry(Workbook(QStringLiteral("a.xls")), FS_READY)};
   ProgressWorkData work;
   EXPECT_TRUE(RunOnWorker(work));
-  EXPECT_EQ(questions, QStringList());
+  EXPECT_EQ(m_questions, QStringList());
   EXPECT_EQ(entries[0].nStatus, FS_COMPLETED);
   EXPECT_EQ(entries[1].nStatus, FS_COMPLETED);
   EXPECT_TRUE(entries[0].strReason.contains(Pdf(QStringLiteral("a.xlsx.pdf"))))
@@ -172,11 +176,7 @@ TEST_F(BatchDriver, DeclinedReplaceKeepsStatusAndWritesNoLogLine) {
   ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
   existing.write("keep me");
   existing.close();
-  QStringList questions;
-  ui::SetMessageScript([&](const platform::MessageRequest& request) {
-    questions << request.text;
-    return platform::MessageAnswer::No;
-  });
+  AnswerNoToEveryQuestion();
   auto& entries = m_dialog->Entries();
   entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
              Entry(Workbook(QStringLiteral("bad.xlsx")), FS_READY)};
@@ -185,7 +185,7 @@ TEST_F(BatchDriver, DeclinedReplaceKeepsStatusAndWritesNoLogLine) {
 
   EXPECT_TRUE(RunOnWorker(work));
 
-  EXPECT_EQ(questions,
+  EXPECT_EQ(m_questions,
             QStringList{QStringLiteral("Do you want to replace the file: ") + Pdf(QStringLiteral("a.pdf"))});
   EXPECT_EQ(entries[0].nStatus, FS_READY);
   EXPECT_EQ(entries[1].nStatus, FS_FAILED);
