@@ -73,6 +73,11 @@ class FolderConversion : public testing::Test {
 };
 
 TEST_F(FolderConversion, EveryWorkbookOfTheTreeIsConvertedIntoAMirroredTree) {
+  // The claim a killed run left on one PDF holds no lock: it is taken over and removed.
+  QDir().mkpath(Out(QString()));
+  QFile stale(Out(QStringLiteral(".one.pdf.claim")));
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.close();
   const ProcessResult first = Convert({});
   EXPECT_EQ(first.exitCode, 254);  // the corrupt workbook
   EXPECT_TRUE(first.standardError.contains(Tree(QStringLiteral("a/b/bad.xlsx"))))
@@ -82,6 +87,7 @@ TEST_F(FolderConversion, EveryWorkbookOfTheTreeIsConvertedIntoAMirroredTree) {
   EXPECT_GT(PageCount(Out(QStringLiteral("a/same.pdf"))), 0);
   EXPECT_GT(PageCount(Out(QStringLiteral("c/same.pdf"))), 0);
   EXPECT_FALSE(QFile::exists(Out(QStringLiteral("a/b/bad.pdf"))));
+  EXPECT_FALSE(QFile::exists(Out(QStringLiteral(".one.pdf.claim"))));
   // One office per core, each on a private profile of its own.
   const QString profiles =
       m_environment.value(QStringLiteral("XDG_CACHE_HOME")) + QStringLiteral("/gridscribepro");
