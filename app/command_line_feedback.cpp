@@ -1,10 +1,8 @@
 #include "app/command_line_feedback.h"
 
 #include "app/command_line_results.h"
-#include "platform/byte_file_names.h"
 #include "platform/stop_signals.h"
-
-#include <QFileInfo>
+#include "support/escaped_text.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -25,8 +23,8 @@ void CommandLineFeedback::EndProgressLine() {
 
 void CommandLineFeedback::SetPhase(const QString& workbookPath, const QString& phase) {
   if (!m_terminal) return;
-  const QByteArray name =
-      platform::ShownFileName(QFileInfo(m_shown.value(workbookPath, workbookPath)).fileName()).toUtf8();
+  const QString shown = m_shown.value(workbookPath, workbookPath);
+  const QByteArray name = EscapedText(shown.mid(shown.lastIndexOf(u'/') + 1)).toUtf8();
   const QByteArray position = m_position.isEmpty() ? QByteArray() : m_position.toUtf8() + ' ';
   std::fprintf(stderr, "\r\033[K%s%s %s ... %llds", position.constData(), phase.toUtf8().constData(),
                name.constData(), static_cast<long long>(m_started.elapsed() / 1000));
@@ -61,14 +59,20 @@ void CommandLineFeedback::ReportResult(const WorkbookResult& result) {
   if (m_results) m_results->Add(result);
 }
 
+void CommandLineFeedback::ReportNote(const QString& workbookPath, const QString& note) {
+  ReportFailure(workbookPath, note);  // the same line: the name, then what happened
+}
+
+// Names and reasons (which often hold names) are escaped: standard error is usually a
+// terminal, and a name must not be able to act on it or split the line.
 void CommandLineFeedback::ReportFailure(const QString& workbookPath, const QString& reason) {
   EndProgressLine();
-  const QByteArray text = reason.toUtf8();
+  const QByteArray text = EscapedText(reason).toUtf8();
   if (workbookPath.isEmpty()) {
     std::fprintf(stderr, "gridscribe: %s\n", text.constData());
   } else {
     std::fprintf(stderr, "gridscribe: %s: %s\n",
-                 platform::ShownFileName(m_shown.value(workbookPath, workbookPath)).toUtf8().constData(),
+                 EscapedText(m_shown.value(workbookPath, workbookPath)).toUtf8().constData(),
                  text.constData());
   }
   std::fflush(stderr);

@@ -30,7 +30,8 @@ class CommandLineFeedback : public ConversionFeedback {
   const std::atomic<bool>* StopFlag() const override;
 
   // The name its lines show for a file the run gave another name (a piped or byte name).
-  void ShowAs(const QString& name, const QString& shown) { m_shown[name] = shown; }
+  void ShowAs(const QString& name, const QString& shown) override { m_shown[name] = shown; }
+  void ReportNote(const QString& workbookPath, const QString& note) override;
   // Where the end of each workbook is told (null: nowhere).
   void SetResults(CommandLineResults* results) { m_results = results; }
 

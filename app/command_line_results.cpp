@@ -65,7 +65,7 @@ void CommandLineResults::Add(const WorkbookResult& result) {
   object[QStringLiteral("status")] = StatusName(result.outcome);
   object[QStringLiteral("pages")] = pages;
   object[QStringLiteral("seconds")] = Rounded(result.seconds);
-  object[QStringLiteral("reason")] = converted ? QString() : result.reason;
+  object[QStringLiteral("reason")] = converted ? QString() : platform::ShownFileName(result.reason);
   WriteLine(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 

@@ -10,13 +10,13 @@
 #include "convert/folder_conversion.h"
 #include "convert/job_drivers.h"
 #include "convert/office_slot.h"
-#include "convert/output_naming.h"
 #include "platform/byte_file_names.h"
 #include "platform/password_file.h"
 #include "platform/paths.h"
 #include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
 #include "settings/options_store.h"
+#include "support/escaped_text.h"
 #include "support/log_file.h"
 
 #include <QDate>
@@ -31,8 +31,9 @@ namespace {
 
 const QString kStandardStream = QStringLiteral("-");
 
+// One line of standard error: nothing in a name can act on the terminal or split the line.
 void SayLine(const QString& line) {
-  WriteToChannel(QStringLiteral("gridscribe: ") + line + u'\n', UsageChannel::Error);
+  WriteToChannel(QStringLiteral("gridscribe: ") + EscapedText(line) + u'\n', UsageChannel::Error);
 }
 
 // The extension the office expects for a workbook of that content: OOXML is a zip
@@ -44,12 +45,6 @@ QString WorkbookExtension(const QString& path) {
   if (head.startsWith("PK\x03\x04")) return QStringLiteral(".xlsx");
   if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return QStringLiteral(".xls");
   return {};
-}
-
-QString Extension(const QString& name) {
-  const QString file = QFileInfo(name).fileName();
-  const qsizetype dot = file.lastIndexOf(u'.');
-  return dot < 0 ? QString() : file.mid(dot);
 }
 
 CommandLineResults::Style ResultStyle(const CommandLineRequest& request, bool folder) {
@@ -131,8 +126,7 @@ std::optional<int> CommandLineRun::AnswerWithoutConverting() const {
 // --shard splits a folder run; standard input cannot carry both a workbook and a password.
 std::optional<int> CommandLineRun::CheckRunSwitches(bool folder) const {
   if (m_request.shard && !folder) {
-    SayLine(QStringLiteral("--shard splits a folder run: %1 is no folder")
-                .arg(platform::ShownFileName(m_request.input)));
+    SayLine(QStringLiteral("--shard splits a folder run: %1 is no folder").arg(m_request.input));
     return kExitBadArguments;
   }
   if (m_request.passwordFile == kStandardStream && m_request.input == kStandardStream) {
@@ -175,11 +169,6 @@ std::optional<int> CommandLineRun::ReadOptions() {
   return std::nullopt;
 }
 
-// Where a PDF named after its workbook goes (empty: beside the workbook).
-QString CommandLineRun::DerivedFolder() const {
-  return m_options.nFolder == 1 ? m_options.strFolder : QString();
-}
-
 ConversionSettings CommandLineRun::Settings() const {
   ConversionSettings settings;
   settings.options = m_options;
@@ -199,15 +188,14 @@ QString CommandLineRun::PrivateFile(const QString& name) {
   return path;
 }
 
-// A piped workbook is kept in a private file named by its content; a name Qt cannot use
-// is reached through a private link. A piped PDF, or one whose name Qt cannot use, is
-// written privately and moved to its place at the end.
+// A piped workbook is kept in a private file named by its content; a piped PDF is written
+// privately and sent to standard output at the end. Names Qt cannot use are the
+// conversion's own business (it converts through private stand-ins).
 std::optional<int> CommandLineRun::PrepareNames(CommandLineFeedback& feedback, CommandLineResults& results) {
   m_workbook = m_request.input;
-  m_finalPdf = m_request.output;
-  const bool privateFiles = m_request.input == kStandardStream || m_request.output == kStandardStream ||
-                            !platform::QtCanName(m_request.input) || !platform::QtCanName(m_request.output);
-  if (privateFiles && GetTempFolder().isEmpty()) {
+  m_pdf = m_request.output;
+  const bool piped = m_request.input == kStandardStream || m_request.output == kStandardStream;
+  if (piped && GetTempFolder().isEmpty()) {
     SayLine(PrivateFolderProblem());
     return kExitConversionFailed;
   }
@@ -225,43 +213,31 @@ std::optional<int> CommandLineRun::PrepareNames(CommandLineFeedback& feedback, C
     m_workbook = kept + extension;
     m_privateFiles << m_workbook;
     QFile::rename(kept, m_workbook);
-    if (m_finalPdf.isEmpty()) m_finalPdf = kStandardStream;
-  } else if (!platform::QtCanName(m_request.input)) {
-    m_workbook = PrivateFile(QStringLiteral("workbook")) + Extension(m_request.input);
-    m_privateFiles << m_workbook;
-    if (const QString problem =
-            platform::LinkUnder(m_workbook, QDir::current().absoluteFilePath(m_request.input));
-        !problem.isEmpty()) {
-      SayLine(problem);
-      return kExitConversionFailed;
-    }
-    if (m_finalPdf.isEmpty())
-      m_finalPdf = MakeOutputPath(m_request.input, DerivedFolder(), QStringLiteral(".pdf"));
+    if (m_pdf.isEmpty()) m_pdf = kStandardStream;
+    feedback.ShowAs(m_workbook, QStringLiteral("standard input"));
+    results.ShowAs(m_workbook, m_request.input);
   }
-  const QString shownInput =
-      m_request.input == kStandardStream ? QStringLiteral("standard input") : m_request.input;
-  feedback.ShowAs(m_workbook, shownInput);
-  results.ShowAs(m_workbook, m_request.input);
-  if (m_finalPdf == kStandardStream || !platform::QtCanName(m_finalPdf)) {
+  if (m_pdf == kStandardStream) {
     m_pdf = PrivateFile(QStringLiteral("output")) + QStringLiteral(".pdf");
     m_privateFiles << m_pdf;
-    results.ShowAs(m_pdf, m_finalPdf);
-  } else {
-    m_pdf = m_finalPdf.isEmpty() ? MakeOutputPath(m_workbook, DerivedFolder(), QStringLiteral(".pdf"))
-                                 : m_finalPdf;
-    m_finalPdf.clear();
+    m_toStandardOutput = true;
+    results.ShowAs(m_pdf, kStandardStream);
   }
   return std::nullopt;
 }
 
+// A name Qt cannot use is checked by its bytes; the conversion then reads it through a link.
 std::optional<int> CommandLineRun::CheckWorkbook() const {
   const QFileInfo info(m_workbook);
   if (info.exists() && !info.isFile()) {
-    SayLine(platform::ShownFileName(m_request.input) + QStringLiteral(": not a regular file"));
+    SayLine(m_request.input + QStringLiteral(": not a regular file"));
     return kExitSourceMissing;
   }
-  if (!FileExists(m_workbook)) {
+  const bool exists =
+      platform::QtCanName(m_workbook) ? FileExists(m_workbook) : platform::NameExists(m_workbook);
+  if (!exists) {
     WriteToChannel(QStringLiteral("The source file doesn't exist.\r\n"), UsageChannel::Error);
+    SayLine(m_request.input);
     return kExitSourceMissing;
   }
   return std::nullopt;
@@ -269,18 +245,14 @@ std::optional<int> CommandLineRun::CheckWorkbook() const {
 
 int CommandLineRun::ConvertWorkbook(CommandLineFeedback& feedback, CommandLineResults& results) {
   ConversionSettings settings = Settings();
-  settings.bOverwrite = settings.bOverwrite || !m_finalPdf.isEmpty();  // a private file is ours
+  settings.bOverwrite = settings.bOverwrite || m_toStandardOutput;  // a private file is ours
   CLogFile log;
   log.SetFileName(DailyLogPath(QDate::currentDate()));
   ExcelAutomation excel;
   WorkbookResult result = ConvertFromCommandLine(m_workbook, m_pdf, excel, settings, feedback, log);
   const bool converted = result.outcome == WorkbookOutcome::Converted;
   QString problem;
-  if (converted && m_finalPdf == kStandardStream) {
-    problem = platform::SendToStandardOutput(m_pdf);
-  } else if (converted && !m_finalPdf.isEmpty()) {
-    problem = platform::PublishFile(m_pdf, m_finalPdf, m_request.overwrite);
-  }
+  if (converted && m_toStandardOutput) problem = platform::SendToStandardOutput(m_pdf);
   if (!problem.isEmpty()) {
     feedback.ReportFailure(m_workbook, problem);
     result.outcome = WorkbookOutcome::Failed;

@@ -35,14 +35,13 @@ class CommandLineRun {
   int ConvertWorkbook(CommandLineFeedback& feedback, CommandLineResults& results);
   int ConvertFolder(CommandLineFeedback& feedback);
   QString PrivateFile(const QString& name);
-  QString DerivedFolder() const;
   ConversionSettings Settings() const;
 
   CommandLineRequest m_request;
   OptionParams m_options;
-  QString m_openPassword;  // of protected workbooks, from --password-file
-  QString m_workbook;      // the name the conversion reads
-  QString m_pdf;           // the name the conversion writes ("" derived)
-  QString m_finalPdf;      // where the PDF goes at the end when not m_pdf: "-" or a byte name
+  QString m_openPassword;           // of protected workbooks, from --password-file
+  QString m_workbook;               // the name the conversion reads
+  QString m_pdf;                    // the name the conversion writes ("" derived)
+  bool m_toStandardOutput = false;  // m_pdf is private and goes to standard output
   QStringList m_privateFiles;
 };

@@ -6,6 +6,7 @@
 #include "batch/window_feedback.h"
 #include "convert/job_drivers.h"
 #include "convert/output_naming.h"
+#include "convert/pdf_name_clashes.h"
 #include "convert/workbook_conversion.h"
 #include "support/log_file.h"
 
@@ -19,10 +20,11 @@ bool StopRequested(const ProgressWorkData* work) {
   return work && work->bStopRequested;
 }
 
-void ApplyOutcome(ListParams& entry, BatchOutcome outcome, const QString& reason) {
+// note: why a completed entry's PDF has another name than its own, or "".
+void ApplyOutcome(ListParams& entry, BatchOutcome outcome, const QString& reason, const QString& note) {
   if (outcome == BatchOutcome::Completed) {
     entry.nStatus = FS_COMPLETED;
-    entry.strReason.clear();
+    entry.strReason = note;
   }
   if (outcome == BatchOutcome::Failed) {
     entry.nStatus = FS_FAILED;
@@ -47,8 +49,19 @@ bool EnsureOutputFolder(const OptionParams& options, QString& reason) {
 }
 
 QString PdfPathOf(const QString& workbookPath, const OptionParams& options) {
-  return MakeOutputPath(workbookPath, options.nFolder == 1 ? options.strFolder : QString(),
-                        QStringLiteral(".pdf"));
+  return DerivedPdfPath(workbookPath, options);
+}
+
+// Each entry's PDF, no two the same, decided over the whole list as a folder run decides
+// over its tree; wanted holds the PDF each would have on its own.
+std::vector<PdfName> PdfNamesOf(const std::vector<ListParams>& entries, const OptionParams& options,
+                                QStringList& wanted) {
+  QStringList workbooks;
+  for (const ListParams& entry : entries) {
+    workbooks << entry.strFilePath;
+    wanted << PdfPathOf(entry.strFilePath, options);
+  }
+  return UniquePdfNames(workbooks, wanted);
 }
 
 // "View the converted PDF.": a few PDFs open in the desktop's viewer; for a longer run
@@ -101,6 +114,8 @@ bool CToolbarListDlg::ConvertEntries(ProgressWorkData* work) {
   if (!StartExcel(m_excel, settings, feedback)) return false;
   auto& entries = Entries();
   const int count = static_cast<int>(entries.size());
+  QStringList wanted;
+  const std::vector<PdfName> names = PdfNamesOf(entries, settings.options, wanted);
   QStringList converted;
   for (int index = 0; index < count; ++index) {
     if (StopRequested(work)) break;
@@ -111,16 +126,24 @@ bool CToolbarListDlg::ConvertEntries(ProgressWorkData* work) {
     if (entry.nStatus == FS_COMPLETED) continue;
     const int32_t before = entry.nStatus;
     const QString reasonBefore = entry.strReason;
+    const PdfName& name = names[static_cast<size_t>(index)];
+    const QString note = PdfNameNote(entry.strFilePath, wanted[index], name);
+    if (name.path.isEmpty()) {
+      Log().Write(ConversionLogMessage(entry.strFilePath, wanted[index], false, note));
+      SetEntryStatus(index, FS_FAILED, note);
+      continue;
+    }
     SetEntryStatus(index, FS_CONVERTING, QString());
     feedback.TakeFailureReason();
-    const BatchOutcome outcome = ConvertBatchEntry(entry.strFilePath, m_excel, settings, feedback, Log());
+    const BatchOutcome outcome =
+        ConvertBatchEntry(entry.strFilePath, name.path, m_excel, settings, feedback, Log());
     // A declined or stopped entry keeps its status.
     ListParams result = entry;
     result.nStatus = before;
     result.strReason = reasonBefore;
-    ApplyOutcome(result, outcome, feedback.TakeFailureReason());
+    ApplyOutcome(result, outcome, feedback.TakeFailureReason(), note);
     SetEntryStatus(index, result.nStatus, result.strReason);
-    if (outcome == BatchOutcome::Completed) converted << PdfPathOf(entry.strFilePath, settings.options);
+    if (outcome == BatchOutcome::Completed) converted << name.path;
   }
   feedback.SetProgress(100);
   if (StopRequested(work)) {

@@ -270,8 +270,9 @@ void CTBListGuiBaseDlg::RefreshFileList() {
 
 void CTBListGuiBaseDlg::FillStatusCell(int row, const ListParams& entry) {
   auto* item = new QTableWidgetItem(StatusCellText(entry));
-  // The whole reason of a failure; the cell shows its start.
-  item->setToolTip(entry.nStatus == FS_FAILED ? entry.strReason : QString());
+  // The whole reason of a failure (the cell shows its start), or the note of a completed
+  // entry whose PDF got another name.
+  item->setToolTip(entry.nStatus == FS_FAILED || entry.nStatus == FS_COMPLETED ? entry.strReason : QString());
   m_list->setItem(row, 3, item);
 }
 

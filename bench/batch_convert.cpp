@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   int completed = 0;
   for (int i = 1; i < argc - 1; ++i) {
     const BatchOutcome outcome =
-        ConvertBatchEntry(QString::fromLocal8Bit(argv[i]), excel, settings, feedback, log);
+        ConvertBatchEntry(QString::fromLocal8Bit(argv[i]), QString(), excel, settings, feedback, log);
     completed += outcome == BatchOutcome::Completed;
   }
   QuitExcel(excel);

@@ -63,6 +63,18 @@ class ConversionFeedback {
   virtual void ReportResult(const WorkbookResult& result) { (void)result; }
 
   // What the conversion of one workbook is doing now ("Opening", "Printing", "Distilling").
+  // Something the user should know about a workbook that is no failure (its PDF got
+  // another name): the command line writes a line; the window tells such things itself.
+  virtual void ReportNote(const QString& workbookPath, const QString& note) {
+    (void)workbookPath;
+    (void)note;
+  }
+  // From now on the workbook (or PDF) name is shown as shown: a stand-in for a name Qt
+  // cannot use is never shown in its place.
+  virtual void ShowAs(const QString& name, const QString& shown) {
+    (void)name;
+    (void)shown;
+  }
   virtual void SetPhase(const QString& workbookPath, const QString& phase) {
     (void)workbookPath;
     (void)phase;

@@ -191,7 +191,8 @@ QString ConversionJob::Check() {
 // The pending file beside the PDF; the engine starts and takes its argument list while the
 // office opens and prints.
 QString ConversionJob::Prepare() {
-  m_pending.emplace(m_pdfPath);
+  m_pending.emplace(m_pdfPath,
+                    m_settings.bOverwrite ? PendingPdf::Replace::Allowed : PendingPdf::Replace::Refused);
   if (!m_pending->IsCreated())
     return QStringLiteral("cannot create a file beside %1: %2").arg(m_pdfPath, m_pending->Error());
   m_jobPath = office::SlotFolder(m_excel.m_slot) + SlotJobName(m_excel.m_slot);
@@ -309,7 +310,16 @@ QString ConversionJob::Verify() {
   return problem + full;
 }
 
+// A PDF that appeared since the output path was decided (another run writing the same
+// name) is replaced only after the same question as one that was there from the start.
 QString ConversionJob::Commit() {
+  if (m_pending->Commit()) return {};
+  if (!m_pending->FoundTarget())
+    return QStringLiteral("cannot replace %1: %2").arg(m_pdfPath, m_pending->Error());
+  QString kept;
+  if (!m_feedback.ConfirmReplace(m_pdfPath, kept))
+    return kept.isEmpty() ? QStringLiteral("%1 exists and was kept").arg(m_pdfPath) : kept;
+  m_pending->AllowReplacing();
   if (m_pending->Commit()) return {};
   return QStringLiteral("cannot replace %1: %2").arg(m_pdfPath, m_pending->Error());
 }

@@ -17,7 +17,7 @@ class OfficeWorkbook;
 // starts, so it is off every conversion's way, and serves one conversion after another.
 struct ExcelAutomation {
   ExcelAutomation();
-  ~ExcelAutomation();  // releases the workbook, then the workbooks, then the application
+  ~ExcelAutomation();  // releases the workbook, the workbooks, the application, then empties the slot
   ExcelAutomation(const ExcelAutomation&) = delete;
   ExcelAutomation& operator=(const ExcelAutomation&) = delete;
 

@@ -6,10 +6,13 @@
 #include "convert/folder_shard.h"
 #include "convert/job_drivers.h"
 #include "convert/office_slot.h"
+#include "convert/output_naming.h"
+#include "convert/pdf_name_clashes.h"
 #include "convert/serialized_feedback.h"
 #include "convert/workbook_conversion.h"
 #include "convert/workbook_tree.h"
 #include "office/office_application.h"
+#include "platform/file_claim.h"
 #include "platform/usable_cores.h"
 #include "support/log_file.h"
 
@@ -21,6 +24,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -31,34 +35,72 @@ namespace {
 constexpr int kMaxOffices = 8;
 
 // The PDF of a workbook of the tree: in outputFolder at the workbook's place relative to
-// inputFolder (the folder is made), or "" for the output naming to decide.
-QString MirroredPdfPath(const QString& workbookPath, const QString& inputFolder,
-                        const QString& outputFolder) {
-  if (outputFolder.isEmpty()) return {};
-  const QFileInfo workbook(workbookPath);
-  const QString relative = QDir(inputFolder).relativeFilePath(workbook.absolutePath());
-  const QString folder = QDir::cleanPath(outputFolder + u'/' + relative);
-  QDir().mkpath(folder);
-  return folder + u'/' + workbook.completeBaseName() + QStringLiteral(".pdf");
+// inputFolder, or, without an output folder, where the output naming puts it. Links inside
+// the tree are not resolved here, so that no PDF lands outside the output tree.
+QString PdfPathOf(const QString& workbookPath, const QString& inputFolder, const QString& outputFolder,
+                  const OptionParams& options) {
+  if (outputFolder.isEmpty()) return DerivedPdfPath(workbookPath, options);
+  const QString input = QDir::cleanPath(QDir(inputFolder).absolutePath());
+  const QString workbook = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(workbookPath));
+  const QString relative = QDir(input).relativeFilePath(workbook);
+  const QString folder = QDir::cleanPath(outputFolder + u'/' + relative.left(relative.lastIndexOf(u'/') + 1));
+  const QString name = relative.mid(relative.lastIndexOf(u'/') + 1);
+  return folder + u'/' + name.left(name.lastIndexOf(u'.')) + QStringLiteral(".pdf");
+}
+
+// One workbook of the run and its PDF, decided before anything is converted.
+struct FolderWorkbook {
+  QString workbook;
+  QString pdf;        // its PDF, or the one it would have had when no name is free
+  QString note;       // why it got another name than its own, or none is free; or ""
+  bool named = true;  // false: no name is free, and it fails
+};
+
+// Every workbook's PDF, no two the same (UniquePdfNames). Decided over the whole tree,
+// so that the shares of a split run agree on every name.
+std::vector<FolderWorkbook> PlanPdfs(const QStringList& workbooks, const QString& inputFolder,
+                                     const QString& outputFolder, const OptionParams& options) {
+  QStringList wanted;
+  for (const QString& workbook : workbooks) wanted << PdfPathOf(workbook, inputFolder, outputFolder, options);
+  const std::vector<PdfName> names = UniquePdfNames(workbooks, wanted);
+  std::vector<FolderWorkbook> plan;
+  for (qsizetype i = 0; i < workbooks.size(); ++i) {
+    const PdfName& name = names[size_t(i)];
+    const bool named = !name.path.isEmpty();
+    plan.push_back(
+        {workbooks[i], named ? name.path : wanted[i], PdfNameNote(workbooks[i], wanted[i], name), named});
+  }
+  return plan;
+}
+
+std::vector<FolderWorkbook> ShareOf(const std::vector<FolderWorkbook>& plan, const QString& inputFolder,
+                                    const FolderShard& shard) {
+  QStringList workbooks;
+  for (const FolderWorkbook& item : plan) workbooks << item.workbook;
+  const QStringList share = WorkbooksOfShard(workbooks, inputFolder, shard);
+  std::vector<FolderWorkbook> kept;
+  qsizetype next = 0;  // the share keeps the plan's order
+  for (const FolderWorkbook& item : plan) {
+    if (next < share.size() && share[next] == item.workbook) {
+      kept.push_back(item);
+      ++next;
+    }
+  }
+  return kept;
 }
 
 // What the workers share: the list, the next workbook to take, and the tally.
 class FolderQueue {
  public:
-  FolderQueue(const QStringList& workbooks, const QString& inputFolder, const QString& outputFolder,
-              const ConversionSettings& settings, SerializedFeedback& feedback, CLogFile& log)
-      : m_workbooks(workbooks),
-        m_inputFolder(inputFolder),
-        m_outputFolder(outputFolder),
-        m_settings(settings),
-        m_feedback(feedback),
-        m_log(log) {}
+  FolderQueue(const std::vector<FolderWorkbook>& workbooks, const ConversionSettings& settings,
+              SerializedFeedback& feedback, CLogFile& log)
+      : m_workbooks(workbooks), m_settings(settings), m_feedback(feedback), m_log(log) {}
 
   // One worker's loop: takes workbooks until none is left or a stop is requested, with
   // the office of its own; ends that office when done.
   void Work(ExcelAutomation& excel) {
     while (!m_feedback.StopRequested()) {
-      const qsizetype index = m_next.fetch_add(1);
+      const size_t index = m_next.fetch_add(1);
       if (index >= m_workbooks.size()) break;
       if (!Convert(index, excel)) break;
     }
@@ -69,26 +111,56 @@ class FolderQueue {
 
  private:
   // False when a stop request ended the conversion.
-  bool Convert(qsizetype index, ExcelAutomation& excel) {
-    const QString& workbook = m_workbooks[index];
-    m_feedback.SetPosition(workbook, QStringLiteral("[%1/%2]").arg(index + 1).arg(m_workbooks.size()));
+  bool Convert(size_t index, ExcelAutomation& excel) {
+    const FolderWorkbook& item = m_workbooks[index];
+    m_feedback.SetPosition(item.workbook, QStringLiteral("[%1/%2]").arg(index + 1).arg(m_workbooks.size()));
+    if (!item.named) return Fail(item);
+    if (!item.note.isEmpty()) m_feedback.ReportNote(item.workbook, item.note);
+    QDir().mkpath(item.pdf.left(item.pdf.lastIndexOf(u'/') + 1));
+    // Without -r each PDF is written by one run only: another run over the same tree that
+    // holds the claim is writing it now, and this one leaves it to that one.
+    std::optional<platform::FileClaim> claim;
+    if (!m_settings.bOverwrite) claim.emplace(item.pdf);
+    if (claim && claim->Result() == platform::FileClaim::State::Busy) {
+      WorkbookResult result;
+      result.workbookPath = item.workbook;
+      result.pdfPath = item.pdf;
+      result.outcome = WorkbookOutcome::Kept;
+      result.reason = item.pdf + QStringLiteral(" is being written by another run and was left to it");
+      return Tell(result);
+    }
     ConversionSettings settings = m_settings;
     // Nothing is left for any office to take: this one ends while the engine distils.
     settings.bQuitExcelAfterPrint = m_next.load() >= m_workbooks.size();
-    const QString pdfPath = MirroredPdfPath(workbook, m_inputFolder, m_outputFolder);
-    WorkbookResult result = ConvertOneWorkbook(workbook, pdfPath, excel, settings, m_feedback, m_log);
+    WorkbookResult result = ConvertOneWorkbook(item.workbook, item.pdf, excel, settings, m_feedback, m_log);
+    if (result.outcome == WorkbookOutcome::Stopped) return false;
+    if (result.outcome == WorkbookOutcome::Kept)
+      result.reason = result.pdfPath + QStringLiteral(" exists and was kept; use -r to replace it");
+    return Tell(result);
+  }
+
+  // A workbook whose PDF name clashes beyond the rule's reach fails before it starts.
+  bool Fail(const FolderWorkbook& item) {
+    WorkbookResult result;
+    result.workbookPath = item.workbook;
+    result.pdfPath = item.pdf;
+    result.reason = item.note;
+    m_feedback.ReportFailure(item.workbook, result.reason);
+    m_log.Write(ConversionLogMessage(item.workbook, item.pdf, false, result.reason));
+    return Tell(result);
+  }
+
+  bool Tell(const WorkbookResult& result) {
     switch (result.outcome) {
-      case WorkbookOutcome::Stopped:
-        return false;
       case WorkbookOutcome::Kept:
-        result.reason = result.pdfPath + QStringLiteral(" exists and was kept; use -r to replace it");
-        m_feedback.ReportFailure(workbook, result.reason);
+        m_feedback.ReportFailure(result.workbookPath, result.reason);
         Count(&FolderRun::kept);
         break;
       case WorkbookOutcome::Converted:
         Count(&FolderRun::converted);
         break;
       case WorkbookOutcome::Failed:
+      case WorkbookOutcome::Stopped:
         Count(&FolderRun::failed);
         break;
     }
@@ -101,13 +173,11 @@ class FolderQueue {
     ++(m_run.*counter);
   }
 
-  const QStringList& m_workbooks;
-  const QString m_inputFolder;
-  const QString m_outputFolder;
+  const std::vector<FolderWorkbook>& m_workbooks;
   const ConversionSettings& m_settings;
   SerializedFeedback& m_feedback;
   CLogFile& m_log;
-  std::atomic<qsizetype> m_next{0};
+  std::atomic<size_t> m_next{0};
   std::mutex m_mutex;
   FolderRun m_run;
 };
@@ -124,11 +194,12 @@ FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString
                                        ExcelAutomation& excel, const ConversionSettings& settings,
                                        ConversionFeedback& feedback, CLogFile& log) {
   std::vector<TreeProblem> unreachable;
-  const QStringList workbooks =
-      WorkbooksOfShard(FindWorkbooks(inputFolder, &unreachable), inputFolder, settings.shard);
+  const std::vector<FolderWorkbook> plan =
+      PlanPdfs(FindWorkbooks(inputFolder, &unreachable), inputFolder, outputFolder, settings.options);
+  const std::vector<FolderWorkbook> workbooks = ShareOf(plan, inputFolder, settings.shard);
   // Each share tells only the problems at its own places, so a split run counts each once.
   std::erase_if(unreachable, [&](const TreeProblem& problem) {
-    return !IsInShard(QDir(inputFolder).relativeFilePath(problem.path), settings.shard);
+    return !IsInShard(ShardPath(problem.path, inputFolder), settings.shard);
   });
   for (const TreeProblem& problem : unreachable) {
     feedback.ReportFailure(problem.path, problem.reason);
@@ -138,14 +209,14 @@ FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString
     feedback.ReportResult(result);
   }
   const int missed = static_cast<int>(unreachable.size());
-  if (workbooks.isEmpty() || !CheckConversionTools(feedback))
+  if (workbooks.empty() || !CheckConversionTools(feedback))
     return FolderRun{0, int(workbooks.size()) + missed, 0};
   // Readying the office's runtime sets an environment variable: done before any worker runs.
   office::OfficeApplication::PrepareRuntime();
   SerializedFeedback shared(feedback);
   ConversionSettings runSettings = settings;
   runSettings.officesAtOnce = FolderWorkerCount(workbooks.size());
-  FolderQueue queue(workbooks, inputFolder, outputFolder, runSettings, shared, log);
+  FolderQueue queue(workbooks, runSettings, shared, log);
   // The first office's slot first, so that a lone run keeps to the first profiles; then as
   // many more as other runs of the user leave free.
   ClaimOfficeSlot(excel);

@@ -20,7 +20,12 @@ std::optional<FolderShard> ParseFolderShard(const QString& text);
 // The 64-bit FNV-1a hash of the bytes.
 uint64_t Fnv1a64(const QByteArray& bytes);
 
-// True when the workbook (a path relative to the input folder) belongs to the share.
+// The workbook's path relative to the input folder, the same however either is spelled
+// (relative, with "./", absolute, with a trailing slash, through a linked folder): both
+// folders are resolved to their canonical paths first.
+QString ShardPath(const QString& workbookPath, const QString& inputFolder);
+
+// True when the workbook (its ShardPath) belongs to the share.
 bool IsInShard(const QString& relativePath, const FolderShard& shard);
 
 // The workbooks of the tree under inputFolder that belong to the share, in their order.

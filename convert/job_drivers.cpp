@@ -124,10 +124,10 @@ WorkbookResult ConvertFromCommandLine(const QString& workbookPath, const QString
   return result;
 }
 
-BatchOutcome ConvertBatchEntry(const QString& workbookPath, ExcelAutomation& excel,
+BatchOutcome ConvertBatchEntry(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
                                const ConversionSettings& settings, ConversionFeedback& feedback,
                                CLogFile& log) {
-  switch (ConvertOneWorkbook(workbookPath, QString(), excel, settings, feedback, log).outcome) {
+  switch (ConvertOneWorkbook(workbookPath, pdfPath, excel, settings, feedback, log).outcome) {
     case WorkbookOutcome::Converted:
       return BatchOutcome::Completed;
     case WorkbookOutcome::Kept:

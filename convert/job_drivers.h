@@ -33,11 +33,12 @@ WorkbookResult ConvertFromCommandLine(const QString& workbookPath, const QString
                                       ExcelAutomation& excel, const ConversionSettings& settings,
                                       ConversionFeedback& feedback, CLogFile& log);
 
-// One entry of a batch: decides the PDF path (asking before replacing), converts with a
+// One entry of a batch into pdfPath (as the list's names decided it; "" lets the output
+// naming decide): decides whether it may be written (asking before replacing), converts with a
 // running office and writes the log line. Declined when an existing PDF is kept, and
 // Stopped when a stop request ended the conversion: the entry then keeps its status and
 // no line is written. A PDF path that cannot be used fails the entry with its reason.
 enum class BatchOutcome { Declined, Stopped, Completed, Failed };
-BatchOutcome ConvertBatchEntry(const QString& workbookPath, ExcelAutomation& excel,
+BatchOutcome ConvertBatchEntry(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
                                const ConversionSettings& settings, ConversionFeedback& feedback,
                                CLogFile& log);

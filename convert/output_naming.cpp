@@ -58,12 +58,12 @@ bool FolderTakesNewFiles(const QString& folder, QString& reason) {
   return true;
 }
 
+}  // namespace
+
 QString DerivedPdfPath(const QString& workbookPath, const OptionParams& options) {
   const QString folder = options.nFolder == 1 ? options.strFolder : QString();
   return MakeOutputPath(workbookPath, folder, QStringLiteral(".pdf"));
 }
-
-}  // namespace
 
 OutputDecision DecideOutputPath(QString& pdfPath, const QString& workbookPath,
                                 const ConversionSettings& settings, ConversionFeedback& feedback,
@@ -86,14 +86,15 @@ OutputDecision DecideOutputPath(QString& pdfPath, const QString& workbookPath,
     reason = QStringLiteral("%1 is in use, read-only or not a regular file").arg(pdfPath);
     return OutputDecision::Refused;
   }
-  if (settings.bOverwrite) return OutputDecision::Use;
-  return feedback.ConfirmReplace(pdfPath, reason) ? OutputDecision::Use : OutputDecision::Kept;
+  if (settings.bOverwrite) return OutputDecision::Replace;
+  return feedback.ConfirmReplace(pdfPath, reason) ? OutputDecision::Replace : OutputDecision::Kept;
 }
 
 bool PrepareOutputPath(QString& pdfPath, const QString& workbookPath, const ConversionSettings& settings,
                        ConversionFeedback& feedback, QString* reason) {
   QString why;
-  const bool use = DecideOutputPath(pdfPath, workbookPath, settings, feedback, why) == OutputDecision::Use;
+  const OutputDecision decision = DecideOutputPath(pdfPath, workbookPath, settings, feedback, why);
+  const bool use = decision == OutputDecision::Use || decision == OutputDecision::Replace;
   if (reason) *reason = why;
   return use;
 }

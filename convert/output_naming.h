@@ -3,6 +3,7 @@
 
 class ConversionFeedback;
 struct ConversionSettings;
+struct OptionParams;
 
 // Decides a workbook's PDF path and whether it may be written. An empty pdfPath is derived
 // from the workbook's path and the output folder options; a path the caller supplied is
@@ -16,11 +17,15 @@ bool PrepareOutputPath(QString& pdfPath, const QString& workbookPath, const Conv
                        ConversionFeedback& feedback, QString* reason = nullptr);
 
 // PrepareOutputPath, telling a PDF that is kept (it exists, and -r or the user's yes was
-// missing) from a path that cannot be used.
-enum class OutputDecision { Use, Kept, Refused };
+// missing) from a path that cannot be used, and a new PDF (Use: nothing may be replaced
+// when it is written) from one that may replace an existing file (-r or the user's yes).
+enum class OutputDecision { Use, Replace, Kept, Refused };
 OutputDecision DecideOutputPath(QString& pdfPath, const QString& workbookPath,
                                 const ConversionSettings& settings, ConversionFeedback& feedback,
                                 QString& reason);
+
+// The PDF a workbook gets when no path is given: beside it, or in the options' output folder.
+QString DerivedPdfPath(const QString& workbookPath, const OptionParams& options);
 
 // folder (or, when folder is empty, the workbook's own folder) + the workbook's file
 // name without its last extension + extension. A bare workbook name gives a bare name.

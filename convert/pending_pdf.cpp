@@ -1,5 +1,7 @@
 #include "convert/pending_pdf.h"
 
+#include "platform/no_replace_rename.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,7 +77,7 @@ bool SyncFile(const QByteArray& name, int openFlags, QString& error) {
 
 }  // namespace
 
-PendingPdf::PendingPdf(const QString& pdfPath) {
+PendingPdf::PendingPdf(const QString& pdfPath, Replace replace) : m_replace(replace) {
   const QFileInfo target(pdfPath);
   m_target = target.absoluteFilePath();
   RemoveAbandonedFiles(target);
@@ -108,8 +110,12 @@ bool PendingPdf::Commit() {
   const QByteArray to = QFile::encodeName(m_target);
   if (!SyncFile(from, O_RDONLY, m_error)) return false;
   chmod(from.constData(), NewFileMode());
-  if (std::rename(from.constData(), to.constData()) != 0) {
-    m_error = SystemReason(errno);
+  const int error = m_replace == Replace::Allowed
+                        ? (std::rename(from.constData(), to.constData()) == 0 ? 0 : errno)
+                        : platform::RenameWithoutReplacing(from, to);
+  if (error != 0) {
+    m_foundTarget = error == EEXIST;
+    m_error = SystemReason(error);
     return false;
   }
   m_committed = true;

@@ -21,6 +21,18 @@ void SerializedFeedback::SetPhase(const QString& workbookPath, const QString& ph
   m_inner.SetPhase(workbookPath, phase);
 }
 
+void SerializedFeedback::ReportNote(const QString& workbookPath, const QString& note) {
+  std::lock_guard lock(m_mutex);
+  m_inner.ReportNote(workbookPath, note);
+}
+
+// A stand-in takes the position of the workbook it stands for.
+void SerializedFeedback::ShowAs(const QString& name, const QString& shown) {
+  std::lock_guard lock(m_mutex);
+  if (m_positions.contains(shown)) m_positions[name] = m_positions.value(shown);
+  m_inner.ShowAs(name, shown);
+}
+
 void SerializedFeedback::SetProgress(int percent) {
   std::lock_guard lock(m_mutex);
   m_inner.SetProgress(percent);

@@ -18,6 +18,8 @@ class SerializedFeedback : public ConversionFeedback {
   platform::MessageAnswer Ask(const platform::MessageRequest& request) override;
   void ReportFailure(const QString& workbookPath, const QString& reason) override;
   void SetPhase(const QString& workbookPath, const QString& phase) override;
+  void ShowAs(const QString& name, const QString& shown) override;
+  void ReportNote(const QString& workbookPath, const QString& note) override;
   void SetProgress(int percent) override;
   void SetStatus(const QString& text) override;
   void OpenInDesktop(const QString& pathOrUrl) override;

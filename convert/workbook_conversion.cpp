@@ -5,37 +5,93 @@
 #include "convert/conversion_settings.h"
 #include "convert/job_drivers.h"
 #include "convert/output_naming.h"
+#include "convert/stand_in_names.h"
 #include "convert/workbook_deadline.h"
+#include "platform/byte_file_names.h"
+#include "support/escaped_text.h"
 #include "support/log_file.h"
 
 #include <QElapsedTimer>
 
 namespace {
 
-// "\n", "\t" and "\xNN" for the characters that would break or hide a log line.
-QString Escaped(const QString& text) {
-  QString escaped;
-  escaped.reserve(text.size());
-  for (const QChar c : text) {
-    if (c == u'\\') {
-      escaped += QStringLiteral("\\\\");
-    } else if (c == u'\n') {
-      escaped += QStringLiteral("\\n");
-    } else if (c == u'\r') {
-      escaped += QStringLiteral("\\r");
-    } else if (c == u'\t') {
-      escaped += QStringLiteral("\\t");
-    } else if (c.category() == QChar::Other_Control) {
-      escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-    } else {
-      escaped += c;
-    }
+// Runs the job on names Qt can use, once the PDF path may be used.
+void RunJob(WorkbookResult& result, const QString& workbookPath, ExcelAutomation& excel,
+            const ConversionSettings& settings, ConversionFeedback& feedback) {
+  if (!EnsureOfficeRunning(excel, settings, feedback)) {
+    result.reason = QStringLiteral("the spreadsheet application could not be started");
+    feedback.ReportFailure(workbookPath, result.reason);
+    return;
   }
-  return escaped;
+  const auto convert = [&](ConversionFeedback& jobFeedback) {
+    ConversionJob job(workbookPath, result.pdfPath, excel, settings, jobFeedback);
+    const bool converted = job.Run();
+    result.pages = job.PrintedPages();
+    result.reason = job.Reason();
+    return converted;
+  };
+  QString timedOut;
+  if (ConvertWithinDeadline(workbookPath, excel, settings, feedback, convert, timedOut))
+    result.outcome = WorkbookOutcome::Converted;
+  if (!timedOut.isEmpty()) result.reason = timedOut;
 }
 
-WorkbookResult Finish(WorkbookResult result, const QElapsedTimer& clock) {
-  result.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+// Names Qt can use: the output naming decides, then the job runs.
+WorkbookResult ConvertNamed(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
+                            const ConversionSettings& settings, ConversionFeedback& feedback) {
+  WorkbookResult result;
+  result.workbookPath = workbookPath;
+  result.pdfPath = pdfPath;
+  ConversionSettings jobSettings = settings;
+  switch (DecideOutputPath(result.pdfPath, workbookPath, settings, feedback, result.reason)) {
+    case OutputDecision::Kept:
+      result.outcome = WorkbookOutcome::Kept;
+      return result;
+    case OutputDecision::Refused:
+      feedback.ReportFailure(workbookPath, result.reason);
+      return result;
+    case OutputDecision::Replace:
+      jobSettings.bOverwrite = true;  // -r, or the user's yes
+      break;
+    case OutputDecision::Use:
+      break;
+  }
+  RunJob(result, workbookPath, excel, jobSettings, feedback);
+  return result;
+}
+
+// A name Qt cannot use: the job runs on private stand-ins, and the PDF takes its own name
+// (bytes and all) only at the end, never replacing a file without -r.
+WorkbookResult ConvertThroughStandIns(const QString& workbookPath, const QString& pdfPath,
+                                      ExcelAutomation& excel, const ConversionSettings& settings,
+                                      ConversionFeedback& feedback) {
+  WorkbookResult result;
+  result.workbookPath = workbookPath;
+  result.pdfPath = pdfPath;
+  if (!settings.bOverwrite && platform::NameExists(pdfPath)) {
+    result.outcome = WorkbookOutcome::Kept;
+    result.reason = QStringLiteral("%1 exists; use -r to replace it").arg(pdfPath);
+    return result;
+  }
+  StandInNames standIns(workbookPath, pdfPath);
+  if (QString problem = standIns.Make(); !problem.isEmpty()) {
+    result.reason = problem;
+    feedback.ReportFailure(workbookPath, result.reason);
+    return result;
+  }
+  feedback.ShowAs(standIns.Workbook(), workbookPath);
+  ConversionSettings privateSettings = settings;
+  privateSettings.bOverwrite = true;  // the private PDF is ours
+  WorkbookResult job = ConvertNamed(standIns.Workbook(), standIns.Pdf(), excel, privateSettings, feedback);
+  result.outcome = job.outcome;
+  result.reason = job.reason;
+  result.pages = job.pages;
+  if (result.outcome != WorkbookOutcome::Converted) return result;
+  if (QString problem = standIns.Publish(settings.bOverwrite); !problem.isEmpty()) {
+    result.outcome = WorkbookOutcome::Failed;
+    result.reason = problem;
+    feedback.ReportFailure(workbookPath, result.reason);
+  }
   return result;
 }
 
@@ -46,50 +102,25 @@ WorkbookResult ConvertOneWorkbook(const QString& workbookPath, const QString& pd
                                   CLogFile& log) {
   QElapsedTimer clock;
   clock.start();
-  WorkbookResult result;
-  result.workbookPath = workbookPath;
-  result.pdfPath = pdfPath;
-  switch (DecideOutputPath(result.pdfPath, workbookPath, settings, feedback, result.reason)) {
-    case OutputDecision::Kept:
-      result.outcome = WorkbookOutcome::Kept;
-      return Finish(result, clock);
-    case OutputDecision::Refused:
-      feedback.ReportFailure(workbookPath, result.reason);
-      log.Write(ConversionLogMessage(workbookPath, result.pdfPath, false, result.reason));
-      return Finish(result, clock);
-    case OutputDecision::Use:
-      break;
-  }
-  if (!EnsureOfficeRunning(excel, settings, feedback)) {
-    result.reason = QStringLiteral("the spreadsheet application could not be started");
-    feedback.ReportFailure(workbookPath, result.reason);
-  } else {
-    const auto convert = [&](ConversionFeedback& jobFeedback) {
-      ConversionJob job(workbookPath, result.pdfPath, excel, settings, jobFeedback);
-      const bool converted = job.Run();
-      result.pages = job.PrintedPages();
-      result.reason = job.Reason();
-      return converted;
-    };
-    QString timedOut;
-    if (ConvertWithinDeadline(workbookPath, excel, settings, feedback, convert, timedOut))
-      result.outcome = WorkbookOutcome::Converted;
-    if (!timedOut.isEmpty()) result.reason = timedOut;
-  }
-  if (result.outcome == WorkbookOutcome::Failed && feedback.StopRequested()) {
+  const QString pdf = pdfPath.isEmpty() ? DerivedPdfPath(workbookPath, settings.options) : pdfPath;
+  WorkbookResult result = StandInNames::Needed(workbookPath, pdf)
+                              ? ConvertThroughStandIns(workbookPath, pdf, excel, settings, feedback)
+                              : ConvertNamed(workbookPath, pdf, excel, settings, feedback);
+  if (result.outcome == WorkbookOutcome::Failed && feedback.StopRequested())
     result.outcome = WorkbookOutcome::Stopped;
-    return Finish(result, clock);
-  }
-  log.Write(ConversionLogMessage(workbookPath, result.pdfPath, result.outcome == WorkbookOutcome::Converted,
-                                 result.reason));
-  return Finish(result, clock);
+  // A kept PDF is told by the caller; a stopped attempt leaves no line.
+  if (result.outcome == WorkbookOutcome::Failed || result.outcome == WorkbookOutcome::Converted)
+    log.Write(ConversionLogMessage(workbookPath, result.pdfPath, result.outcome == WorkbookOutcome::Converted,
+                                   result.reason));
+  result.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+  return result;
 }
 
 QString ConversionLogMessage(const QString& workbookPath, const QString& pdfPath, bool succeeded,
                              const QString& reason) {
-  const QString workbook = Escaped(workbookPath);
-  const QString pdf = Escaped(pdfPath);
+  const QString workbook = EscapedText(workbookPath);
+  const QString pdf = EscapedText(pdfPath);
   if (succeeded) return QStringLiteral("%1 was converted into %2 successfully").arg(workbook, pdf);
-  if (reason.isEmpty()) return QStringLiteral("%1 was converted into %2, failed").arg(workbook, pdf);
-  return QStringLiteral("%1 was converted into %2, failed: %3").arg(workbook, pdf, Escaped(reason));
+  if (reason.isEmpty()) return QStringLiteral("%1 could not be converted into %2").arg(workbook, pdf);
+  return QStringLiteral("%1 could not be converted into %2: %3").arg(workbook, pdf, EscapedText(reason));
 }

@@ -16,7 +16,8 @@ bool IsConvertibleFile(const QString& path);
 bool CanBeWorkbook(const QString& path);
 
 // What a scan could not reach: a folder it cannot read, or an entry whose name is not
-// UTF-8 (shown with its stray bytes as \xNN), and why.
+// UTF-8 (its path keeps its bytes; FindWorkbooks lists such workbooks, only such folders
+// stay out of reach), and why.
 struct TreeProblem {
   QString path;
   QString reason;
@@ -31,6 +32,7 @@ void ForEachFileInTree(const QString& folder, bool recursive,
                        const std::function<void(const QString&)>& visit,
                        const TreeProblemSink& problems = {});
 
-// Every workbook of the tree (IsConvertibleFile and CanBeWorkbook), in scan order. The
-// folders that cannot be read and the workbooks whose names are not UTF-8 go to problems.
+// Every workbook of the tree (IsConvertibleFile and CanBeWorkbook), in scan order; one
+// whose name is not UTF-8 keeps its bytes (platform/byte_file_names). The folders that
+// cannot be read, or whose names are not UTF-8, go to problems.
 QStringList FindWorkbooks(const QString& folder, std::vector<TreeProblem>* problems = nullptr);

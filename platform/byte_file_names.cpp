@@ -1,5 +1,7 @@
 #include "platform/byte_file_names.h"
 
+#include "platform/no_replace_rename.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -54,9 +56,7 @@ QString CopyBeside(int from, const QByteArray& target, QByteArray& partName) {
   const qsizetype slash = target.lastIndexOf('/');
   partName = (slash < 0 ? QByteArray() : target.left(slash + 1)) + ".gridscribe-XXXXXX.part";
   const int to = mkostemps(partName.data(), 5, O_CLOEXEC);
-  if (to < 0)
-    return QStringLiteral("cannot write beside %1: %2")
-        .arg(ShownFileName(DecodeFileName(target)), SystemReason());
+  if (to < 0) return QStringLiteral("cannot write beside %1: %2").arg(DecodeFileName(target), SystemReason());
   char buffer[65536];
   ssize_t got = 0;
   bool written = true;
@@ -66,7 +66,7 @@ QString CopyBeside(int from, const QByteArray& target, QByteArray& partName) {
   const bool closed = close(to) == 0;
   if (synced && closed) return {};
   unlink(partName.constData());
-  return QStringLiteral("cannot write %1: %2").arg(ShownFileName(DecodeFileName(target)), reason);
+  return QStringLiteral("cannot write %1: %2").arg(DecodeFileName(target), reason);
 }
 
 }  // namespace
@@ -119,33 +119,56 @@ QString ShownFileName(const QString& name) {
 
 QString LinkUnder(const QString& alias, const QString& target) {
   if (symlink(EncodeFileName(target).constData(), QFile::encodeName(alias).constData()) == 0) return {};
-  return QStringLiteral("cannot make a link to %1: %2").arg(ShownFileName(target), SystemReason());
+  return QStringLiteral("cannot make a link to %1: %2").arg(target, SystemReason());
 }
+
+bool NameExists(const QString& name) {
+  struct stat info {};
+  return lstat(EncodeFileName(name).constData(), &info) == 0;
+}
+
+namespace {
+
+QString ExistsReason(const QString& target) {
+  return QStringLiteral("%1 exists; use -r to replace it").arg(target);
+}
+
+// Puts from in to's place: replacing only with replace, else never (a file that appeared
+// meanwhile stays). 0 or the errno.
+int MoveInPlace(const QByteArray& from, const QByteArray& to, bool replace) {
+  if (!replace) return RenameWithoutReplacing(from, to);
+  return rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+}  // namespace
 
 QString PublishFile(const QString& source, const QString& target, bool replace) {
   const QByteArray from = QFile::encodeName(source);
   const QByteArray to = EncodeFileName(target);
-  struct stat info {};
-  if (!replace && lstat(to.constData(), &info) == 0) {
+  if (!replace && NameExists(target)) {
     unlink(from.constData());
-    return QStringLiteral("%1 exists; use -r to replace it").arg(ShownFileName(target));
+    return ExistsReason(target);
   }
-  if (rename(from.constData(), to.constData()) == 0) return {};
-  if (errno != EXDEV) {
-    QString reason = QStringLiteral("cannot write %1: %2").arg(ShownFileName(target), SystemReason());
+  int error = MoveInPlace(from, to, replace);
+  if (error == 0) return {};
+  if (error != EXDEV) {
     unlink(from.constData());
-    return reason;
+    if (error == EEXIST) return ExistsReason(target);
+    errno = error;
+    return QStringLiteral("cannot write %1: %2").arg(target, SystemReason());
   }
   const int in = open(from.constData(), O_RDONLY | O_CLOEXEC);
   QByteArray part;
   QString reason = in < 0 ? SystemReason() : CopyBeside(in, to, part);
   if (in >= 0) close(in);
   unlink(from.constData());
-  if (reason.isEmpty() && rename(part.constData(), to.constData()) != 0) {
-    reason = QStringLiteral("cannot write %1: %2").arg(ShownFileName(target), SystemReason());
-    unlink(part.constData());
-  }
-  return reason;
+  if (!reason.isEmpty()) return reason;
+  error = MoveInPlace(part, to, replace);
+  if (error == 0) return {};
+  unlink(part.constData());
+  if (error == EEXIST) return ExistsReason(target);
+  errno = error;
+  return QStringLiteral("cannot write %1: %2").arg(target, SystemReason());
 }
 
 }  // namespace platform

@@ -17,12 +17,19 @@ bool QtCanName(const QString& name);
 // The name to show in messages and logs: each kept byte as \xNN.
 QString ShownFileName(const QString& name);
 
+// True when a file (or a link, even a dangling one) of that name exists.
+bool NameExists(const QString& name);
+
+// The reasons below hold names as they are (kept bytes and all): whoever shows them escapes
+// them (ShownFileName, or the log's escaping).
+
 // Makes alias (a name Qt can use) a symbolic link to target (any name); gives "" or why not.
 QString LinkUnder(const QString& alias, const QString& target);
 
 // Moves the finished file source (a name Qt can use) to target (any name): renamed when
 // both are on one file system, else copied beside target first, synced and renamed over
-// it, so target is whole or untouched. An existing target is replaced only with replace.
+// it, so target is whole or untouched. An existing target is replaced only with replace;
+// without it, one that appears meanwhile is never replaced either.
 // Gives "" or why not; source is removed either way.
 QString PublishFile(const QString& source, const QString& target, bool replace);
 

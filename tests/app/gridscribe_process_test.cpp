@@ -35,7 +35,8 @@ class GridscribeProcess : public testing::Test {
 TEST_F(GridscribeProcess, CommandLinesThatConvertNothing) {
   const QString missing = m_root.filePath(QStringLiteral("missing.xlsx"));
   const QString usage = QStringLiteral("Usage: gridscribe [Option] <XLS File> [<PDF File>]\n");
-  const QString noSource = QStringLiteral("The source file doesn't exist.\n");
+  // The sentence scripts know, then the name (escaped) on a line of its own.
+  const QString noSource = QStringLiteral("The source file doesn't exist.\ngridscribe: %1\n").arg(missing);
   struct Case {
     QStringList arguments;
     int exitCode;
@@ -226,7 +227,8 @@ TEST_F(GridscribeProcess, MissingWorkbookEndsWithMinusOne) {
   const ProcessResult result = Run({QStringLiteral("-i"), m_root.filePath(QStringLiteral("missing.xlsx"))});
   ASSERT_TRUE(result.finished);
   EXPECT_EQ(result.exitCode, 255);
-  EXPECT_EQ(result.standardError, QStringLiteral("The source file doesn't exist.\n"));
+  EXPECT_EQ(result.standardError, QStringLiteral("The source file doesn't exist.\ngridscribe: %1\n")
+                                      .arg(m_root.filePath(QStringLiteral("missing.xlsx"))));
 }
 
 TEST_F(GridscribeProcess, WindowModeWithoutDisplayExplainsAndFails) {

@@ -4,6 +4,7 @@
 #include "batch/toolbar_list_dlg.h"
 #include "batch/window_feedback.h"
 #include "office/office_application.h"
+#include "pdf_tools.h"
 #include "process_env.h"
 #include "settings/options_store.h"
 #include "ui/message_box.h"
@@ -91,6 +92,13 @@ class BatchDriver : public testing::Test {
   }
 
   QString Workbook(const QString& name) const { return m_root.filePath(name); }
+  // Every question the run asks is answered No and kept in m_questions.
+  void AnswerNoToEveryQuestion() {
+    ui::SetMessageScript([this](const platform::MessageRequest& request) {
+      m_questions << request.text;
+      return platform::MessageAnswer::No;
+    });
+  }
   std::vector<ListParams>& ListTwoReadyWorkbooks() {
     auto& entries = m_dialog->Entries();
     entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
@@ -107,6 +115,7 @@ class BatchDriver : public testing::Test {
   QTemporaryDir m_root;
   QString m_out;
   std::unique_ptr<CToolbarListDlg> m_dialog;
+  QStringList m_questions;
 };
 
 TEST_F(BatchDriver, ConvertsEveryEntryNotYetCompleted) {
@@ -142,16 +151,32 @@ TEST_F(BatchDriver, ConvertsEveryEntryNotYetCompleted) {
   EXPECT_EQ(m_dialog->Excel().m_excelApp, nullptr);
 }
 
+// protected.xls and protected.xlsx in one list: each gets a PDF of its own, nobody is asked
+// to replace the PDF the run wrote a moment ago, and the renamed row says why.
+TEST_F(BatchDriver, WorkbooksOfOneNameGetAPdfEach) {
+  QFile::copy(QStringLiteral(TEST_SOURCE_DIR "/examples/inventory.xls"), Workbook(QStringLiteral("a.xls")));
+  AnswerNoToEveryQuestion();
+  auto& entries = m_dialog->Entries();
+  entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
+             Entry(Workbook(QStringLiteral("a.xls")), FS_READY)};
+  ProgressWorkData work;
+  EXPECT_TRUE(RunOnWorker(work));
+  EXPECT_EQ(m_questions, QStringList());
+  EXPECT_EQ(entries[0].nStatus, FS_COMPLETED);
+  EXPECT_EQ(entries[1].nStatus, FS_COMPLETED);
+  EXPECT_TRUE(entries[0].strReason.contains(Pdf(QStringLiteral("a.xlsx.pdf"))))
+      << entries[0].strReason.toStdString();
+  EXPECT_TRUE(Shell(QStringLiteral("pdftotext '%1' -").arg(Pdf(QStringLiteral("a.pdf"))))
+                  .contains(QStringLiteral("Article")));
+  EXPECT_EQ(PageCount(Pdf(QStringLiteral("a.xlsx.pdf"))), MULTIPAGE_PAGES);
+}
+
 TEST_F(BatchDriver, DeclinedReplaceKeepsStatusAndWritesNoLogLine) {
   QFile existing(Pdf(QStringLiteral("a.pdf")));
   ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
   existing.write("keep me");
   existing.close();
-  QStringList questions;
-  ui::SetMessageScript([&](const platform::MessageRequest& request) {
-    questions << request.text;
-    return platform::MessageAnswer::No;
-  });
+  AnswerNoToEveryQuestion();
   auto& entries = m_dialog->Entries();
   entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
              Entry(Workbook(QStringLiteral("bad.xlsx")), FS_READY)};
@@ -160,7 +185,7 @@ TEST_F(BatchDriver, DeclinedReplaceKeepsStatusAndWritesNoLogLine) {
 
   EXPECT_TRUE(RunOnWorker(work));
 
-  EXPECT_EQ(questions,
+  EXPECT_EQ(m_questions,
             QStringList{QStringLiteral("Do you want to replace the file: ") + Pdf(QStringLiteral("a.pdf"))});
   EXPECT_EQ(entries[0].nStatus, FS_READY);
   EXPECT_EQ(entries[1].nStatus, FS_FAILED);
@@ -169,8 +194,9 @@ TEST_F(BatchDriver, DeclinedReplaceKeepsStatusAndWritesNoLogLine) {
   EXPECT_EQ(kept.readAll(), QByteArray("keep me"));
   const QString log = LogText();
   EXPECT_FALSE(log.contains(Workbook(QStringLiteral("a.xlsx"))));
-  EXPECT_TRUE(log.contains(Workbook(QStringLiteral("bad.xlsx")) + QStringLiteral(" was converted into ") +
-                           Pdf(QStringLiteral("bad.pdf")) + QStringLiteral(", failed")));
+  EXPECT_TRUE(log.contains(Workbook(QStringLiteral("bad.xlsx")) +
+                           QStringLiteral(" could not be converted into ") + Pdf(QStringLiteral("bad.pdf")) +
+                           QStringLiteral(": ")));
 }
 
 TEST_F(BatchDriver, StopRequestEndsTheWorkbookInProgress) {

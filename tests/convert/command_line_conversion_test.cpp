@@ -126,8 +126,9 @@ TEST_F(CommandLineConversion, WorkbooksBecomePdfsWithEveryPage) {
     EXPECT_TRUE(LogText().contains(kFixtures + name + QStringLiteral(" was converted into ") + pdf +
                                    QStringLiteral(" successfully")));
   }
+  // The office's folder with the print job and the workbook's copy went with the run.
   EXPECT_FALSE(QFile::exists(s_root->path() + QStringLiteral("/tmp/gridscribe-") +
-                             QString::number(geteuid()) + QStringLiteral("/temp0001.ps")));
+                             QString::number(geteuid()) + QStringLiteral("/office-1")));
 }
 
 TEST_F(CommandLineConversion, PageRangeSelectsPages) {
@@ -217,8 +218,8 @@ TEST_F(CommandLineConversion, BadWorkbooksFailCleanly) {
     ASSERT_TRUE(result.finished) << name.toStdString();
     EXPECT_EQ(result.exitCode, 254) << name.toStdString();
     EXPECT_FALSE(QFile::exists(pdf)) << name.toStdString();
-    EXPECT_TRUE(LogText().contains(kFixtures + name + QStringLiteral(" was converted into ") + pdf +
-                                   QStringLiteral(", failed")))
+    EXPECT_TRUE(LogText().contains(kFixtures + name + QStringLiteral(" could not be converted into ") + pdf +
+                                   QStringLiteral(": ")))
         << name.toStdString();
     EXPECT_EQ(LeftoverOffices(s_root->path()), QStringList()) << name.toStdString();
   }
@@ -334,6 +335,10 @@ TEST_F(CommandLineConversion, NamesThatAreNotUtf8KeepTheirBytes) {
   EXPECT_TRUE(result.standardOutput.contains(QStringLiteral("Pages:")))
       << result.standardOutput.toStdString();
   EXPECT_EQ(result.standardOutput.split(u' ', Qt::SkipEmptyParts).value(1).trimmed(), QStringLiteral("2"));
+  // The log names the user's files, not the private link and PDF the run went through.
+  EXPECT_TRUE(
+      LogText().contains(QStringLiteral("\tb\\xffk.xlsx was converted into b\\xffk.pdf successfully")))
+      << LogText().toStdString();
   // Replacing needs -r, as for any name; the message shows the stray byte.
   const ProcessResult again = RunShell(
       QStringLiteral("cd '%1' && \"$GRIDSCRIBE\" \"$(printf 'b\\377k.xlsx')\"").arg(folder), s_environment);
@@ -349,8 +354,8 @@ TEST_F(CommandLineConversion, JsonResultsOfAFolderRun) {
   QDir().mkpath(books + QStringLiteral("/sub"));
   QFile::copy(kFixtures + QStringLiteral("multipage.xlsx"), books + QStringLiteral("/good.xlsx"));
   QFile::copy(kFixtures + QStringLiteral("corrupt.xlsx"), books + QStringLiteral("/sub/bad.xlsx"));
-  // Names Qt cannot list, and (for a user other than root) a folder nobody may read, are
-  // failures with their reasons, not silence.
+  // A workbook whose name is not UTF-8 converts into a PDF of the same bytes; a folder
+  // nobody may read (for a user other than root) is a failure with its reason.
   Shell(QStringLiteral("cp '%1' \"%2/sub/$(printf 'b\\377k.xlsx')\"")
             .arg(kFixtures + QStringLiteral("multipage.xlsx"), books));
   const bool lockable = geteuid() != 0;
@@ -384,8 +389,16 @@ TEST_F(CommandLineConversion, JsonResultsOfAFolderRun) {
   EXPECT_EQ(bad.value(QStringLiteral("pages")).toInt(), 0);
   EXPECT_FALSE(bad.value(QStringLiteral("reason")).toString().isEmpty());
   const QJsonObject stray = byInput[QStringLiteral("b\\xffk.xlsx")];
-  EXPECT_EQ(stray.value(QStringLiteral("status")).toString(), QStringLiteral("failed"));
-  EXPECT_TRUE(stray.value(QStringLiteral("reason")).toString().contains(QStringLiteral("not valid UTF-8")));
+  EXPECT_EQ(stray.value(QStringLiteral("status")).toString(), QStringLiteral("converted"));
+  EXPECT_EQ(stray.value(QStringLiteral("output")).toString(), pdfs + QStringLiteral("/sub/b\\xffk.pdf"));
+  EXPECT_EQ(Shell(QStringLiteral("pdfinfo \"%1/sub/$(printf 'b\\377k.pdf')\" | grep -c '^Pages: *%2$'")
+                      .arg(pdfs)
+                      .arg(kMultipagePages)),
+            QStringLiteral("1\n"));
+  // The log names the user's files, not private stand-ins.
+  EXPECT_TRUE(LogText().contains(books + QStringLiteral("/sub/b\\xffk.xlsx was converted into ") + pdfs +
+                                 QStringLiteral("/sub/b\\xffk.pdf successfully")))
+      << LogText().toStdString();
   if (lockable) {
     EXPECT_TRUE(byInput[QStringLiteral("locked")]
                     .value(QStringLiteral("reason"))
@@ -394,16 +407,24 @@ TEST_F(CommandLineConversion, JsonResultsOfAFolderRun) {
   }
   const QJsonObject summary = QJsonDocument::fromJson(lines[workbooks].toUtf8()).object();
   EXPECT_TRUE(summary.value(QStringLiteral("summary")).toBool());
-  EXPECT_EQ(summary.value(QStringLiteral("converted")).toInt(), 1);
-  EXPECT_EQ(summary.value(QStringLiteral("failed")).toInt(), workbooks - 1);
+  EXPECT_EQ(summary.value(QStringLiteral("converted")).toInt(), 2);
+  EXPECT_EQ(summary.value(QStringLiteral("failed")).toInt(), workbooks - 2);
 
-  // Again without --json: the good PDF is kept (skipped), so no converted line; with -r one.
+  // Again: the PDFs are kept (skipped), the byte name's too, so no converted line.
+  const ProcessResult kept =
+      Convert({QStringLiteral("--json"), QStringLiteral("-i"), books, QStringLiteral("-o"), pdfs});
+  EXPECT_TRUE(kept.standardOutput.contains(QStringLiteral("\"skipped\":2")))
+      << kept.standardOutput.toStdString();
+  // Without --json and with -r: a line for each converted workbook.
   const ProcessResult lined =
       Convert({QStringLiteral("-r"), QStringLiteral("-i"), books, QStringLiteral("-o"), pdfs});
-  EXPECT_EQ(lined.standardOutput,
-            QStringLiteral("%1 -> %2 (%3 pages)\n")
-                .arg(books + QStringLiteral("/good.xlsx"), pdfs + QStringLiteral("/good.pdf"))
-                .arg(kMultipagePages));
+  EXPECT_TRUE(lined.standardOutput.contains(
+      QStringLiteral("%1 -> %2 (%3 pages)\n")
+          .arg(books + QStringLiteral("/good.xlsx"), pdfs + QStringLiteral("/good.pdf"))
+          .arg(kMultipagePages)))
+      << lined.standardOutput.toStdString();
+  EXPECT_TRUE(
+      lined.standardOutput.contains(QStringLiteral("/sub/b\\xffk.pdf (%1 pages)\n").arg(kMultipagePages)));
 }
 
 // Without a usable engine configuration the download is offered, naming the file at fault;

@@ -3,7 +3,9 @@
 #include "convert/folder_shard.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,42 @@ TEST(FolderShard, ShareDependsOnThePathBelowTheInputFolderOnly) {
       EXPECT_EQ(a, b) << folder.toStdString();
     }
   }
+}
+
+// The spellings of one input folder that a job array's tasks were seen to mix, each with
+// the workbook path a scan of it gives: all the same path below the folder.
+TEST(FolderShard, ShardPathIsTheSameForEverySpellingOfTheInputFolder) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QString real = root.filePath(QStringLiteral("real"));
+  ASSERT_TRUE(QDir().mkpath(real + QStringLiteral("/in/sub")));
+  ASSERT_TRUE(QFile::link(real, root.filePath(QStringLiteral("link"))));
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(real));
+  const QString inputs[] = {QStringLiteral("in"),
+                            QStringLiteral("./in"),
+                            QStringLiteral("in/"),
+                            QStringLiteral("./in/"),
+                            real + QStringLiteral("/in"),
+                            root.filePath(QStringLiteral("link/in")),
+                            root.filePath(QStringLiteral("link/./in/"))};
+  for (const QString& input : inputs) {
+    const QString folder = input.endsWith(u'/') ? input : input + u'/';
+    EXPECT_EQ(ShardPath(folder + QStringLiteral("sub/book.xlsx"), input).toStdString(), "sub/book.xlsx")
+        << input.toStdString();
+    EXPECT_EQ(ShardPath(folder + QStringLiteral("top.xls"), input).toStdString(), "top.xls")
+        << input.toStdString();
+    // The share of each spelling is that of the others.
+    const QStringList tree = {folder + QStringLiteral("sub/book.xlsx"), folder + QStringLiteral("top.xls")};
+    for (int index = 0; index < 2; ++index)
+      EXPECT_EQ(
+          WorkbooksOfShard(tree, input, {index, 2}).size(),
+          WorkbooksOfShard({real + QStringLiteral("/in/sub/book.xlsx"), real + QStringLiteral("/in/top.xls")},
+                           real + QStringLiteral("/in"), {index, 2})
+              .size())
+          << input.toStdString();
+  }
+  QDir::setCurrent(before);
 }
 
 TEST(FolderShard, HashIsFnv1a64OfTheUtf8RelativePath) {

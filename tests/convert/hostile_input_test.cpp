@@ -643,6 +643,17 @@ TEST_F(HostileInput, EveryCaseFailsSafelyAndSaysWhy) {
        },
        254, "disk is full",
        [](const Row& row) { EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("book.pdf")))); }},
+      {"terminal sequences and a line end in a name",
+       [](Row& row) {
+         QFile::copy(kCorrupt, row.Path(QStringLiteral("\x1b]0;TITLE\x07\x1b[2J\nline.xlsx")));
+         return QStringList{QStringLiteral("-i"), QStringLiteral("\x1b]0;TITLE\x07\x1b[2J\nline.xlsx")};
+       },
+       254, "gridscribe: \\x1b]0;TITLE\\x07\\x1b[2J\\nline.xlsx: ", [](const Row&) {}},
+      {"missing workbook is named",
+       [](Row&) {
+         return QStringList{QStringLiteral("-i"), QStringLiteral("gone\x1b[2J.xlsx")};
+       },
+       255, "The source file doesn't exist.\ngridscribe: gone\\x1b[2J.xlsx\n", [](const Row&) {}},
       {"pending file and office socket of a killed run",
        [](Row& row) {
          EXPECT_TRUE(QFileInfo(AbandonedOfficeSocket()).exists());
@@ -673,6 +684,9 @@ TEST_F(HostileInput, EveryCaseFailsSafelyAndSaysWhy) {
     EXPECT_TRUE(result.standardError.contains(QString::fromUtf8(c.message)))
         << result.standardError.toStdString();
     EXPECT_FALSE(result.standardError.contains(QStringLiteral("another instance")));
+    // Nothing from a name acts on the operator's terminal.
+    EXPECT_FALSE(result.standardError.contains(u'\x1b') || result.standardError.contains(u'\x07'))
+        << result.standardError.toStdString();
     c.check(row);
     for (const QString& entry : FolderEntries(row.dir))
       EXPECT_FALSE(entry.endsWith(QStringLiteral(".part"))) << entry.toStdString();
@@ -773,6 +787,44 @@ TEST_F(HostileInput, UnconfinedOnlyWhenAskedFor) {
   EXPECT_TRUE(PdfText(row, "reader.pdf").contains(QStringLiteral("TOP-SECRET-42")));
   EXPECT_GT(listener.Connections(), 0);
   EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList());
+}
+
+// Two runs started at once into one new PDF without -r: one writes it, the other fails
+// saying it exists, and the PDF is one whole workbook's, never a mix or a silent loss.
+TEST_F(HostileInput, TwoRunsIntoOneNewPdfNeverReplaceEachOther) {
+  Row row = NewRow("two runs one pdf");
+  QFile::copy(QStringLiteral(TEST_SOURCE_DIR "/examples/sales.xlsx"), row.Path(QStringLiteral("a.xlsx")));
+  QFile::copy(QStringLiteral(TEST_SOURCE_DIR "/examples/inventory.xls"), row.Path(QStringLiteral("b.xls")));
+  const QString texts[] = {QStringLiteral("Quarterly sales"), QStringLiteral("Article")};
+  QProcess runs[2];
+  const QString workbooks[] = {QStringLiteral("a.xlsx"), QStringLiteral("b.xls")};
+  for (int i = 0; i < 2; ++i) {
+    runs[i].setProcessEnvironment(row.environment);
+    runs[i].setWorkingDirectory(row.dir);
+    runs[i].start(kProgram, {workbooks[i], QStringLiteral("same.pdf")});
+  }
+  int winners = 0;
+  QString winnerText;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(runs[i].waitForFinished(300000));
+    const QString error = QString::fromUtf8(runs[i].readAllStandardError());
+    if (runs[i].exitCode() == 0) {
+      ++winners;
+      winnerText = texts[i];
+      continue;
+    }
+    EXPECT_EQ(runs[i].exitCode(), 254);
+    EXPECT_TRUE(error.contains(QStringLiteral("same.pdf exists; use -r to replace it")))
+        << error.toStdString();
+  }
+  EXPECT_EQ(winners, 1);
+  const QString text = Shell(QStringLiteral("pdftotext '%1' -").arg(row.Path(QStringLiteral("same.pdf"))));
+  EXPECT_TRUE(text.contains(winnerText)) << text.toStdString();
+  EXPECT_EQ(Shell(QStringLiteral("qpdf --check '%1' >/dev/null 2>&1 && echo whole")
+                      .arg(row.Path(QStringLiteral("same.pdf")))),
+            QStringLiteral("whole\n"));
+  for (const QString& entry : FolderEntries(row.dir))
+    EXPECT_FALSE(entry.endsWith(QStringLiteral(".part"))) << entry.toStdString();
 }
 
 // Only a user other than root can be refused a folder by its permissions.

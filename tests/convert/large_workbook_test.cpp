@@ -43,10 +43,10 @@ class LargeWorkbook : public testing::Test {
     left.removeAll(QStringLiteral("gridscribepro"));
     return left;
   }
-  // A print job grows in the private folder ("temp0001.ps", or "temp0001.range1.pdf" for
-  // the first range of a long workbook).
+  // A print job grows in the first office's folder ("temp0001.ps", or "temp0001.range1.pdf"
+  // for the first range of a long workbook).
   bool Printing() const {
-    for (const QFileInfo& file : QDir(m_private).entryInfoList(QDir::Files)) {
+    for (const QFileInfo& file : QDir(m_private + QStringLiteral("/office-1")).entryInfoList(QDir::Files)) {
       const QString name = file.fileName();
       if (name.startsWith(QStringLiteral("temp0001")) && !name.contains(QStringLiteral(".part")) &&
           file.size() > 0)
@@ -57,7 +57,8 @@ class LargeWorkbook : public testing::Test {
   // The engine writes into the new PDF (".large.pdf.XXXXXX.part"), or, for a long job, into
   // the parts it is distilled in ("temp0001.part1.pdf" in the private folder).
   bool Distilling() const {
-    for (const QString& folder : {m_root.filePath(QStringLiteral("out")), m_private}) {
+    for (const QString& folder :
+         {m_root.filePath(QStringLiteral("out")), m_private, m_private + QStringLiteral("/office-1")}) {
       for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Hidden | QDir::Files))
         if (file.fileName().contains(QStringLiteral(".part")) && file.size() > 0) return true;
     }
