@@ -283,7 +283,12 @@ void OfficeProcess::WaitForGroupToVanish(pid_t group) {
 
 void OfficeProcess::RemoveIfStale(const std::string& socketPath) {
   struct stat info = {};
-  if (lstat(socketPath.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != getuid()) return;
+  if (lstat(socketPath.c_str(), &info) != 0 || info.st_uid != getuid()) return;
+  if (S_ISLNK(info.st_mode)) {
+    RemoveIfAbandonedLink(socketPath);
+    return;
+  }
+  if (!S_ISSOCK(info.st_mode)) return;
   sockaddr_un address = {};
   address.sun_family = AF_UNIX;
   if (socketPath.size() >= sizeof(address.sun_path)) return;
@@ -294,6 +299,16 @@ void OfficeProcess::RemoveIfStale(const std::string& socketPath) {
                        errno == ECONNREFUSED;
   close(probe);
   if (refused) unlink(socketPath.c_str());
+}
+
+// A link to the socket of a confined office is abandoned once the office's temporary folder,
+// where the socket would be, is gone; while the office starts, the folder is there and the
+// socket not yet, and the link stays.
+void OfficeProcess::RemoveIfAbandonedLink(const std::string& linkPath) {
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::read_symlink(linkPath, error);
+  if (error || std::filesystem::exists(target.parent_path(), error) || error) return;
+  unlink(linkPath.c_str());
 }
 
 }  // namespace office

@@ -50,7 +50,8 @@ class OfficeProcess {
   // Files and folders of the process (its sockets, its temporary folder): a killed process
   // leaves them behind, so End removes them, folders with what they hold.
   void SetLeftovers(std::vector<std::string> paths) { leftovers_ = std::move(paths); }
-  // Removes a socket of ours that nothing listens on any more (one a killed run left).
+  // Removes a socket of ours that nothing listens on any more (one a killed run left), or a
+  // link of ours to the socket of an office that is gone.
   static void RemoveIfStale(const std::string& socketPath);
 
   // Waits up to `wait` for the process to end by itself, then ends its whole group: TERM,
@@ -65,6 +66,7 @@ class OfficeProcess {
   pid_t Spawn();
   bool WaitForExit(std::chrono::milliseconds limit) const;
   static void WaitForGroupToVanish(pid_t group);
+  static void RemoveIfAbandonedLink(const std::string& linkPath);
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;

@@ -135,11 +135,7 @@ void RemoveAbandonedSockets(const QString& socketFolder) {
        {QStringLiteral("OSL_PIPE_%1_gridscribe-*"), QStringLiteral("OSL_PIPE_%1_gs*")}) {
     for (const QString& name : folder.entryList({pattern.arg(getuid())}, QDir::System | QDir::Hidden)) {
       const QString path = socketFolder + u'/' + name;
-      const QFileInfo info(path);
-      if (info.isSymLink() && info.ownerId() == getuid() && !info.exists())
-        QFile::remove(path);
-      else
-        OfficeProcess::RemoveIfStale(path.toStdString());
+      OfficeProcess::RemoveIfStale(path.toStdString());
     }
   }
 }

@@ -321,6 +321,11 @@ QString AbandonedOfficeSocket() {
 constexpr qint64 kBombStrings = 40'000'000;
 constexpr int kBombLimitMiB = 1500;
 
+// Where a link of ours to a confined office's pipe would be, named for this test.
+QString AbandonedPipeLink(const char* which) {
+  return QStringLiteral("/tmp/OSL_PIPE_%1_gstest%2%3").arg(getuid()).arg(getpid()).arg(QLatin1String(which));
+}
+
 // A process id that belonged to a process that has ended.
 pid_t EndedProcessId() {
   const pid_t child = fork();
@@ -654,9 +659,14 @@ TEST_F(HostileInput, EveryCaseFailsSafelyAndSaysWhy) {
          return QStringList{QStringLiteral("-i"), QStringLiteral("gone\x1b[2J.xlsx")};
        },
        255, "The source file doesn't exist.\ngridscribe: gone\\x1b[2J.xlsx\n", [](const Row&) {}},
-      {"pending file and office socket of a killed run",
+      {"pending file, office socket and pipe links of a killed run",
        [](Row& row) {
          EXPECT_TRUE(QFileInfo(AbandonedOfficeSocket()).exists());
+         // Our links to the pipes of confined offices: one whose office's folder is gone, one
+         // whose office may still be starting (its folder is there, its socket not yet).
+         QDir().mkpath(row.Path(QStringLiteral("starting")));
+         QFile::link(row.Path(QStringLiteral("gone/OSL_PIPE")), AbandonedPipeLink("gone"));
+         QFile::link(row.Path(QStringLiteral("starting/OSL_PIPE")), AbandonedPipeLink("starting"));
          WriteAll(row.Path(QStringLiteral(".book.pdf.%1.aBcDeF.part").arg(EndedProcessId())), "half");
          WriteAll(row.Path(QStringLiteral(".book.pdf.1.aBcDeF.part")), "init's: not ours to judge");
          return QStringList{QStringLiteral("-i"), QStringLiteral("book.xlsx")};
@@ -667,6 +677,9 @@ TEST_F(HostileInput, EveryCaseFailsSafelyAndSaysWhy) {
          EXPECT_FALSE(
              QFileInfo(QStringLiteral("/tmp/OSL_PIPE_%1_gridscribe-test-%2").arg(getuid()).arg(getpid()))
                  .exists());
+         EXPECT_FALSE(QFileInfo(AbandonedPipeLink("gone")).isSymLink());
+         EXPECT_TRUE(QFileInfo(AbandonedPipeLink("starting")).isSymLink());
+         QFile::remove(AbandonedPipeLink("starting"));
          QFile::remove(row.Path(QStringLiteral(".book.pdf.1.aBcDeF.part")));
        }},
   };
