@@ -78,7 +78,6 @@ std::vector<std::string> BubblewrapCommand(const Confinement& confinement) {
     Add(argv, {"--bind", path.toStdString(), path.toStdString()});
   for (const QString& path : confinement.readOnly)
     Add(argv, {"--ro-bind-try", path.toStdString(), path.toStdString()});
-  for (const QString& path : confinement.hidden) Add(argv, {"--tmpfs", path.toStdString()});
   Add(argv, {"--chdir", "/tmp", "--"});
   return argv;
 }

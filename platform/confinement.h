@@ -16,8 +16,7 @@ struct Confinement {
   std::uint64_t memoryLimitBytes = 0;  // 0: no bound
   std::vector<QString> readOnly;       // besides the system's programs, libraries and fonts
   std::vector<QString> readWrite;
-  std::vector<QString> hidden;  // folders inside those above that stay out of view (an empty tmpfs)
-  QString temporaryFolder;      // a folder of ours that is the program's /tmp; "" for an empty one
+  QString temporaryFolder;  // a folder of ours that is the program's /tmp; "" for an empty one
 
   static Confinement None() {
     Confinement none;
