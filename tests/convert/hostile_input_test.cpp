@@ -832,7 +832,9 @@ TEST_F(HostileInput, TwoRunsIntoOneNewPdfNeverReplaceEachOther) {
   }
   EXPECT_EQ(winners, 1);
   const QString text = Shell(QStringLiteral("pdftotext '%1' -").arg(row.Path(QStringLiteral("same.pdf"))));
-  EXPECT_TRUE(text.contains(winnerText)) << text.toStdString();
+  EXPECT_TRUE(text.contains(winnerText))
+      << text.toStdString()
+      << Shell(QStringLiteral("pdffonts '%1'").arg(row.Path(QStringLiteral("same.pdf")))).toStdString();
   EXPECT_EQ(Shell(QStringLiteral("qpdf --check '%1' >/dev/null 2>&1 && echo whole")
                       .arg(row.Path(QStringLiteral("same.pdf")))),
             QStringLiteral("whole\n"));
