@@ -50,5 +50,11 @@ struct CommandLineRequest {
 // everything else.
 CommandLineRequest ReadCommandLine(const QStringList& arguments);
 
+// What --help prints: the usage text, then every other switch with its line.
+QString CommandLineHelp();
+
+// Every switch name the command line takes ("-f", "--json", ...).
+QStringList CommandLineSwitchNames();
+
 // "gridscribe <version>".
 QString VersionText();

@@ -99,7 +99,7 @@ int CommandLineRun::Exec() {
 std::optional<int> CommandLineRun::AnswerWithoutConverting() const {
   switch (m_request.action) {
     case CommandLineAction::kPrintHelp:
-      WriteToChannel(UsageText(), UsageChannel::Output);
+      WriteToChannel(CommandLineHelp(), UsageChannel::Output);
       return kExitSuccess;
     case CommandLineAction::kPrintVersion:
       WriteToChannel(VersionText() + u'\n', UsageChannel::Output);
@@ -236,7 +236,7 @@ std::optional<int> CommandLineRun::CheckWorkbook() const {
   const bool exists =
       platform::QtCanName(m_workbook) ? FileExists(m_workbook) : platform::NameExists(m_workbook);
   if (!exists) {
-    WriteToChannel(QStringLiteral("The source file doesn't exist.\r\n"), UsageChannel::Error);
+    WriteToChannel(QStringLiteral("The source file doesn't exist.\n"), UsageChannel::Error);
     SayLine(m_request.input);
     return kExitSourceMissing;
   }

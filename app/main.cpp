@@ -1,33 +1,16 @@
 #include "app/command_line_request.h"
 #include "app/command_line_run.h"
 #include "app/exit_codes.h"
-#include "app/ui/window_main.h"
-#include "batch/toolbar_list_dlg.h"
+#include "app/window_start.h"
 #include "platform/byte_file_names.h"
+#include "platform/replace_process.h"
 
 #include <QCoreApplication>
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 
 namespace {
-
-bool IsSet(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
-
-// The offscreen and minimal platforms draw nowhere: no display for a window.
-bool DisplayAvailable() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform && *platform) {
-    const std::string name(platform);
-    return name.rfind("offscreen", 0) != 0 && name.rfind("minimal", 0) != 0;
-  }
-  return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
-}
 
 // File names are bytes: each argument is kept so that it encodes back to the same bytes,
 // whatever the locale.
@@ -43,8 +26,18 @@ void KeepQtNotesQuiet(QtMsgType type, const QMessageLogContext&, const QString& 
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
-bool AsksForUsage(const CommandLineRequest& request) {
-  return request.action == CommandLineAction::kShowUsage || request.action == CommandLineAction::kNoWorkbook;
+// The window is a program of its own; this process becomes it.
+int StartWindow(const QStringList& arguments) {
+  if (!DisplayAvailable()) {
+    std::fputs(NoDisplayText().toLocal8Bit().constData(), stderr);
+    return kExitNoDisplay;
+  }
+  const QString program = WindowProgramPath();
+  const QString problem =
+      platform::ReplaceProcess(program, QStringList{program} + WindowWorkbooks(arguments));
+  std::fprintf(stderr, "gridscribe: the batch window %s cannot be started: %s\n",
+               platform::EncodeFileName(program).constData(), problem.toLocal8Bit().constData());
+  return kExitNoDisplay;
 }
 
 }  // namespace
@@ -52,21 +45,12 @@ bool AsksForUsage(const CommandLineRequest& request) {
 int main(int argc, char** argv) {
   // A reader or an engine child that went away makes a write fail, never the process die.
   std::signal(SIGPIPE, SIG_IGN);
-  // Taken before Qt removes its own switches from argv.
   const QStringList arguments = Arguments(argc, argv);
-  if (WantsWindow(arguments)) {
-    if (DisplayAvailable()) return RunBatchWindow(argc, argv, arguments.mid(2));
-    std::fputs(
-        "gridscribe: the batch window needs a display (DISPLAY or WAYLAND_DISPLAY).\n"
-        "Convert from the command line instead; gridscribe -h shows how.\n",
-        stderr);
-    return kExitNoDisplay;
-  }
-  const CommandLineRequest request = ReadCommandLine(arguments);
-  if (AsksForUsage(request) && DisplayAvailable()) return ShowUsageWindow(argc, argv);
-  // A command-line run builds no widget and loads no platform plugin.
+  if (WantsWindow(arguments)) return StartWindow(arguments);
+  // A command-line run links no widget library and loads no platform plugin; its usage
+  // and its errors go to the standard streams, never into a window.
   QCoreApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("gridscribe"));
   qInstallMessageHandler(KeepQtNotesQuiet);
-  return CommandLineRun(request).Exec();
+  return CommandLineRun(ReadCommandLine(arguments)).Exec();
 }

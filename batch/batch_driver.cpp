@@ -1,9 +1,9 @@
 // The batch driver of the main window: converts every listed workbook, normally on the
 // progress window's worker thread.
-#include "app/current_settings.h"
 #include "batch/progress_work_data.h"
 #include "batch/toolbar_list_dlg.h"
 #include "batch/window_feedback.h"
+#include "convert/current_settings.h"
 #include "convert/job_drivers.h"
 #include "convert/output_naming.h"
 #include "convert/pdf_name_clashes.h"

@@ -5,15 +5,6 @@
 
 class CWindowFeedback;
 
-// The switch of the desktop entry ("Open with", `gridscribe --window %F`): the window
-// with the given workbooks in its list, where plain arguments mean a command-line run.
-inline constexpr char16_t kWindowSwitch[] = u"--window";
-
-// Whether the arguments ask for the window (none, or the window switch first).
-inline bool WantsWindow(const QStringList& arguments) {
-  return arguments.size() < 2 || arguments[1] == QStringView(kWindowSwitch);
-}
-
 // The main window that start-up creates. Besides the batch window it holds the
 // spreadsheet application that conversions drive.
 class CToolbarListDlg : public CTBListGuiBaseDlg {

@@ -1,23 +1,28 @@
-#include "app/ui/window_main.h"
-
+// gridscribe-window: the batch window, a program of its own so that the command line
+// never loads a widget library. Started by gridscribe without arguments or with
+// --window, and by the desktop entry with the workbooks to list.
 #include "app/exit_codes.h"
-#include "app/ui/command_usage.h"
 #include "app/ui/toolbar_list_app.h"
-#include "app/usage_text.h"
+#include "app/window_start.h"
+#include "platform/byte_file_names.h"
 
 #include <QApplication>
 
-int RunBatchWindow(int& argc, char** argv, const QStringList& workbooks) {
+#include <csignal>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
+  // Taken before Qt removes its own switches from argv; names are kept byte for byte.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << platform::DecodeFileName(QByteArray(argv[i]));
+  if (!DisplayAvailable()) {
+    std::fputs(NoDisplayText().toLocal8Bit().constData(), stderr);
+    return kExitNoDisplay;
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("gridscribe"));
-  CToolbarListApp app(workbooks);
+  CToolbarListApp app(WindowWorkbooks(arguments));
   app.InitInstance();
   return app.ExitInstance();
-}
-
-int ShowUsageWindow(int& argc, char** argv) {
-  QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("gridscribe"));
-  ShowCommandUsage(UsageText(), UsageChannel::Error);
-  return kExitBadArguments;
 }

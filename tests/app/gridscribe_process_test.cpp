@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -103,6 +104,10 @@ TEST_F(GridscribeProcess, CommandLinesThatConvertNothing) {
        exactly({}),
        startsWith(usage)},
       {{QStringLiteral("-y")}, 253, exactly({}), exactly(QStringLiteral("gridscribe: unknown switch -y\n"))},
+      {{QStringLiteral("-r"), QStringLiteral("--window")},
+       253,
+       exactly({}),
+       startsWith(QStringLiteral("gridscribe: --window must come first"))},
   };
   for (const Case& c : cases) {
     const std::string command = c.arguments.join(u' ').toStdString();
@@ -229,6 +234,32 @@ TEST_F(GridscribeProcess, MissingWorkbookEndsWithMinusOne) {
   EXPECT_EQ(result.exitCode, 255);
   EXPECT_EQ(result.standardError, QStringLiteral("The source file doesn't exist.\ngridscribe: %1\n")
                                       .arg(m_root.filePath(QStringLiteral("missing.xlsx"))));
+}
+
+// On a desktop too, a command-line mistake or -h goes to the standard streams: a script in a
+// terminal never waits for a window. The display named here does not exist, so a window
+// would fail to open rather than wait.
+TEST_F(GridscribeProcess, UsageNeverOpensAWindowOnADesktop) {
+  m_environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":97"));
+  const ProcessResult help = Run({QStringLiteral("-h")});
+  ASSERT_TRUE(help.finished);
+  EXPECT_EQ(help.exitCode, 253);
+  EXPECT_TRUE(help.standardOutput.startsWith(QStringLiteral("Usage: gridscribe")))
+      << help.standardOutput.toStdString();
+  const ProcessResult mistake = Run({QStringLiteral("-f")});
+  EXPECT_EQ(mistake.exitCode, 253);
+  EXPECT_TRUE(mistake.standardError.startsWith(QStringLiteral("Usage: gridscribe")));
+}
+
+// The command line links Qt Core only: no widget, GUI or display library is mapped.
+TEST_F(GridscribeProcess, CommandLineLinksNoWindowLibrary) {
+  QProcess ldd;
+  ldd.start(QStringLiteral("ldd"), {kProgram});
+  ASSERT_TRUE(ldd.waitForFinished(30000));
+  const QString libraries = QString::fromUtf8(ldd.readAllStandardOutput());
+  ASSERT_TRUE(libraries.contains(QStringLiteral("libQt6Core"))) << libraries.toStdString();
+  for (const char* library : {"libQt6Gui", "libQt6Widgets", "libQt6Network", "libX11", "libxcb", "libGL"})
+    EXPECT_FALSE(libraries.contains(QLatin1String(library))) << library;
 }
 
 TEST_F(GridscribeProcess, WindowModeWithoutDisplayExplainsAndFails) {

@@ -1,5 +1,9 @@
 #include "app/command_line_request.h"
 #include "app/usage_text.h"
+#include "app/window_start.h"
+
+#include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -179,9 +183,53 @@ TEST(ReadCommandLine, KeepsOptionSwitchesInOrder) {
   EXPECT_EQ(request.input, QStringLiteral("book.xlsx"));
 }
 
-TEST(UsageText, EveryLineEndsWithCrLfAndExamplesAreIndented) {
-  const QStringList lines = UsageText().split(QStringLiteral("\r\n"));
-  ASSERT_EQ(lines.size(), 14);  // 13 lines and the empty rest after the last CR LF
+QString ReadText(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The switch table is the one description of the command line: --help, the manual page
+// and the help page each name every switch it holds.
+TEST(CommandLineSwitches, HelpManualPageAndHelpPageNameEverySwitch) {
+  const QString help = CommandLineHelp();
+  ASSERT_TRUE(help.startsWith(UsageText()));
+  const QString manual = ReadText(QStringLiteral(TEST_SOURCE_DIR "/docs/gridscribe.1"));
+  const QString page = ReadText(QStringLiteral(TEST_SOURCE_DIR "/help/command-line.html"));
+  ASSERT_FALSE(manual.isEmpty());
+  ASSERT_FALSE(page.isEmpty());
+  const QStringList names = CommandLineSwitchNames();
+  ASSERT_TRUE(names.contains(QStringLiteral("--shard")));
+  for (const QString& name : names) {
+    const QString escaped = QRegularExpression::escape(name);
+    EXPECT_TRUE(help.contains(QRegularExpression(QStringLiteral("(^|[\\s,])%1[\\s,]").arg(escaped))))
+        << "--help lacks " << name.toStdString();
+    QString inManual = name;
+    inManual.replace(u'-', QStringLiteral("\\-"));
+    EXPECT_TRUE(manual.contains(QRegularExpression(
+        QStringLiteral("^\\.(B|BI|BR) .*%1( |\"|$)").arg(QRegularExpression::escape(inManual)),
+        QRegularExpression::MultilineOption)))
+        << "the manual page lacks " << name.toStdString();
+    EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("<code>%1( |&|<)").arg(escaped))))
+        << "the help page lacks " << name.toStdString();
+  }
+}
+
+// No arguments, or --window first, start the window program with the workbooks after it;
+// anything else is a command-line run.
+TEST(WindowStart, OnlyNoArgumentsOrTheWindowSwitchFirstMeanTheWindow) {
+  const QString program = QStringLiteral("gridscribe");
+  const QString book = QStringLiteral("chosen.xlsx");
+  EXPECT_TRUE(WantsWindow({program}));
+  EXPECT_TRUE(WantsWindow({program, QStringLiteral("--window"), book}));
+  EXPECT_FALSE(WantsWindow({program, book}));
+  EXPECT_FALSE(WantsWindow({program, book, QStringLiteral("--window")}));
+  EXPECT_EQ(WindowWorkbooks({program, QStringLiteral("--window"), book}), QStringList{book});
+  EXPECT_EQ(WindowWorkbooks({program}), QStringList());
+}
+
+TEST(UsageText, ThirteenLinesAndExamplesAreIndented) {
+  const QStringList lines = UsageText().split(u'\n');
+  ASSERT_EQ(lines.size(), 14);  // 13 lines and the empty rest after the last line feed
   EXPECT_EQ(lines[0], QStringLiteral("Usage: gridscribe [Option] <XLS File> [<PDF File>]"));
   EXPECT_EQ(lines[7], QString());
   EXPECT_EQ(lines[8], QStringLiteral("For example      : "));

@@ -395,9 +395,6 @@ TEST_F(BatchWindow, SecondStartHandsItsWorkbooksToTheRunningWindow) {
 // "Open with" starts the window with the workbooks listed, not a hidden conversion.
 TEST_F(BatchWindow, WindowSwitchListsTheWorkbooks) {
   const QString book = File(QStringLiteral("chosen.xlsx"));
-  EXPECT_TRUE(WantsWindow({QStringLiteral("gridscribe")}));
-  EXPECT_TRUE(WantsWindow({QStringLiteral("gridscribe"), QStringLiteral("--window"), book}));
-  EXPECT_FALSE(WantsWindow({QStringLiteral("gridscribe"), book}));
   m_window = std::make_unique<CToolbarListDlg>();
   m_window->OnInitDialog();
   m_window->AddPaths({book});

@@ -67,6 +67,7 @@ echo "== contents"
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents"
 expected=(
   /usr/bin/gridscribe
+  /usr/bin/gridscribe-window
   /usr/lib/gridscribe/jobcatch
   /usr/lib/gridscribe/gridscribe-distil
   /usr/lib/gridscribe/write-driver-config
@@ -102,6 +103,9 @@ grep -qx 'Printer=TARNWICK/TarnwickPS' "$system_folder/psprint/psprint.conf" &&
 grep -q '^DLL=/usr/lib/.*/libgs.so.10$' "$system_folder/prnconf.ini" || fail "prnconf.ini names no engine"
 desktop-file-validate /usr/share/applications/gridscribe.desktop || fail "the desktop entry is not valid"
 man -l /usr/share/man/man1/gridscribe.1.gz >/dev/null 2>&1 || fail "the manual page does not format"
+grep -qx 'Exec=gridscribe-window %F' /usr/share/applications/gridscribe.desktop ||
+  fail "the desktop entry does not start the window program"
+ldd /usr/bin/gridscribe | grep -q 'libQt6Widgets' && fail "the command line links the widget library"
 version=$(gridscribe --version) || fail "gridscribe --version failed"
 [[ $version =~ ^gridscribe\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "unexpected version line: $version"
 

@@ -1,4 +1,4 @@
-#include "app/current_settings.h"
+#include "convert/current_settings.h"
 
 #include "settings/options_store.h"
 
