@@ -65,7 +65,10 @@ void CommandLineResults::Add(const WorkbookResult& result) {
   object[QStringLiteral("status")] = StatusName(result.outcome);
   object[QStringLiteral("pages")] = pages;
   object[QStringLiteral("seconds")] = Rounded(result.seconds);
-  object[QStringLiteral("reason")] = converted ? QString() : platform::ShownFileName(result.reason);
+  object[QStringLiteral("reason")] = converted ? QString() : platform::ShownFileName(result.error.sentence);
+  // The failure's kind, for scripts: "" when converted, else a stable name such as
+  // "password", "timeout" or "pdf-exists".
+  object[QStringLiteral("error")] = converted ? QString() : ErrorKindName(result.error.kind);
   WriteLine(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 

@@ -62,111 +62,111 @@ CommandLineRun::~CommandLineRun() {
 }
 
 int CommandLineRun::Exec() {
-  if (const auto code = AnswerWithoutConverting()) return *code;
-  if (const auto code = ReadOptions()) return *code;
+  m_end.refusal = Run();
+  m_end.stopSignal = platform::CaughtStopSignal();
+  return ExitCode(m_end);
+}
+
+// Says why the run cannot go on, on standard error, and gives it.
+ConversionError CommandLineRun::Refuse(ErrorKind kind, const QString& line) const {
+  SayLine(line);
+  return {kind, line};
+}
+
+ConversionError CommandLineRun::Run() {
+  if (const auto answered = AnswerWithoutConverting()) return *answered;
+  if (ConversionError error = ReadOptions(); error.Failed()) return error;
   if (m_request.showOptions) {
     WriteToChannel(OptionsListing(m_options), UsageChannel::Output);
-    return kExitSuccess;
+    return {};
   }
   const bool folder = m_request.input != kStandardStream && QFileInfo(m_request.input).isDir();
-  if (const auto code = CheckRunSwitches(folder)) return *code;
-  if (const auto code = ReadOpenPassword()) return *code;
+  if (ConversionError error = CheckRunSwitches(folder); error.Failed()) return error;
+  if (ConversionError error = ReadOpenPassword(); error.Failed()) return error;
   // Runs go on side by side, each office in a slot of its own: only the print jobs of
   // slots nobody holds are left from killed runs.
   RemoveStaleSlotJobs();
   CommandLineResults results(ResultStyle(m_request, folder));
   platform::CatchStopSignals();
-  int code = kExitConversionFailed;
+  ConversionError refusal;
   {
     CommandLineFeedback feedback;
     feedback.SetResults(&results);
     if (folder) {
-      code = ConvertFolder(feedback);
-    } else if (const auto refused = PrepareNames(feedback, results)) {
-      code = *refused;
-    } else if (const auto missing = CheckWorkbook()) {
-      code = *missing;
-    } else {
-      code = ConvertWorkbook(feedback, results);
+      ConvertFolder(feedback);
+    } else if (refusal = PrepareNames(feedback, results); !refusal.Failed()) {
+      refusal = CheckWorkbook();
+      if (!refusal.Failed()) ConvertWorkbook(feedback, results);
     }
   }
   // Interrupted: the office and the engine were ended and nothing half-written is left.
-  if (const int signal = platform::CaughtStopSignal()) return 128 + signal;
+  if (platform::CaughtStopSignal()) return refusal;
   results.Finish();
-  return code;
+  return refusal;
 }
 
-std::optional<int> CommandLineRun::AnswerWithoutConverting() const {
+// Help, version and usage answer without converting: kNone ends the run with success.
+std::optional<ConversionError> CommandLineRun::AnswerWithoutConverting() const {
+  const ConversionError usageError{ErrorKind::kBadArguments, QStringLiteral("usage")};
   switch (m_request.action) {
     case CommandLineAction::kPrintHelp:
       WriteToChannel(CommandLineHelp(), UsageChannel::Output);
-      return kExitSuccess;
+      return ConversionError{};
     case CommandLineAction::kPrintVersion:
       WriteToChannel(VersionText() + u'\n', UsageChannel::Output);
-      return kExitSuccess;
+      return ConversionError{};
     case CommandLineAction::kShowUsage:
       WriteToChannel(UsageText(), m_request.help ? UsageChannel::Output : UsageChannel::Error);
-      return kExitBadArguments;
+      return usageError;
     case CommandLineAction::kNoWorkbook:
       WriteToChannel(UsageText(), UsageChannel::Error);
-      return kExitBadArguments;
+      return usageError;
     case CommandLineAction::kRefuse:
-      SayLine(m_request.error);
-      return kExitBadArguments;
+      return Refuse(ErrorKind::kBadArguments, m_request.error);
     case CommandLineAction::kConvert:
       break;
   }
-  if (m_request.json && m_request.output == kStandardStream) {
-    SayLine(QStringLiteral("--json and a PDF on standard output cannot share it"));
-    return kExitBadArguments;
-  }
+  if (m_request.json && m_request.output == kStandardStream)
+    return Refuse(ErrorKind::kBadArguments,
+                  QStringLiteral("--json and a PDF on standard output cannot share it"));
   return std::nullopt;
 }
 
 // --shard splits a folder run; standard input cannot carry both a workbook and a password.
-std::optional<int> CommandLineRun::CheckRunSwitches(bool folder) const {
-  if (m_request.shard && !folder) {
-    SayLine(QStringLiteral("--shard splits a folder run: %1 is no folder").arg(m_request.input));
-    return kExitBadArguments;
-  }
-  if (m_request.passwordFile == kStandardStream && m_request.input == kStandardStream) {
-    SayLine(QStringLiteral("the workbook and its password cannot both come from standard input"));
-    return kExitBadArguments;
-  }
-  return std::nullopt;
+ConversionError CommandLineRun::CheckRunSwitches(bool folder) const {
+  if (m_request.shard && !folder)
+    return Refuse(ErrorKind::kBadArguments,
+                  QStringLiteral("--shard splits a folder run: %1 is no folder").arg(m_request.input));
+  if (m_request.passwordFile == kStandardStream && m_request.input == kStandardStream)
+    return Refuse(ErrorKind::kBadArguments,
+                  QStringLiteral("the workbook and its password cannot both come from standard input"));
+  return {};
 }
 
 // The open password is read once, before anything starts; it is never shown.
-std::optional<int> CommandLineRun::ReadOpenPassword() {
-  if (m_request.passwordFile.isEmpty()) return std::nullopt;
+ConversionError CommandLineRun::ReadOpenPassword() {
+  if (m_request.passwordFile.isEmpty()) return {};
   QString reason;
-  if (platform::ReadPasswordFile(m_request.passwordFile, m_openPassword, reason)) return std::nullopt;
-  SayLine(reason);
-  return kExitBadArguments;
+  if (platform::ReadPasswordFile(m_request.passwordFile, m_openPassword, reason)) return {};
+  return Refuse(ErrorKind::kBadArguments, reason);
 }
 
 // The user's options, or --options FILE, then each --set. A file that cannot be read is
 // never replaced by defaults: the run stops and says why.
-std::optional<int> CommandLineRun::ReadOptions() {
+ConversionError CommandLineRun::ReadOptions() {
   if (!m_request.optionsFile.isEmpty()) {
-    if (const QString problem = ReadOptionsFile(m_request.optionsFile, m_options); !problem.isEmpty()) {
-      SayLine(problem);
-      return kExitBadArguments;
-    }
+    if (const QString problem = ReadOptionsFile(m_request.optionsFile, m_options); !problem.isEmpty())
+      return Refuse(ErrorKind::kBadArguments, problem);
   } else {
-    if (const QString problem = LoadOptions(); !problem.isEmpty()) {
-      SayLine(problem + QStringLiteral("; nothing was converted"));
-      return kExitConversionFailed;
-    }
+    if (const QString problem = LoadOptions(); !problem.isEmpty())
+      return Refuse(ErrorKind::kSetup, problem + QStringLiteral("; nothing was converted"));
     m_options = g_optionParams;
   }
   for (const QString& setting : m_request.settings) {
-    if (const QString problem = ApplyOptionSetting(setting, m_options); !problem.isEmpty()) {
-      SayLine(problem);
-      return kExitBadArguments;
-    }
+    if (const QString problem = ApplyOptionSetting(setting, m_options); !problem.isEmpty())
+      return Refuse(ErrorKind::kBadArguments, problem);
   }
-  return std::nullopt;
+  return {};
 }
 
 ConversionSettings CommandLineRun::Settings() const {
@@ -191,25 +191,19 @@ QString CommandLineRun::PrivateFile(const QString& name) {
 // A piped workbook is kept in a private file named by its content; a piped PDF is written
 // privately and sent to standard output at the end. Names Qt cannot use are the
 // conversion's own business (it converts through private stand-ins).
-std::optional<int> CommandLineRun::PrepareNames(CommandLineFeedback& feedback, CommandLineResults& results) {
+ConversionError CommandLineRun::PrepareNames(CommandLineFeedback& feedback, CommandLineResults& results) {
   m_workbook = m_request.input;
   m_pdf = m_request.output;
   const bool piped = m_request.input == kStandardStream || m_request.output == kStandardStream;
-  if (piped && GetTempFolder().isEmpty()) {
-    SayLine(PrivateFolderProblem());
-    return kExitConversionFailed;
-  }
+  if (piped && GetTempFolder().isEmpty()) return Refuse(ErrorKind::kSetup, PrivateFolderProblem());
   if (m_request.input == kStandardStream) {
     const QString kept = PrivateFile(QStringLiteral("stdin"));
-    if (const QString problem = platform::SaveStandardInput(kept); !problem.isEmpty()) {
-      SayLine(problem);
-      return kExitSourceMissing;
-    }
+    if (const QString problem = platform::SaveStandardInput(kept); !problem.isEmpty())
+      return Refuse(ErrorKind::kSourceMissing, problem);
     const QString extension = WorkbookExtension(kept);
-    if (extension.isEmpty()) {
-      SayLine(QStringLiteral("standard input holds no workbook (neither an .xlsx nor an .xls file)"));
-      return kExitConversionFailed;
-    }
+    if (extension.isEmpty())
+      return Refuse(ErrorKind::kNotAWorkbook,
+                    QStringLiteral("standard input holds no workbook (neither an .xlsx nor an .xls file)"));
     m_workbook = kept + extension;
     m_privateFiles << m_workbook;
     QFile::rename(kept, m_workbook);
@@ -223,27 +217,24 @@ std::optional<int> CommandLineRun::PrepareNames(CommandLineFeedback& feedback, C
     m_toStandardOutput = true;
     results.ShowAs(m_pdf, kStandardStream);
   }
-  return std::nullopt;
+  return {};
 }
 
 // A name Qt cannot use is checked by its bytes; the conversion then reads it through a link.
-std::optional<int> CommandLineRun::CheckWorkbook() const {
+ConversionError CommandLineRun::CheckWorkbook() const {
   const QFileInfo info(m_workbook);
-  if (info.exists() && !info.isFile()) {
-    SayLine(m_request.input + QStringLiteral(": not a regular file"));
-    return kExitSourceMissing;
-  }
+  if (info.exists() && !info.isFile())
+    return Refuse(ErrorKind::kSourceMissing, m_request.input + QStringLiteral(": not a regular file"));
   const bool exists =
       platform::QtCanName(m_workbook) ? FileExists(m_workbook) : platform::NameExists(m_workbook);
   if (!exists) {
     WriteToChannel(QStringLiteral("The source file doesn't exist.\n"), UsageChannel::Error);
-    SayLine(m_request.input);
-    return kExitSourceMissing;
+    return Refuse(ErrorKind::kSourceMissing, m_request.input);
   }
-  return std::nullopt;
+  return {};
 }
 
-int CommandLineRun::ConvertWorkbook(CommandLineFeedback& feedback, CommandLineResults& results) {
+void CommandLineRun::ConvertWorkbook(CommandLineFeedback& feedback, CommandLineResults& results) {
   ConversionSettings settings = Settings();
   settings.bOverwrite = settings.bOverwrite || m_toStandardOutput;  // a private file is ours
   CLogFile log;
@@ -256,20 +247,21 @@ int CommandLineRun::ConvertWorkbook(CommandLineFeedback& feedback, CommandLineRe
   if (!problem.isEmpty()) {
     feedback.ReportFailure(m_workbook, problem);
     result.outcome = WorkbookOutcome::Failed;
-    result.reason = problem;
+    result.error = {ErrorKind::kOutput, problem};
   }
   results.Add(result);
-  return result.outcome == WorkbookOutcome::Converted ? kExitSuccess : kExitConversionFailed;
+  // A single workbook's kept PDF fails the run too: nothing was written.
+  if (result.outcome != WorkbookOutcome::Converted) ++m_end.failed;
 }
 
 // A folder on the command line: every workbook of its tree, on every core.
-int CommandLineRun::ConvertFolder(CommandLineFeedback& feedback) {
+void CommandLineRun::ConvertFolder(CommandLineFeedback& feedback) {
   CLogFile log;
   log.SetFileName(DailyLogPath(QDate::currentDate()));
   ExcelAutomation excel;
   const FolderRun run =
       ConvertFolderFromCommandLine(m_request.input, m_request.output, excel, Settings(), feedback, log);
-  if (platform::CaughtStopSignal()) return kExitConversionFailed;
+  m_end.failed = run.failed;
+  if (platform::CaughtStopSignal()) return;
   std::fprintf(stderr, "gridscribe: %d converted, %d failed, %d kept\n", run.converted, run.failed, run.kept);
-  return run.failed == 0 ? kExitSuccess : kExitConversionFailed;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/command_line_request.h"
+#include "app/exit_codes.h"
 #include "convert/conversion_settings.h"
 #include "settings/option_params.h"
 
@@ -13,8 +14,8 @@ class CommandLineResults;
 
 // One command-line run, from the request to the process's exit code, without any window:
 // answers what converts nothing, reads the options (the user's, or --options FILE, then
-// --set), takes the instance lock, and converts the workbook or the folder tree. The exit
-// code is decided here and nowhere else. Piped streams and names Qt cannot use go through
+// --set), and converts the workbook or the folder tree. The run ends in a RunEnd, from which
+// ExitCode derives the exit code. Piped streams and names Qt cannot use go through
 // private files, removed when the run ends.
 class CommandLineRun {
  public:
@@ -26,14 +27,16 @@ class CommandLineRun {
   int Exec();
 
  private:
-  std::optional<int> AnswerWithoutConverting() const;
-  std::optional<int> ReadOptions();
-  std::optional<int> CheckRunSwitches(bool folder) const;
-  std::optional<int> ReadOpenPassword();
-  std::optional<int> PrepareNames(CommandLineFeedback& feedback, CommandLineResults& results);
-  std::optional<int> CheckWorkbook() const;
-  int ConvertWorkbook(CommandLineFeedback& feedback, CommandLineResults& results);
-  int ConvertFolder(CommandLineFeedback& feedback);
+  ConversionError Run();
+  ConversionError Refuse(ErrorKind kind, const QString& line) const;
+  std::optional<ConversionError> AnswerWithoutConverting() const;
+  ConversionError ReadOptions();
+  ConversionError CheckRunSwitches(bool folder) const;
+  ConversionError ReadOpenPassword();
+  ConversionError PrepareNames(CommandLineFeedback& feedback, CommandLineResults& results);
+  ConversionError CheckWorkbook() const;
+  void ConvertWorkbook(CommandLineFeedback& feedback, CommandLineResults& results);
+  void ConvertFolder(CommandLineFeedback& feedback);
   QString PrivateFile(const QString& name);
   ConversionSettings Settings() const;
 
@@ -44,4 +47,5 @@ class CommandLineRun {
   QString m_pdf;                    // the name the conversion writes ("" derived)
   bool m_toStandardOutput = false;  // m_pdf is private and goes to standard output
   QStringList m_privateFiles;
+  RunEnd m_end;
 };

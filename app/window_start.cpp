@@ -17,7 +17,8 @@ QStringList WindowWorkbooks(const QStringList& arguments) {
 bool DisplayAvailable() {
   const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
   if (!platform.isEmpty())
-    return !platform.startsWith(QStringLiteral("offscreen")) && !platform.startsWith(QStringLiteral("minimal"));
+    return !platform.startsWith(QStringLiteral("offscreen")) &&
+           !platform.startsWith(QStringLiteral("minimal"));
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 

@@ -67,6 +67,22 @@ QString WorkbookFileProblem(const QString& workbookPath) {
   return {};
 }
 
+// A failure where the disk is full is the full disk's (the sentence says so).
+ConversionError Classified(ErrorKind kind, const QString& sentence, const QString& path) {
+  if (sentence.isEmpty()) return {};
+  return {DiskFullReason(path).isEmpty() ? kind : ErrorKind::kDiskFull, sentence};
+}
+
+// A workbook that is missing or unreadable is missing; one that is no regular file or
+// empty is no workbook.
+ConversionError WorkbookFileError(const QString& workbookPath) {
+  const QString problem = WorkbookFileProblem(workbookPath);
+  if (problem.isEmpty()) return {};
+  return {problem.startsWith(QStringLiteral("cannot be read")) ? ErrorKind::kSourceMissing
+                                                               : ErrorKind::kNotAWorkbook,
+          problem};
+}
+
 // A protected PDF was asked for: without the passwords it would come out unprotected.
 QString SecurityProblem(const ConversionSettings& settings, ConversionFeedback& feedback) {
   if (!settings.options.bUseSecurity) return {};
@@ -167,77 +183,86 @@ ConversionJob::~ConversionJob() {
 }
 
 bool ConversionJob::Run() {
-  using Phase = QString (ConversionJob::*)();
+  using Phase = ConversionError (ConversionJob::*)();
   for (const Phase phase :
        {&ConversionJob::Check, &ConversionJob::Prepare, &ConversionJob::Print, &ConversionJob::Distil,
         &ConversionJob::Finish, &ConversionJob::Verify, &ConversionJob::Commit}) {
-    m_reason = (this->*phase)();
-    if (!m_reason.isEmpty()) break;
+    m_error = (this->*phase)();
+    if (m_error.Failed()) break;
   }
   CleanUp();
-  if (m_reason.isEmpty()) return true;
-  m_feedback.ReportFailure(m_workbookPath, m_reason);
+  if (!m_error.Failed()) return true;
+  if (m_feedback.StopRequested()) m_error.kind = ErrorKind::kStopped;
+  m_feedback.ReportFailure(m_workbookPath, m_error.sentence);
   return false;
 }
 
-QString ConversionJob::Check() {
-  if (QString problem = WorkbookFileProblem(m_workbookPath); !problem.isEmpty()) return problem;
-  if (QString problem = SecurityProblem(m_settings, m_feedback); !problem.isEmpty()) return problem;
-  if (GetTempFolder().isEmpty()) return PrivateFolderProblem();
-  if (!m_excel.m_workbooks) return QStringLiteral("the spreadsheet application is not running");
+ConversionError ConversionJob::Check() {
+  if (ConversionError error = WorkbookFileError(m_workbookPath); error.Failed()) return error;
+  if (QString problem = SecurityProblem(m_settings, m_feedback); !problem.isEmpty())
+    return {ErrorKind::kSecurity, problem};
+  if (GetTempFolder().isEmpty()) return {ErrorKind::kSetup, PrivateFolderProblem()};
+  if (!m_excel.m_workbooks)
+    return {ErrorKind::kOfficeEnded, QStringLiteral("the spreadsheet application is not running")};
   return {};
 }
 
 // The pending file beside the PDF; the engine starts and takes its argument list while the
 // office opens and prints.
-QString ConversionJob::Prepare() {
+ConversionError ConversionJob::Prepare() {
   m_pending.emplace(m_pdfPath,
                     m_settings.bOverwrite ? PendingPdf::Replace::Allowed : PendingPdf::Replace::Refused);
   if (!m_pending->IsCreated())
-    return QStringLiteral("cannot create a file beside %1: %2").arg(m_pdfPath, m_pending->Error());
+    return Classified(ErrorKind::kOutput,
+                      QStringLiteral("cannot create a file beside %1: %2").arg(m_pdfPath, m_pending->Error()),
+                      m_pdfPath);
   m_jobPath = office::SlotFolder(m_excel.m_slot) + SlotJobName(m_excel.m_slot);
   if (!office::MakePrivateFolder(office::SlotFolder(m_excel.m_slot)))
-    return QStringLiteral("cannot create the folder %1 for the print job")
-        .arg(office::SlotFolder(m_excel.m_slot));
+    return Classified(ErrorKind::kSetup,
+                      QStringLiteral("cannot create the folder %1 for the print job")
+                          .arg(office::SlotFolder(m_excel.m_slot)),
+                      m_jobPath);
   QFile::remove(m_jobPath);  // an old print job must never pass for this one
   m_finishing = std::make_unique<OutputFinishing>(m_settings.options, m_jobPath);
-  if (QString problem = m_finishing->Problem(); !problem.isEmpty()) return problem;
+  if (QString problem = m_finishing->Problem(); !problem.isEmpty())
+    return {ErrorKind::kBadArguments, problem};
   const EngineNotify notify = NotifyThrough(m_feedback);
   m_engine = std::make_unique<CAPI>(m_excel.m_engines, notify);
   PrepareDistil(m_jobPath, *m_engine, m_pending->Path(), m_settings.options, notify, true);
   return {};
 }
 
-QString ConversionJob::Print() {
+ConversionError ConversionJob::Print() {
   if (m_excel.m_excelApp) m_excel.m_excelApp->SetStopFlag(m_feedback.StopFlag());
-  QString problem = PrintWorkbook();
+  ConversionError error = PrintWorkbook();
   if (m_excel.m_excelApp) m_excel.m_excelApp->SetStopFlag(nullptr);
-  if (problem.isEmpty() && !m_ranges) problem = WaitForJob();
-  return problem;
+  if (!error.Failed() && !m_ranges) error = WaitForJob();
+  return error;
 }
 
 // Open, check, print, mark saved and close, as one guarded block. A long workbook is printed
 // in ranges that are distilled as they come. An office that is ended after printing closes
 // the workbook while the engine already works.
-QString ConversionJob::PrintWorkbook() {
+ConversionError ConversionJob::PrintWorkbook() {
   const char* step = "loading";  // what the office was doing, for a failure that ends it
   try {
     m_feedback.SetPhase(m_workbookPath, QStringLiteral("Opening"));
     m_copy.emplace(m_workbookPath, m_excel.m_slot);
-    if (m_copy->Path().isEmpty()) return m_copy->Problem();
+    if (m_copy->Path().isEmpty())
+      return Classified(ErrorKind::kSetup, m_copy->Problem(), office::SlotBookFolder(m_excel.m_slot));
     m_excel.m_workbook =
         OpenWorkbook(*m_excel.m_workbooks, m_workbookPath, m_copy->Path(), m_settings, m_feedback);
     if (QString problem =
             WorkbookKindProblem(m_excel.m_workbook->Filter(), QFileInfo(m_workbookPath).fileName());
         !problem.isEmpty()) {
       m_excel.m_workbook->Close();
-      return problem;
+      return {ErrorKind::kNotAWorkbook, problem};
     }
     m_finishing->LayOut(*m_excel.m_workbook);
     const int pages = m_excel.m_workbook->PageCount();
     if (QString problem = PageRangeProblem(pages, m_settings); !problem.isEmpty()) {
       m_excel.m_workbook->Close();
-      return problem;
+      return {ErrorKind::kBadArguments, problem};
     }
     m_feedback.SetPhase(m_workbookPath, QStringLiteral("Printing"));
     step = "printing";
@@ -245,7 +270,7 @@ QString ConversionJob::PrintWorkbook() {
     m_printedPages = last - first + 1;
     if (m_printedPages <= 0) {
       m_excel.m_workbook->Close();
-      return QStringLiteral("the workbook has nothing to print");
+      return {ErrorKind::kPrint, QStringLiteral("the workbook has nothing to print")};
     }
     m_finishing->ReadSheets(*m_excel.m_workbook, first, last);
     if (PrintsInRanges(m_printedPages, m_settings)) {
@@ -257,42 +282,45 @@ QString ConversionJob::PrintWorkbook() {
     }
     if (!m_settings.bQuitExcelAfterPrint) CloseWorkbook(m_excel);
   } catch (const office::OfficeError& error) {
-    if (error.typeName() == QStringLiteral("memory"))
-      return MemoryFailure(HelperConfinement(m_settings).memoryLimitBytes);
+    const ErrorKind kind = OfficeErrorKind(error.typeName());
+    if (kind == ErrorKind::kMemory)
+      return {kind, MemoryFailure(HelperConfinement(m_settings).memoryLimitBytes)};
     if (error.typeName() == QStringLiteral("terminated"))
-      return QString(error.message())
-          .replace(QStringLiteral("ended unexpectedly"),
-                   QStringLiteral("ended unexpectedly while %1 the workbook").arg(step));
-    return error.message();
+      return {kind, QString(error.message())
+                        .replace(QStringLiteral("ended unexpectedly"),
+                                 QStringLiteral("ended unexpectedly while %1 the workbook").arg(step))};
+    return Classified(kind, error.message(), m_jobPath);
   }
   return {};
 }
 
-QString ConversionJob::WaitForJob() {
+ConversionError ConversionJob::WaitForJob() {
   if (WaitForFileReady(m_jobPath, kPrintFileWait) && QFileInfo(m_jobPath).size() > 0) return {};
   if (m_settings.bQuitExcelAfterPrint) QuitAfterPrinting(m_excel);
-  return kPrintedNothing + DiskFullReason(m_jobPath);
+  return Classified(ErrorKind::kPrint, kPrintedNothing + DiskFullReason(m_jobPath), m_jobPath);
 }
 
-QString ConversionJob::Distil() {
+ConversionError ConversionJob::Distil() {
   m_feedback.SetPhase(m_workbookPath, QStringLiteral("Distilling"));
   EndOfficeWhileDistilling();
   QString reason;
   if (m_ranges) {
     m_engine->CancelRun();  // each range had a run of its own
-    return m_ranges->Finish(m_pending->Path(), reason) ? QString() : reason;
+    if (m_ranges->Finish(m_pending->Path(), reason)) return {};
+    return Classified(ErrorKind::kEngine, reason, m_pdfPath);
   }
   PageProgress progress(m_workbookPath, m_printedPages, m_feedback);
   if (DistilWithPreparedEngine(*m_engine, m_jobPath, m_pending->Path(), m_settings, m_feedback, progress,
                                reason))
     return {};
-  return reason;
+  return Classified(ErrorKind::kEngine, reason, m_pdfPath);
 }
 
 // What the output options add to the distilled PDF: bookmarks, AES-256, the PDF/A check.
-QString ConversionJob::Finish() {
+ConversionError ConversionJob::Finish() {
   QString reason;
-  return m_finishing->Finish(m_pending->Path(), reason) ? QString() : reason;
+  if (m_finishing->Finish(m_pending->Path(), reason)) return {};
+  return Classified(ErrorKind::kEngine, reason, m_pdfPath);
 }
 
 void ConversionJob::EndOfficeWhileDistilling() {
@@ -302,26 +330,28 @@ void ConversionJob::EndOfficeWhileDistilling() {
 
 // What was written is read back as a reader would before it may replace anything: a
 // print job cut short, a full disk or a run that lost pages must never pass for a PDF.
-QString ConversionJob::Verify() {
+ConversionError ConversionJob::Verify() {
   const QString problem = FinishedPdfProblem(m_pending->Path(), m_printedPages, m_settings.options);
   if (problem.isEmpty()) return {};
   QString full = DiskFullReason(m_pdfPath);
   if (full.isEmpty()) full = DiskFullReason(m_jobPath);  // the print job was cut short
-  return problem + full;
+  return {full.isEmpty() ? ErrorKind::kVerify : ErrorKind::kDiskFull, problem + full};
 }
 
 // A PDF that appeared since the output path was decided (another run writing the same
 // name) is replaced only after the same question as one that was there from the start.
-QString ConversionJob::Commit() {
+ConversionError ConversionJob::Commit() {
   if (m_pending->Commit()) return {};
+  const QString cannotReplace = QStringLiteral("cannot replace %1: %2");
   if (!m_pending->FoundTarget())
-    return QStringLiteral("cannot replace %1: %2").arg(m_pdfPath, m_pending->Error());
+    return Classified(ErrorKind::kOutput, cannotReplace.arg(m_pdfPath, m_pending->Error()), m_pdfPath);
   QString kept;
   if (!m_feedback.ConfirmReplace(m_pdfPath, kept))
-    return kept.isEmpty() ? QStringLiteral("%1 exists and was kept").arg(m_pdfPath) : kept;
+    return {ErrorKind::kPdfExists,
+            kept.isEmpty() ? QStringLiteral("%1 exists and was kept").arg(m_pdfPath) : kept};
   m_pending->AllowReplacing();
   if (m_pending->Commit()) return {};
-  return QStringLiteral("cannot replace %1: %2").arg(m_pdfPath, m_pending->Error());
+  return Classified(ErrorKind::kOutput, cannotReplace.arg(m_pdfPath, m_pending->Error()), m_pdfPath);
 }
 
 void ConversionJob::CleanUp() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "convert/conversion_error.h"
 #include "convert/pending_pdf.h"
 #include "convert/range_distiller.h"
 #include "convert/workbook_copy.h"
@@ -20,7 +21,7 @@ struct ExcelAutomation;
 // virtual printer and the engine distils the print job into a pending file beside the PDF,
 // which replaces the PDF only once the output options have finished it and it has been
 // checked. Run() goes through the phases in
-// order; the first that fails gives the reason, which is reported once.
+// order; the first that fails gives the error (its kind and sentence), reported once.
 class ConversionJob {
  public:
   ConversionJob(QString workbookPath, QString pdfPath, ExcelAutomation& excel,
@@ -32,22 +33,22 @@ class ConversionJob {
   // True only when the PDF is complete, checked and in its place.
   bool Run();
 
-  const QString& Reason() const { return m_reason; }
+  const ConversionError& Error() const { return m_error; }
   // The pages the office printed (0 before printing).
   int PrintedPages() const { return m_printedPages; }
 
  private:
-  // Each phase gives "" or the reason it failed.
-  QString Check();
-  QString Prepare();
-  QString Print();
-  QString Distil();
-  QString Finish();
-  QString Verify();
-  QString Commit();
+  // Each phase gives no error or why it failed.
+  ConversionError Check();
+  ConversionError Prepare();
+  ConversionError Print();
+  ConversionError Distil();
+  ConversionError Finish();
+  ConversionError Verify();
+  ConversionError Commit();
 
-  QString PrintWorkbook();
-  QString WaitForJob();
+  ConversionError PrintWorkbook();
+  ConversionError WaitForJob();
   void EndOfficeWhileDistilling();
   void CleanUp();
 
@@ -65,7 +66,7 @@ class ConversionJob {
   std::optional<RangeDistiller> m_ranges;        // a long workbook is printed and distilled in ranges
   std::jthread m_quitter;                        // ends the office while the engine distils
   int m_printedPages = 0;
-  QString m_reason;
+  ConversionError m_error;
 };
 
 // True once the file exists, has stopped growing and can be opened for writing;

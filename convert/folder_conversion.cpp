@@ -126,7 +126,8 @@ class FolderQueue {
       result.workbookPath = item.workbook;
       result.pdfPath = item.pdf;
       result.outcome = WorkbookOutcome::Kept;
-      result.reason = item.pdf + QStringLiteral(" is being written by another run and was left to it");
+      result.error = {ErrorKind::kPdfExists,
+                      item.pdf + QStringLiteral(" is being written by another run and was left to it")};
       return Tell(result);
     }
     ConversionSettings settings = m_settings;
@@ -135,7 +136,8 @@ class FolderQueue {
     WorkbookResult result = ConvertOneWorkbook(item.workbook, item.pdf, excel, settings, m_feedback, m_log);
     if (result.outcome == WorkbookOutcome::Stopped) return false;
     if (result.outcome == WorkbookOutcome::Kept)
-      result.reason = result.pdfPath + QStringLiteral(" exists and was kept; use -r to replace it");
+      result.error = {ErrorKind::kPdfExists,
+                      result.pdfPath + QStringLiteral(" exists and was kept; use -r to replace it")};
     return Tell(result);
   }
 
@@ -144,16 +146,16 @@ class FolderQueue {
     WorkbookResult result;
     result.workbookPath = item.workbook;
     result.pdfPath = item.pdf;
-    result.reason = item.note;
-    m_feedback.ReportFailure(item.workbook, result.reason);
-    m_log.Write(ConversionLogMessage(item.workbook, item.pdf, false, result.reason));
+    result.error = {ErrorKind::kOutput, item.note};
+    m_feedback.ReportFailure(item.workbook, item.note);
+    m_log.Write(ConversionLogMessage(item.workbook, item.pdf, false, item.note));
     return Tell(result);
   }
 
   bool Tell(const WorkbookResult& result) {
     switch (result.outcome) {
       case WorkbookOutcome::Kept:
-        m_feedback.ReportFailure(result.workbookPath, result.reason);
+        m_feedback.ReportFailure(result.workbookPath, result.error.sentence);
         Count(&FolderRun::kept);
         break;
       case WorkbookOutcome::Converted:
@@ -205,7 +207,7 @@ FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString
     feedback.ReportFailure(problem.path, problem.reason);
     WorkbookResult result;
     result.workbookPath = problem.path;
-    result.reason = problem.reason;
+    result.error = {ErrorKind::kSourceMissing, problem.reason};
     feedback.ReportResult(result);
   }
   const int missed = static_cast<int>(unreachable.size());

@@ -114,12 +114,13 @@ WorkbookResult ConvertFromCommandLine(const QString& workbookPath, const QString
   WorkbookResult failed;
   failed.workbookPath = workbookPath;
   failed.pdfPath = pdfPath;
-  failed.reason = QStringLiteral("the spreadsheet application or the engine could not be started");
+  failed.error = {ErrorKind::kOfficeStart,
+                  QStringLiteral("the spreadsheet application or the engine could not be started")};
   if (!StartExcel(excel, settings, feedback)) return failed;
   ConversionSettings single = settings;
   single.bQuitExcelAfterPrint = true;  // the only workbook: end the office while the engine works
   WorkbookResult result = ConvertOneWorkbook(workbookPath, pdfPath, excel, single, feedback, log);
-  if (result.outcome == WorkbookOutcome::Kept) feedback.ReportFailure(workbookPath, result.reason);
+  if (result.outcome == WorkbookOutcome::Kept) feedback.ReportFailure(workbookPath, result.error.sentence);
   QuitExcel(excel);
   return result;
 }

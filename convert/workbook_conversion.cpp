@@ -19,21 +19,22 @@ namespace {
 void RunJob(WorkbookResult& result, const QString& workbookPath, ExcelAutomation& excel,
             const ConversionSettings& settings, ConversionFeedback& feedback) {
   if (!EnsureOfficeRunning(excel, settings, feedback)) {
-    result.reason = QStringLiteral("the spreadsheet application could not be started");
-    feedback.ReportFailure(workbookPath, result.reason);
+    result.error = {ErrorKind::kOfficeStart,
+                    QStringLiteral("the spreadsheet application could not be started")};
+    feedback.ReportFailure(workbookPath, result.error.sentence);
     return;
   }
   const auto convert = [&](ConversionFeedback& jobFeedback) {
     ConversionJob job(workbookPath, result.pdfPath, excel, settings, jobFeedback);
     const bool converted = job.Run();
     result.pages = job.PrintedPages();
-    result.reason = job.Reason();
+    result.error = job.Error();
     return converted;
   };
   QString timedOut;
   if (ConvertWithinDeadline(workbookPath, excel, settings, feedback, convert, timedOut))
     result.outcome = WorkbookOutcome::Converted;
-  if (!timedOut.isEmpty()) result.reason = timedOut;
+  if (!timedOut.isEmpty()) result.error = {ErrorKind::kTimeout, timedOut};
 }
 
 // Names Qt can use: the output naming decides, then the job runs.
@@ -43,12 +44,15 @@ WorkbookResult ConvertNamed(const QString& workbookPath, const QString& pdfPath,
   result.workbookPath = workbookPath;
   result.pdfPath = pdfPath;
   ConversionSettings jobSettings = settings;
-  switch (DecideOutputPath(result.pdfPath, workbookPath, settings, feedback, result.reason)) {
+  QString why;
+  switch (DecideOutputPath(result.pdfPath, workbookPath, settings, feedback, why)) {
     case OutputDecision::Kept:
       result.outcome = WorkbookOutcome::Kept;
+      result.error = {ErrorKind::kPdfExists, why};
       return result;
     case OutputDecision::Refused:
-      feedback.ReportFailure(workbookPath, result.reason);
+      result.error = {ErrorKind::kOutput, why};
+      feedback.ReportFailure(workbookPath, why);
       return result;
     case OutputDecision::Replace:
       jobSettings.bOverwrite = true;  // -r, or the user's yes
@@ -70,13 +74,13 @@ WorkbookResult ConvertThroughStandIns(const QString& workbookPath, const QString
   result.pdfPath = pdfPath;
   if (!settings.bOverwrite && platform::NameExists(pdfPath)) {
     result.outcome = WorkbookOutcome::Kept;
-    result.reason = QStringLiteral("%1 exists; use -r to replace it").arg(pdfPath);
+    result.error = {ErrorKind::kPdfExists, QStringLiteral("%1 exists; use -r to replace it").arg(pdfPath)};
     return result;
   }
   StandInNames standIns(workbookPath, pdfPath);
   if (QString problem = standIns.Make(); !problem.isEmpty()) {
-    result.reason = problem;
-    feedback.ReportFailure(workbookPath, result.reason);
+    result.error = {ErrorKind::kOutput, problem};
+    feedback.ReportFailure(workbookPath, problem);
     return result;
   }
   feedback.ShowAs(standIns.Workbook(), workbookPath);
@@ -84,13 +88,13 @@ WorkbookResult ConvertThroughStandIns(const QString& workbookPath, const QString
   privateSettings.bOverwrite = true;  // the private PDF is ours
   WorkbookResult job = ConvertNamed(standIns.Workbook(), standIns.Pdf(), excel, privateSettings, feedback);
   result.outcome = job.outcome;
-  result.reason = job.reason;
+  result.error = job.error;
   result.pages = job.pages;
   if (result.outcome != WorkbookOutcome::Converted) return result;
   if (QString problem = standIns.Publish(settings.bOverwrite); !problem.isEmpty()) {
     result.outcome = WorkbookOutcome::Failed;
-    result.reason = problem;
-    feedback.ReportFailure(workbookPath, result.reason);
+    result.error = {ErrorKind::kOutput, problem};
+    feedback.ReportFailure(workbookPath, problem);
   }
   return result;
 }
@@ -106,12 +110,14 @@ WorkbookResult ConvertOneWorkbook(const QString& workbookPath, const QString& pd
   WorkbookResult result = StandInNames::Needed(workbookPath, pdf)
                               ? ConvertThroughStandIns(workbookPath, pdf, excel, settings, feedback)
                               : ConvertNamed(workbookPath, pdf, excel, settings, feedback);
-  if (result.outcome == WorkbookOutcome::Failed && feedback.StopRequested())
+  if (result.outcome == WorkbookOutcome::Failed && feedback.StopRequested()) {
     result.outcome = WorkbookOutcome::Stopped;
+    result.error.kind = ErrorKind::kStopped;
+  }
   // A kept PDF is told by the caller; a stopped attempt leaves no line.
   if (result.outcome == WorkbookOutcome::Failed || result.outcome == WorkbookOutcome::Converted)
     log.Write(ConversionLogMessage(workbookPath, result.pdfPath, result.outcome == WorkbookOutcome::Converted,
-                                   result.reason));
+                                   result.error.sentence));
   result.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
   return result;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "convert/conversion_error.h"
+
 #include <QString>
 
 // What became of one workbook.
@@ -13,7 +15,7 @@ struct WorkbookResult {
   WorkbookOutcome outcome = WorkbookOutcome::Failed;
   QString workbookPath;
   QString pdfPath;
-  QString reason;  // why it failed or was kept
-  int pages = 0;   // the pages the office printed
+  ConversionError error;  // why it failed or was kept: its kind and sentence
+  int pages = 0;          // the pages the office printed
   double seconds = 0;
 };

@@ -354,6 +354,7 @@ TEST_F(CommandLineConversion, JsonResultsOfAFolderRun) {
   QDir().mkpath(books + QStringLiteral("/sub"));
   QFile::copy(kFixtures + QStringLiteral("multipage.xlsx"), books + QStringLiteral("/good.xlsx"));
   QFile::copy(kFixtures + QStringLiteral("corrupt.xlsx"), books + QStringLiteral("/sub/bad.xlsx"));
+  QFile::copy(kFixtures + QStringLiteral("encrypted.xlsx"), books + QStringLiteral("/sub/protected.xlsx"));
   // A workbook whose name is not UTF-8 converts into a PDF of the same bytes; a folder
   // nobody may read (for a user other than root) is a failure with its reason.
   Shell(QStringLiteral("cp '%1' \"%2/sub/$(printf 'b\\377k.xlsx')\"")
@@ -371,7 +372,7 @@ TEST_F(CommandLineConversion, JsonResultsOfAFolderRun) {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   EXPECT_EQ(result.exitCode, 254) << result.standardError.toStdString();
   const QStringList lines = result.standardOutput.split(u'\n', Qt::SkipEmptyParts);
-  const int workbooks = lockable ? 4 : 3;
+  const int workbooks = lockable ? 5 : 4;
   ASSERT_EQ(lines.size(), workbooks + 1) << result.standardOutput.toStdString();
   std::map<QString, QJsonObject> byInput;
   for (const QString& line : lines.mid(0, workbooks)) {
@@ -384,10 +385,15 @@ TEST_F(CommandLineConversion, JsonResultsOfAFolderRun) {
   EXPECT_EQ(good.value(QStringLiteral("output")).toString(), pdfs + QStringLiteral("/good.pdf"));
   EXPECT_GT(good.value(QStringLiteral("seconds")).toDouble(), 0.0);
   EXPECT_EQ(good.value(QStringLiteral("reason")).toString(), QString());
+  EXPECT_EQ(good.value(QStringLiteral("error")).toString(), QString());
   const QJsonObject bad = byInput[QStringLiteral("bad.xlsx")];
   EXPECT_EQ(bad.value(QStringLiteral("status")).toString(), QStringLiteral("failed"));
   EXPECT_EQ(bad.value(QStringLiteral("pages")).toInt(), 0);
   EXPECT_FALSE(bad.value(QStringLiteral("reason")).toString().isEmpty());
+  // Scripts tell failures apart by their kind, not by the sentence.
+  EXPECT_EQ(bad.value(QStringLiteral("error")).toString(), QStringLiteral("not-a-workbook"));
+  EXPECT_EQ(byInput[QStringLiteral("protected.xlsx")].value(QStringLiteral("error")).toString(),
+            QStringLiteral("password"));
   const QJsonObject stray = byInput[QStringLiteral("b\\xffk.xlsx")];
   EXPECT_EQ(stray.value(QStringLiteral("status")).toString(), QStringLiteral("converted"));
   EXPECT_EQ(stray.value(QStringLiteral("output")).toString(), pdfs + QStringLiteral("/sub/b\\xffk.pdf"));
@@ -414,6 +420,8 @@ TEST_F(CommandLineConversion, JsonResultsOfAFolderRun) {
   const ProcessResult kept =
       Convert({QStringLiteral("--json"), QStringLiteral("-i"), books, QStringLiteral("-o"), pdfs});
   EXPECT_TRUE(kept.standardOutput.contains(QStringLiteral("\"skipped\":2")))
+      << kept.standardOutput.toStdString();
+  EXPECT_TRUE(kept.standardOutput.contains(QStringLiteral("\"error\":\"pdf-exists\"")))
       << kept.standardOutput.toStdString();
   // Without --json and with -r: a line for each converted workbook.
   const ProcessResult lined =
