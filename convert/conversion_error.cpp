@@ -51,11 +51,11 @@ QString ErrorKindName(ErrorKind kind) {
 
 ErrorKind OfficeErrorKind(const QString& typeName) {
   static const std::pair<const char*, ErrorKind> kinds[] = {
-      {"start", ErrorKind::kOfficeStart},     {"load", ErrorKind::kNotAWorkbook},
-      {"partial", ErrorKind::kNotAWorkbook},  {"password", ErrorKind::kPassword},
-      {"printer", ErrorKind::kSetup},         {"print", ErrorKind::kPrint},
-      {"closed", ErrorKind::kOfficeEnded},    {"terminated", ErrorKind::kOfficeEnded},
-      {"timeout", ErrorKind::kTimeout},       {"stopped", ErrorKind::kStopped},
+      {"start", ErrorKind::kOfficeStart},    {"load", ErrorKind::kNotAWorkbook},
+      {"partial", ErrorKind::kNotAWorkbook}, {"password", ErrorKind::kPassword},
+      {"printer", ErrorKind::kSetup},        {"print", ErrorKind::kPrint},
+      {"closed", ErrorKind::kOfficeEnded},   {"terminated", ErrorKind::kOfficeEnded},
+      {"timeout", ErrorKind::kTimeout},      {"stopped", ErrorKind::kStopped},
       {"memory", ErrorKind::kMemory},
   };
   for (const auto& [name, kind] : kinds) {

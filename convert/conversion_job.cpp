@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -370,20 +371,24 @@ QString PageRangeText(int firstPage, int lastPage) {
 }
 
 bool WaitForFileReady(const QString& path, std::chrono::milliseconds limit) {
-  // A job that already ends in its end-of-file mark is complete: the usual case, since
-  // printing returns when the job is written. Otherwise the file is ready once it is
-  // there, has kept its size over one short interval and opens for writing.
-  if (EndsWithEndOfFileMark(path)) return true;
+  // Printing may return while the last part of the job is still being written, and a writer
+  // on a busy machine can pause for long: a job read too early has its pages but not the
+  // fonts written after them, and its text comes out garbled. A job is complete once it ends
+  // in its end-of-file mark; one that never gets it (a job of another kind) is taken once
+  // its size has stood still for a long while.
   constexpr int kPollMilliseconds = 20;
+  constexpr std::chrono::milliseconds kStillForLong{2000};
   QDeadlineTimer deadline(limit);
   qint64 lastSize = -1;
+  QElapsedTimer still;
   while (true) {
+    if (EndsWithEndOfFileMark(path)) return true;
     const QFileInfo info(path);
     if (info.exists() && info.isFile()) {
       const qint64 size = info.size();
-      QFile file(path);
-      if (size == lastSize && file.open(QIODevice::ReadWrite)) return true;
+      if (size != lastSize) still.start();
       lastSize = size;
+      if (still.elapsed() >= kStillForLong.count()) return true;
     }
     if (deadline.hasExpired()) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, kPollMilliseconds);

@@ -69,8 +69,9 @@ class ConversionJob {
   ConversionError m_error;
 };
 
-// True once the file exists, has stopped growing and can be opened for writing;
-// false when the time runs out. The calling thread's events keep being handled.
+// True once the print job is complete: it ends in its end-of-file mark (or, a job of another
+// kind, its size has stood still for two seconds); false when the time runs out. The
+// calling thread's events keep being handled.
 bool WaitForFileReady(const QString& path, std::chrono::milliseconds limit);
 
 // "From-To" when a page range is in force, otherwise "" (every page).

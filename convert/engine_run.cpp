@@ -1,5 +1,7 @@
 #include "convert/engine_run.h"
 
+#include "engine/distil_programs.h"
+
 #include "convert/conversion_feedback.h"
 #include "convert/conversion_settings.h"
 #include "convert/page_progress.h"
@@ -79,7 +81,14 @@ bool MakeTextsRight(const PrintedGlyphTexts& texts, PdfReader reader, const RunR
     reason = QStringLiteral("the PDF could not be written: ") + writeError;
     return false;
   }
-  return DistilOnce(run, nullptr, EngineNotify(), PdfReader::Established, reason);
+  // Once in a while the engine writes a font without its text (drawn as pictures): the run
+  // is made again in a freshly started engine program, and a PDF whose text still cannot be
+  // read is never passed for a good one.
+  run.programs.EndWaiting();
+  if (!DistilOnce(run, nullptr, EngineNotify(), PdfReader::Established, reason)) return false;
+  if (!texts.LostTexts(run.pdfPath)) return true;
+  reason = QStringLiteral("the PDF engine lost the text of the printed fonts");
+  return false;
 }
 
 }  // namespace

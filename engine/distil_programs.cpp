@@ -57,6 +57,12 @@ void DistilPrograms::Give(std::unique_ptr<DistilProgram> program) {
   m_waiting.push_back(std::move(program));
 }
 
+void DistilPrograms::EndWaiting() {
+  std::vector<std::unique_ptr<DistilProgram>> ended;
+  const std::lock_guard lock(m_mutex);
+  ended.swap(m_waiting);
+}
+
 void RemoveStaleScratchFolders() {
   const QString privateFolder = platform::TempFolder();
   if (privateFolder.isEmpty()) return;

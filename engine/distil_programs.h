@@ -27,6 +27,8 @@ class DistilPrograms {
   std::unique_ptr<DistilProgram> Take();
   // Back to the pool when it can serve again; ended otherwise.
   void Give(std::unique_ptr<DistilProgram> program);
+  // Ends the waiting programs, so that the next job runs in a freshly started one.
+  void EndWaiting();
 
  private:
   std::mutex m_mutex;

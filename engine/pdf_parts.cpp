@@ -207,6 +207,18 @@ std::vector<QPDFObjectHandle> FontsWithTexts(QPDF& pdf) {
   return fonts;
 }
 
+// Whether every font that shows text has a ToUnicode map (the descendants of a composite
+// font draw through their parent, which carries the map). Also true without fonts.
+bool EveryFontHasTexts(QPDF& pdf) {
+  for (QPDFObjectHandle& object : pdf.getAllObjects()) {
+    if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Font")) continue;
+    QPDFObjectHandle subtype = object.getKey("/Subtype");
+    if (subtype.isNameAndEquals("/CIDFontType0") || subtype.isNameAndEquals("/CIDFontType2")) continue;
+    if (!object.getKey("/ToUnicode").isStream()) return false;
+  }
+  return true;
+}
+
 // The job's texts of several units for the codes of a distilled font, taken from the job font
 // of the same name whose every other text matches the distilled one's. Empty when no job font
 // matches, or when several match and disagree on one of those texts: then nothing can be
@@ -290,8 +302,19 @@ PrintedGlyphTexts::PrintedGlyphTexts(const QString& jobPath) {
       for (const auto& entry : read.table) longest = std::max(longest, Units(entry.second));
     }
     m_longest = longest;
+    m_everyFontMapped = !m_fonts.empty() && EveryFontHasTexts(*job);
   } catch (const std::exception&) {
     m_fonts.clear();
+  }
+}
+
+bool PrintedGlyphTexts::LostTexts(const QString& pdfPath) const {
+  if (!m_everyFontMapped) return false;
+  try {
+    const std::unique_ptr<QPDF> pdf = OpenPdf(pdfPath);
+    return !EveryFontHasTexts(*pdf);
+  } catch (const std::exception&) {
+    return false;  // a PDF we cannot open (its user password) is checked as a whole elsewhere
   }
 }
 
@@ -302,6 +325,7 @@ PdfReader PrintedGlyphTexts::ReaderFor(bool protectedPdf) const {
 }
 
 bool PrintedGlyphTexts::TextsRight(PdfReader reader, const QString& pdfPath, QString& writeError) const {
+  if (LostTexts(pdfPath)) return false;
   return reader == PdfReader::Established || m_longest <= 1 || RestoreInto(pdfPath, writeError);
 }
 

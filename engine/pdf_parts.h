@@ -32,14 +32,19 @@ class PrintedGlyphTexts {
   // The most units any glyph stands for: 0 without maps, -1 when the job cannot be read.
   int Longest() const { return m_longest; }
 
+  // Whether the PDF at pdfPath, distilled from the job, lost the text of a font: every font
+  // of the job has a ToUnicode map, and one of the PDF has none (its text would read as
+  // garbage). False when the PDF cannot be read.
+  bool LostTexts(const QString& pdfPath) const;
+
   // The reader for the job: the newer one unless the job cannot be read, or its texts would
   // need mending in a protected PDF (which cannot be mended afterwards).
   PdfReader ReaderFor(bool protectedPdf) const;
 
   // Whether the PDF at pdfPath, distilled from the job with reader, has the job's texts,
   // mended in place (RestoreInto) where the newer reader garbled them. False when it cannot
-  // be made right: the job is then to be distilled again the established way, unless
-  // writeError tells that the mended PDF could not be written (the disk is full).
+  // be made right, or a font lost its texts (LostTexts): the job is then to be distilled again the
+  // established way, unless writeError tells that the mended PDF could not be written (the disk is full).
   bool TextsRight(PdfReader reader, const QString& pdfPath, QString& writeError) const;
 
   // The engine's faster reader garbles every glyph text of several units, keeping the glyph
@@ -56,6 +61,7 @@ class PrintedGlyphTexts {
  private:
   std::vector<Font> m_fonts;
   int m_longest = -1;
+  bool m_everyFontMapped = false;  // every font of the job has a ToUnicode map
 };
 
 // Writes the pages of the parts, in order, into one PDF at outputPath; the document

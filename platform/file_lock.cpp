@@ -5,11 +5,13 @@
 #include <QFile>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <thread>
 #include <utility>
 
 namespace platform {
@@ -45,6 +47,16 @@ FileLock FileLock::TryTake(const QString& name, QString* problem) {
     return {};
   }
   return FileLock(fd);
+}
+
+FileLock FileLock::TakeWithin(const QString& name, int limitMs) {
+  constexpr int kStepMs = 10;
+  for (int waited = 0;; waited += kStepMs) {
+    QString problem;
+    FileLock lock = TryTake(name, &problem);
+    if (lock.IsHeld() || !problem.isEmpty() || waited >= limitMs) return lock;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+  }
 }
 
 }  // namespace platform

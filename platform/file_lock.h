@@ -19,6 +19,9 @@ class FileLock {
   // another object of this one) holds it, or when the lock file cannot be made: problem
   // then says what could not be created, and stays empty when the lock is merely taken.
   static FileLock TryTake(const QString& name, QString* problem = nullptr);
+  // Takes the lock, waiting up to limitMs for another holder to let it go; holds nothing
+  // when the time ran out or the lock file cannot be made.
+  static FileLock TakeWithin(const QString& name, int limitMs);
   bool IsHeld() const { return m_fd >= 0; }
   // Keeps the lock until the process ends.
   void KeepForLife() { m_fd = -1; }

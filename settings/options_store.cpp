@@ -1,5 +1,6 @@
 #include "settings/options_store.h"
 
+#include "platform/file_lock.h"
 #include "platform/paths.h"
 #include "platform/secret_store.h"
 #include "platform/settings_store.h"
@@ -24,6 +25,16 @@ struct StoreState {
 StoreState& State() {
   static StoreState state;
   return state;
+}
+
+// Runs that start at once would otherwise see each other's options file half made: a
+// program-written file that lacks a flag reads it as FALSE, so one run could convert with
+// fonts left out. Reading, making and saving the file take this lock; a holder keeps it for
+// milliseconds, and a run that cannot get it in time goes on without it.
+constexpr int kOptionsLockWaitMs = 10000;
+
+platform::FileLock LockOptions() {
+  return platform::FileLock::TakeWithin(QStringLiteral("options"), kOptionsLockWaitMs);
 }
 
 platform::SettingsStore OpenOptionKey() {
@@ -139,10 +150,12 @@ QString RefuseFile(const QString& problem) {
   return problem;
 }
 
+// Every field and the mark that the program wrote them go into the file in one write.
 void StartNewUser(platform::SettingsStore& key) {
-  WriteRegBool(key, kFirstRunKey, 1);
   ResetOptions();
-  SaveOptions();
+  for (const OptionField& field : OptionFields()) WriteField(key, field, g_optionParams);
+  WriteRegBool(key, kFirstRunKey, 1);
+  key.Sync();
 }
 
 }  // namespace
@@ -159,6 +172,7 @@ bool WriteRegBool(platform::SettingsStore& key, const QString& name, int32_t val
 
 QString LoadOptions() {
   State() = {};
+  const platform::FileLock lock = LockOptions();
   platform::SettingsStore key = OpenOptionKey();
   if (const QString problem = SectionProblem(key); !problem.isEmpty()) return RefuseFile(problem);
   if (!key.GroupExists()) {
@@ -182,6 +196,7 @@ QString LoadOptions() {
 
 void SaveOptions() {
   if (State().fileRefused) return;
+  const platform::FileLock lock = LockOptions();
   platform::SettingsStore key = OpenOptionKey();
   for (const OptionField& field : OptionFields()) WriteField(key, field, g_optionParams);
   key.Sync();

@@ -29,7 +29,8 @@ TEST(ExitCode, DerivedFromHowTheRunEnded) {
 // Scripts match the kinds' names: each is distinct, and the office's failures map onto them.
 TEST(ErrorKind, NamesAreDistinctAndOfficeFailuresHaveKinds) {
   QSet<QString> names;
-  for (int kind = static_cast<int>(ErrorKind::kBadArguments); kind <= static_cast<int>(ErrorKind::kSetup); ++kind) {
+  for (int kind = static_cast<int>(ErrorKind::kBadArguments); kind <= static_cast<int>(ErrorKind::kSetup);
+       ++kind) {
     const QString name = ErrorKindName(static_cast<ErrorKind>(kind));
     EXPECT_FALSE(name.isEmpty()) << kind;
     EXPECT_FALSE(names.contains(name)) << name.toStdString();

@@ -262,6 +262,30 @@ TEST_F(GridscribeProcess, CommandLineLinksNoWindowLibrary) {
     EXPECT_FALSE(libraries.contains(QLatin1String(library))) << library;
 }
 
+// Runs that start at once, before any options file exists, each read the whole default
+// options: neither sees the file the other is making half made (a flag missing from it would
+// read as FALSE and, say, leave the fonts out of the PDF).
+TEST_F(GridscribeProcess, RunsStartingAtOnceReadTheWholeDefaultOptions) {
+  constexpr int kPairs = 30;
+  for (int pair = 0; pair < kPairs; ++pair) {
+    QProcessEnvironment environment = m_environment;
+    const QString config = m_root.filePath(QStringLiteral("config-%1").arg(pair));
+    ASSERT_TRUE(QDir().mkpath(config));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    QProcess runs[2];
+    for (QProcess& run : runs) {
+      run.setProcessEnvironment(environment);
+      run.start(kProgram, {QStringLiteral("--show-options")});
+    }
+    for (QProcess& run : runs) {
+      ASSERT_TRUE(run.waitForFinished(30000));
+      const QString shown = QString::fromUtf8(run.readAllStandardOutput());
+      for (const char* line : {"bEmbedAllFont=TRUE", "bEmbedPercentFont=TRUE"})
+        EXPECT_TRUE(shown.contains(QLatin1String(line))) << "pair " << pair << ": " << shown.toStdString();
+    }
+  }
+}
+
 TEST_F(GridscribeProcess, WindowModeWithoutDisplayExplainsAndFails) {
   const ProcessResult result = Run({});
   ASSERT_TRUE(result.finished);

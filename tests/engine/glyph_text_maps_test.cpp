@@ -8,7 +8,8 @@
 
 namespace {
 
-// A one-page PDF whose only font, of that name, has the given ToUnicode map.
+// A one-page PDF whose only font, of that name, has the given ToUnicode map (none when the
+// map is empty: the font then shows glyphs whose text nobody can read).
 QByteArray PdfWithMap(const QByteArray& map, const QByteArray& fontName) {
   const QByteArray content = "BT /F1 24 Tf 20 100 Td (AB) Tj ET";
   const QByteArray cmap =
@@ -22,7 +23,8 @@ QByteArray PdfWithMap(const QByteArray& map, const QByteArray& fontName) {
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /Font << /F1 4 0 R >> >> "
       "/Contents 5 0 R >>",
-      "<< /Type /Font /Subtype /Type1 /BaseFont /" + fontName + " /ToUnicode 6 0 R >>",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /" + fontName + (map.isEmpty() ? "" : " /ToUnicode 6 0 R") +
+          " >>",
       "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
       "<< /Length " + QByteArray::number(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream",
   };
@@ -160,6 +162,21 @@ TEST_F(GlyphTextMaps, ReaderChoice) {
   EXPECT_TRUE(PrintedGlyphTexts(Write("1 beginbfchar <1B> <00740069> endbfchar"))
                   .TextsRight(PdfReader::Established, garbled, writeError));
   EXPECT_EQ(Content(garbled), before);
+}
+
+// A PDF whose font lost the map every font of the job had is caught, and its texts are never
+// taken for right; a job that had a font without a map asks nothing of the PDF.
+TEST_F(GlyphTextMaps, FontThatLostItsMapIsCaught) {
+  const QString mapped = Write("2 beginbfchar <41> <0041> <42> <0042> endbfchar");
+  const QString unmapped = Write("");
+  const PrintedGlyphTexts job(mapped);
+  EXPECT_FALSE(job.LostTexts(mapped));
+  EXPECT_TRUE(job.LostTexts(unmapped));
+  QString writeError;
+  EXPECT_FALSE(job.TextsRight(PdfReader::Established, unmapped, writeError));
+  EXPECT_TRUE(writeError.isEmpty());
+  EXPECT_FALSE(PrintedGlyphTexts(unmapped).LostTexts(unmapped));
+  EXPECT_FALSE(job.LostTexts(m_dir.filePath(QStringLiteral("missing.pdf"))));
 }
 
 }  // namespace
