@@ -15,6 +15,7 @@
 #include "support/ui/web_links.h"
 #include "ui/dialog_units.h"
 #include "ui/message_box.h"
+#include "ui/screen_fit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,11 +71,13 @@ bool IsSwallowedKey(const QEvent* event) {
   return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
 }
 
-QLabel* NewPane(QWidget* parent, int id) {
+// The counters keep room for their first texts; the maker's notice gives way on a narrow
+// window, so that the counters stay on the screen.
+QLabel* NewPane(QWidget* parent, int id, bool givesWay) {
   auto* pane = new QLabel(ResourceString(id), parent);
   pane->setObjectName(QString::number(id));
   pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(pane->text()) + 8);
+  pane->setMinimumWidth(givesWay ? 1 : pane->fontMetrics().horizontalAdvance(pane->text()) + 8);
   return pane;
 }
 
@@ -126,6 +129,7 @@ bool CTBListGuiBaseDlg::OnInitDialog() {
   LayOut();
   CreateShortcuts();
   window_memory::RestoreWindow(this, m_list->horizontalHeader());
+  ui::FitToScreen(this);  // a size left on a larger screen
   setWindowTitle(kCaption);
   return true;
 }
@@ -175,7 +179,7 @@ void CTBListGuiBaseDlg::CreateBars() {
   m_statusBar->setObjectName(QStringLiteral("59393"));
   m_statusBar->setSizeGripEnabled(true);
   for (int pane = 0; pane < 3; ++pane) {
-    m_panes[pane] = NewPane(m_statusBar, 102 + pane);
+    m_panes[pane] = NewPane(m_statusBar, 102 + pane, pane == 0);
     m_statusBar->addWidget(m_panes[pane], pane == 0 ? 1 : 0);
   }
   m_statusBar->setMinimumHeight(23);

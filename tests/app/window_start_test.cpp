@@ -53,7 +53,8 @@ TEST(WindowStart, HelpTakesClicksWhileTheMainWindowIsOpenAndClosingEndsTheProgra
     help.Browser()->setSource(QUrl::fromLocalFile(QStringLiteral(TEST_SOURCE_DIR "/help/batch-window.html")));
     // Through the window, as the display delivers it: a window that a modal one blocks takes none.
     auto* contents = help.findChild<QAbstractButton*>(QStringLiteral("helpHome"));
-    QTest::mouseClick(help.windowHandle(), Qt::LeftButton, {}, contents->mapTo(&help, contents->rect().center()));
+    QTest::mouseClick(help.windowHandle(), Qt::LeftButton, {},
+                      contents->mapTo(&help, contents->rect().center()));
     pageAfterClick = PageName(help);
     main->close();
   });

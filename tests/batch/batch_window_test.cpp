@@ -1,9 +1,12 @@
 // The batch window and the ways of filling its list, with real widgets offscreen.
+#include "batch/password_dialog.h"
 #include "batch/toolbar_list_dlg.h"
 #include "batch/window_channel.h"
 #include "batch/workbook_files.h"
 #include "process_env.h"
 #include "settings/options_store.h"
+#include "small_screen.h"
+#include "ui/screen_fit.h"
 #include "window_test_support.h"
 
 #include <QAbstractButton>
@@ -197,9 +200,10 @@ TEST_F(BatchWindow, ResizesWithItsColumnsAndRemembersItsShape) {
   List()->setColumnWidth(0, 180);
   MessageRecorder yes(MessageAnswer::Yes);
   window.close();
-  // The next start takes the size and the columns the window was left with.
+  // The next start takes the size and the columns the window was left with, as far as the
+  // screen has room for it.
   CToolbarListDlg& again = Window();
-  EXPECT_EQ(again.size(), QSize(1000, 700));
+  EXPECT_EQ(again.size(), QSize(1000, 700).boundedTo(ui::RoomOnScreen(&again)));
   EXPECT_EQ(List()->columnWidth(0), 180);
 }
 
@@ -403,6 +407,30 @@ TEST_F(BatchWindow, WindowSwitchListsTheWorkbooks) {
   m_window->AddPaths({book});
   EXPECT_EQ(ListedPaths(), QStringList{book});
   EXPECT_EQ(Column(3), QStringList{QStringLiteral("Ready")});
+}
+
+// A 1024x600 screen at scale 2: the main window and every window its commands open fit,
+// their buttons on the screen.
+TEST_F(BatchWindow, EveryWindowFitsASmallScreen) {
+  CToolbarListDlg& window = Window();
+  window.AddFileToList(File(QStringLiteral("a/rather/long/folder/name/of/a/workbook/book.xlsx")));
+  window.RefreshFileList();
+  EXPECT_EQ(ButtonsOutsideOnSmallScreen(window), QStringList());
+  SaveScreenshot(&window, QStringLiteral("small_screen_main_window"));
+
+  // About, Options, "+ Folder"'s picker.
+  for (const int command : {109, 107, 113}) {
+    QStringList outside;
+    WhenModalShows([&](QWidget* shown) {
+      outside = ButtonsOutsideOnSmallScreen(*shown);
+      SaveScreenshot(shown, QStringLiteral("small_screen_%1").arg(command));
+      shown->close();
+    });
+    window.OnCommand(command);
+    EXPECT_EQ(outside, QStringList()) << command;
+  }
+  CPasswordDialog password(QStringLiteral("/a/rather/long/folder/name/of/a/workbook/book.xlsx"), QString());
+  EXPECT_EQ(ButtonsOutsideOnSmallScreen(password), QStringList());
 }
 
 TEST(WorkbookFiles, ConvertibleExtensions) {
