@@ -358,7 +358,7 @@ void CTBListGuiBaseDlg::OnCommand(int id) {
       ShowOptions();
       break;
     case kCmdLogFolder:
-      OpenLocalPath(this, m_log.Path().isEmpty() ? LogFolder() : FolderOfPath(m_log.Path()));
+      OpenLocalPath(this, LogToShow());
       break;
     case kCmdHelp:
       OpenHelpTopic(this);
@@ -374,6 +374,12 @@ void CTBListGuiBaseDlg::OnCommand(int id) {
       OnRemoveFile();
       break;
   }
+}
+
+// Today's log; its folder before anything was written today.
+QString CTBListGuiBaseDlg::LogToShow() const {
+  if (!m_log.Path().isEmpty() && QFileInfo(m_log.Path()).isFile()) return m_log.Path();
+  return m_log.Path().isEmpty() ? LogFolder() : FolderOfPath(m_log.Path());
 }
 
 void CTBListGuiBaseDlg::OnAddFiles() {

@@ -85,6 +85,7 @@ class CTBListGuiBaseDlg : public QDialog {
   void ShowContextMenu(const QPoint& place);
   void ShowEntryStatus(int index, int status, const QString& reason);
   void FillStatusCell(int row, const ListParams& entry);
+  QString LogToShow() const;
   void OnAddFiles();
   void OnAddFolder();
   void OnRemoveFile();

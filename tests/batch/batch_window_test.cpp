@@ -1,4 +1,5 @@
 // The batch window and the ways of filling its list, with real widgets offscreen.
+#include "batch/converted_pdfs_view.h"
 #include "batch/password_dialog.h"
 #include "batch/toolbar_list_dlg.h"
 #include "batch/window_channel.h"
@@ -431,6 +432,92 @@ TEST_F(BatchWindow, EveryWindowFitsASmallScreen) {
   }
   CPasswordDialog password(QStringLiteral("/a/rather/long/folder/name/of/a/workbook/book.xlsx"), QString());
   EXPECT_EQ(ButtonsOutsideOnSmallScreen(password), QStringList());
+}
+
+// "View the converted PDF.": each of a few PDFs, else each folder they went to, once.
+TEST(ConvertedPdfsView, AFewPdfsOpenEachMoreOpenEachFolder) {
+  const struct {
+    QStringList pdfs;
+    QStringList opened;
+  } cases[] = {
+      {{}, {}},
+      {{"/a/1.pdf", "/b/2.pdf", "/a/3.pdf"}, {"/a/1.pdf", "/b/2.pdf", "/a/3.pdf"}},
+      {{"/a/1.pdf", "/b/2.pdf", "/a/3.pdf", "/a/4.pdf"}, {"/a", "/b"}},
+      {{"/a/1.pdf", "/a/2.pdf", "/a/3.pdf", "/a/4.pdf", "/a/5.pdf"}, {"/a"}},
+  };
+  for (const auto& test : cases)
+    EXPECT_EQ(PdfViewTargets(test.pdfs), test.opened) << test.pdfs.join(u' ').toStdString();
+}
+
+// The children of this process that ended and were never reaped.
+QStringList ZombieChildren() {
+  QStringList zombies;
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QString text = QString::fromLatin1(stat.readAll());
+    const QStringList fields = text.mid(text.lastIndexOf(u')') + 2).split(u' ');
+    if (fields.size() > 1 && fields[0] == u'Z' && fields[1].toInt() == ::getpid()) zombies << pid;
+  }
+  return zombies;
+}
+
+// The desktop's opener stood in for, first on PATH: it notes what it was asked to open and
+// ends with the given code (xdg-open's 3 or 4: nothing could open it).
+class DesktopOpener : public BatchWindow {
+ protected:
+  void SetUp() override {
+    BatchWindow::SetUp();
+    m_path = qgetenv("PATH");
+    m_bin = m_root.filePath(QStringLiteral("bin"));
+    QDir().mkpath(m_bin);
+    qputenv("PATH", QFile::encodeName(m_bin) + ':' + m_path);
+  }
+  void TearDown() override { qputenv("PATH", m_path); }
+
+  void OpenerEndsWith(int code) {
+    QFile script(m_bin + QStringLiteral("/xdg-open"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\nexit %2\n")
+                     .arg(Opened(), QString::number(code))
+                     .toUtf8());
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+  }
+  QString Opened() const { return m_bin + QStringLiteral("/opened"); }
+  QStringList OpenedPaths() const {
+    QFile file(Opened());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  }
+
+  QByteArray m_path;
+  QString m_bin;
+};
+
+// Log opens today's log; when the opener
+// fails, the window says so, naming what it could not open; the opener is reaped either way.
+TEST_F(DesktopOpener, LogOpensTodaysLogAndAFailureIsSaid) {
+  CToolbarListDlg& window = Window();
+  OpenerEndsWith(0);
+  MessageRecorder messages;
+  window.OnCommand(115);
+  const QString logFile = window.Log().Path();
+  QTRY_COMPARE(OpenedPaths(), QStringList{logFile});
+  QTRY_COMPARE(ZombieChildren(), QStringList());
+  EXPECT_TRUE(messages.texts.isEmpty());
+
+  OpenerEndsWith(3);
+  window.OnCommand(115);
+  QTRY_COMPARE(messages.texts.size(), 1);
+  EXPECT_EQ(messages.texts[0],
+            QStringLiteral("Nothing on this desktop could open:\n%1\nPlease open it by hand.").arg(logFile));
+  EXPECT_EQ(ZombieChildren(), QStringList());
+
+  // No opener at all says the same at once.
+  QFile::remove(m_bin + QStringLiteral("/xdg-open"));
+  qputenv("PATH", QFile::encodeName(m_bin));
+  window.OnCommand(115);
+  EXPECT_EQ(messages.texts.size(), 2);
 }
 
 TEST(WorkbookFiles, ConvertibleExtensions) {
