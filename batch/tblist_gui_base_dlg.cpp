@@ -413,10 +413,11 @@ void CTBListGuiBaseDlg::OnRemoveFile() {
 
 void CTBListGuiBaseDlg::OnConvert() {
   // A failed entry is tried again; a completed one is not.
-  const bool anyToDo = std::any_of(m_entries.begin(), m_entries.end(), [](const ListParams& entry) {
-    return entry.nStatus == FS_READY || entry.nStatus == FS_FAILED;
-  });
-  if (!anyToDo) {
+  std::vector<size_t> toDo;
+  for (size_t index = 0; index < m_entries.size(); ++index) {
+    if (m_entries[index].nStatus == FS_READY || m_entries[index].nStatus == FS_FAILED) toDo.push_back(index);
+  }
+  if (toDo.empty()) {
     Inform(this, QStringLiteral("No convert operation needed."));
     return;
   }
@@ -435,7 +436,7 @@ void CTBListGuiBaseDlg::OnConvert() {
     done(QDialog::Rejected);
     return;
   }
-  ReportRunEnd(code);
+  ReportRunEnd(code, toDo);
 }
 
 // While a run lasts the list belongs to it: the toolbar and the list take no input, but
@@ -446,7 +447,7 @@ void CTBListGuiBaseDlg::SetRunning(bool running) {
   m_list->setEnabled(!running);
 }
 
-void CTBListGuiBaseDlg::ReportRunEnd(int code) {
+void CTBListGuiBaseDlg::ReportRunEnd(int code, const std::vector<size_t>& ran) {
   if (code == kUpCancelled) {
     ShowActivity(QStringLiteral("The run was cancelled."));
     return;
@@ -456,8 +457,9 @@ void CTBListGuiBaseDlg::ReportRunEnd(int code) {
     ShowActivity(QStringLiteral("Nothing was converted."));
     return;
   }
-  const auto failed = std::count_if(m_entries.begin(), m_entries.end(),
-                                    [](const ListParams& entry) { return entry.nStatus == FS_FAILED; });
+  // This run's workbooks only: rows of earlier runs were reported then.
+  const auto failed = std::count_if(ran.begin(), ran.end(),
+                                    [this](size_t index) { return m_entries[index].nStatus == FS_FAILED; });
   if (failed == 0) {
     Inform(this, QStringLiteral("Convert operation completed."));
     return;
@@ -465,7 +467,7 @@ void CTBListGuiBaseDlg::ReportRunEnd(int code) {
   Inform(this, QStringLiteral("Convert operation completed, but %1 of %2 files failed. The Status column "
                               "says why; the log has the whole reason.")
                    .arg(failed)
-                   .arg(m_entries.size()));
+                   .arg(ran.size()));
 }
 
 void CTBListGuiBaseDlg::ShowContextMenu(const QPoint& place) {

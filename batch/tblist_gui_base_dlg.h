@@ -90,8 +90,9 @@ class CTBListGuiBaseDlg : public QDialog {
   void OnAddFolder();
   void OnRemoveFile();
   void OnConvert();
-  // Tells how the run ended: a message after a finished run, the status bar otherwise.
-  void ReportRunEnd(int code);
+  // Tells how the run ended: a message after a finished run (counting the entries it ran),
+  // the status bar otherwise.
+  void ReportRunEnd(int code, const std::vector<size_t>& ran);
   void OnExit();
   bool ConfirmExit();
   bool ConfirmStopAndExit();

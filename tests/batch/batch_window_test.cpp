@@ -296,6 +296,28 @@ TEST_F(BatchWindow, FailedRowSaysWhyAndAFailedRowRunsAgain) {
   qunsetenv("GRIDSCRIBE_SYSTEM_FOLDER");
 }
 
+// The closing message counts this run's workbooks: rows completed earlier are not in it.
+TEST_F(BatchWindow, RunEndCountsThisRunOnly) {
+  CToolbarListDlg& window = Window();
+  for (const char* name : {"done1.xlsx", "done2.xlsx", "done3.xlsx", "new1.xlsx", "new2.xlsx"})
+    window.AddFileToList(File(QString::fromLatin1(name)));
+  for (int done = 0; done < 3; ++done) window.Entries()[done].nStatus = FS_COMPLETED;
+  window.RefreshFileList();
+  // An output folder that cannot be made fails the run's entries before any office starts.
+  ResetOptions();
+  g_optionParams.nFolder = 1;
+  g_optionParams.strFolder = File(QStringLiteral("a-file")) + QStringLiteral("/pdfs");
+  MessageRecorder messages;
+  window.OnCommand(106);
+  ResetOptions();
+
+  ASSERT_EQ(messages.texts.size(), 1);
+  EXPECT_EQ(messages.texts[0],
+            QStringLiteral("Convert operation completed, but 2 of 2 files failed. The Status "
+                           "column says why; the log has the whole reason."));
+  EXPECT_EQ(Column(3).mid(0, 3), QStringList(3, QStringLiteral("Completed")));
+}
+
 TEST_F(BatchWindow, EnterAndEscapeDoNothing) {
   CToolbarListDlg& window = Window();
   window.AddFileToList(File(QStringLiteral("a.xlsx")));
