@@ -447,6 +447,42 @@ TEST_F(OptionDialogTest, PercentageIsCheckedOnOk) {
   }
 }
 
+// "Others" without a folder would fail every workbook of the next run: OK refuses it.
+TEST_F(OptionDialogTest, OthersNeedsAFolderOnOk) {
+  const struct {
+    int folderChoice;
+    const char* folder;
+    bool refused;
+  } cases[] = {{1, "   ", true}, {1, "", true}, {1, "/tmp/pdfs", false}, {0, " ", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    m_record = m_defaults;
+    m_record.nFolder = c.folderChoice;
+    MessageRecorder messages(MessageAnswer::Ok);
+    COptionDlg dialog(m_record);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* folder = Control<QLineEdit>(dialog, kOutputPage, 1025);
+    folder->setText(QString::fromUtf8(c.folder));
+    SelectItem(dialog, QStringLiteral("PDF format"), QStringLiteral("Fonts"));
+    ClickDialogButton(dialog, 1);
+
+    EXPECT_EQ(dialog.result() == QDialog::Accepted, !c.refused);
+    if (!c.refused) {
+      EXPECT_TRUE(messages.requests.empty());
+      continue;
+    }
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_EQ(messages.requests[0].text,
+              QStringLiteral("Please type or browse for the folder the PDF files go to, or choose "
+                             "\"Same folder as the original.\"."));
+    EXPECT_TRUE(Page(dialog, kOutputPage)->isVisible());
+    EXPECT_TRUE(folder->hasFocus());
+    EXPECT_EQ(m_record.strFolder, m_defaults.strFolder);
+  }
+}
+
 // The engine cannot make 128-bit security in PDF 1.2 or 1.3, and AES-256 always makes PDF 1.7:
 // OK explains it instead of every conversion failing (or quietly writing PDF 1.7) later.
 TEST_F(OptionDialogTest, StrongEncryptionNeedsPdf14) {
