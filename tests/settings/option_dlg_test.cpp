@@ -392,6 +392,19 @@ TEST_F(OptionDialogTest, SecurityControlsLoadedFromTheRecord) {
   }
 }
 
+// As a user does it: types into a page's field, goes to another page and presses OK.
+QLineEdit* TypeThenPressOk(QWidget& dialog, const char* page, int field, const QString& text,
+                           const QString& otherParent, const QString& otherChild) {
+  dialog.show();
+  dialog.activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  auto* edit = Control<QLineEdit>(dialog, page, field);
+  edit->setText(text);
+  SelectItem(dialog, otherParent, otherChild);
+  Control<QAbstractButton>(&dialog, 1)->click();
+  return edit;
+}
+
 TEST_F(OptionDialogTest, PercentageIsCheckedOnOk) {
   struct Case {
     QString typed;
@@ -414,13 +427,8 @@ TEST_F(OptionDialogTest, PercentageIsCheckedOnOk) {
     m_record.bEmbedPercentFont = c.subset;
     MessageRecorder messages(MessageAnswer::Ok);
     COptionDlg dialog(m_record);
-    dialog.show();
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    auto* percent = Control<QLineEdit>(dialog, kFontsPage, 1029);
-    percent->setText(c.typed);
-    SelectItem(dialog, QStringLiteral("General"), QStringLiteral("Output"));
-    ClickDialogButton(dialog, 1);
+    QLineEdit* percent = TypeThenPressOk(dialog, kFontsPage, 1029, c.typed, QStringLiteral("General"),
+                                         QStringLiteral("Output"));
 
     if (c.message.isEmpty()) {
       EXPECT_TRUE(messages.requests.empty());
@@ -460,13 +468,8 @@ TEST_F(OptionDialogTest, OthersNeedsAFolderOnOk) {
     m_record.nFolder = c.folderChoice;
     MessageRecorder messages(MessageAnswer::Ok);
     COptionDlg dialog(m_record);
-    dialog.show();
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    auto* folder = Control<QLineEdit>(dialog, kOutputPage, 1025);
-    folder->setText(QString::fromUtf8(c.folder));
-    SelectItem(dialog, QStringLiteral("PDF format"), QStringLiteral("Fonts"));
-    ClickDialogButton(dialog, 1);
+    QLineEdit* folder = TypeThenPressOk(dialog, kOutputPage, 1025, QString::fromUtf8(c.folder),
+                                        QStringLiteral("PDF format"), QStringLiteral("Fonts"));
 
     EXPECT_EQ(dialog.result() == QDialog::Accepted, !c.refused);
     if (!c.refused) {
