@@ -108,9 +108,25 @@ CTBListGuiBaseDlg::CTBListGuiBaseDlg(QWidget* parent) : QDialog(parent) {
   signalWatch->start(100);
 }
 
+// A question, dialog or menu still open runs a loop of its own that would hold the end up:
+// each ends first, as its Cancel or Escape would end it.
+static void CloseOpenDialogs() {
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    if (!popup->close()) break;
+  }
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->reject();
+    else
+      modal->close();
+    if (QApplication::activeModalWidget() == modal) break;
+  }
+}
+
 void CTBListGuiBaseDlg::OnStopSignal() {
   if (m_exiting || !platform::StopSignalFlag()->load()) return;
   m_exiting = true;
+  CloseOpenDialogs();
   // A run is stopped first: its office and engine end and no half-written file stays;
   // OnConvert closes the window once the worker has gone.
   if (m_progress) {
@@ -488,14 +504,9 @@ void CTBListGuiBaseDlg::ShowContextMenu(const QPoint& place) {
   menu.exec(place);
 }
 
-bool CTBListGuiBaseDlg::ConfirmExit() {
-  return ui::ShowMessage(this, kCaption, QStringLiteral("Do you want to exit?"),
-                         platform::MessageButtons::YesNo,
-                         platform::MessageIcon::None) != platform::MessageAnswer::No;
-}
-
+// Nothing is lost by ending when no run lasts: no question. (OnCommand takes no command
+// while a run lasts.)
 void CTBListGuiBaseDlg::OnExit() {
-  if (!ConfirmExit()) return;
   m_exiting = true;
   accept();
 }
@@ -514,7 +525,6 @@ void CTBListGuiBaseDlg::closeEvent(QCloseEvent* event) {
     }
     return;
   }
-  if (!ConfirmExit()) return;
   m_exiting = true;
   reject();
 }

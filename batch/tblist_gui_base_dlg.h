@@ -94,7 +94,6 @@ class CTBListGuiBaseDlg : public QDialog {
   // the status bar otherwise.
   void ReportRunEnd(int code, const std::vector<size_t>& ran);
   void OnExit();
-  bool ConfirmExit();
   bool ConfirmStopAndExit();
   void SetRunning(bool running);
   void OnStopSignal();

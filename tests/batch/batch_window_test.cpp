@@ -335,22 +335,10 @@ TEST_F(BatchWindow, EnterAndEscapeDoNothing) {
   EXPECT_EQ(window.Entries().size(), 1u);
 }
 
-TEST_F(BatchWindow, ExitAndCloseBoxAskFirst) {
+// Idle, nothing is lost by ending: Exit and the close box end the window without a question.
+TEST_F(BatchWindow, ExitAndCloseBoxEndAnIdleWindowWithoutAsking) {
   CToolbarListDlg& window = Window();
-  {
-    MessageRecorder no(MessageAnswer::No);
-    window.OnCommand(112);
-    window.close();
-    EXPECT_TRUE(window.isVisible());
-    ASSERT_EQ(no.requests.size(), 2);
-    for (const platform::MessageRequest& request : no.requests) {
-      EXPECT_EQ(request.caption, QStringLiteral("Gridscribe Pro"));
-      EXPECT_EQ(request.text, QStringLiteral("Do you want to exit?"));
-      EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
-      EXPECT_EQ(request.icon, platform::MessageIcon::None);
-    }
-  }
-  MessageRecorder yes(MessageAnswer::Yes);
+  MessageRecorder messages(MessageAnswer::No);
   window.close();
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(window.result(), QDialog::Rejected);
@@ -359,7 +347,7 @@ TEST_F(BatchWindow, ExitAndCloseBoxAskFirst) {
   window.OnCommand(112);
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(window.result(), QDialog::Accepted);
-  EXPECT_EQ(yes.texts.size(), 2);
+  EXPECT_TRUE(messages.texts.isEmpty());
 }
 
 TEST_F(BatchWindow, CommandsOpenTheirWindows) {
