@@ -537,6 +537,10 @@ bool CTBListGuiBaseDlg::ConfirmStopAndExit() {
 }
 
 bool CTBListGuiBaseDlg::eventFilter(QObject* watched, QEvent* event) {
+  // Tab into the list gives it a selected row, so that Delete and the menu key act at once.
+  if (watched == m_list && event->type() == QEvent::FocusIn && !m_list->currentIndex().isValid() &&
+      m_list->rowCount() > 0)
+    m_list->selectRow(0);
   if (IsSwallowedKey(event) && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
     return true;
   return QDialog::eventFilter(watched, event);

@@ -215,11 +215,16 @@ TEST_F(BatchWindow, KeyboardReachesEveryCommand) {
   window.RefreshFileList();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  // The focus alone gives the list a selected row: Delete removes it.
   List()->setFocus();
+  QTest::keyClick(List(), Qt::Key_Delete);
+  EXPECT_EQ(Column(0), (QStringList{QStringLiteral("k1.xls"), QStringLiteral("k2.xls")}));
+  window.AddFileToList(File(QStringLiteral("k0.xls")));
+  window.RefreshFileList();
   List()->selectRow(1);
 
   QTest::keyClick(List(), Qt::Key_Delete);
-  EXPECT_EQ(Column(0), (QStringList{QStringLiteral("k0.xls"), QStringLiteral("k2.xls")}));
+  EXPECT_EQ(Column(0), (QStringList{QStringLiteral("k1.xls"), QStringLiteral("k0.xls")}));
   EXPECT_EQ(Pane(103), QStringLiteral("Files: 2"));
 
   // The context-menu key opens the menu at the current row.
@@ -706,13 +711,17 @@ TEST_F(BatchWindow, CancelledDialogsAddNothing) {
 TEST_F(BatchWindow, FolderCommandScansTheChosenFolder) {
   CToolbarListDlg& window = Window();
   const QString nested = File(QStringLiteral("in/nested.xlsx"));
+  QString startedAt;
   WhenModalShows([&](QWidget* browser) {
     auto* tree = browser->findChild<QTreeView*>(QStringLiteral("14145"));
     ASSERT_NE(tree, nullptr);
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    startedAt = model->filePath(tree->currentIndex());
     tree->setCurrentIndex(qobject_cast<QFileSystemModel*>(tree->model())->index(m_files));
     browser->findChild<QAbstractButton*>(QStringLiteral("1"))->click();
   });
   window.OnCommand(113);
+  EXPECT_EQ(startedAt, QDir::homePath());
   EXPECT_EQ(ListedPaths(), QStringList{nested});
 }
 
