@@ -1,5 +1,6 @@
 // The batch driver of the main window: converts every listed workbook, normally on the
 // progress window's worker thread.
+#include "batch/converted_pdfs_view.h"
 #include "batch/progress_work_data.h"
 #include "batch/toolbar_list_dlg.h"
 #include "batch/window_feedback.h"
@@ -62,18 +63,6 @@ std::vector<PdfName> PdfNamesOf(const std::vector<ListParams>& entries, const Op
     wanted << PdfPathOf(entry.strFilePath, options);
   }
   return UniquePdfNames(workbooks, wanted);
-}
-
-// "View the converted PDF.": a few PDFs open in the desktop's viewer; for a longer run
-// their folder opens instead of a window per PDF.
-void ShowConvertedPdfs(const QStringList& pdfs, ConversionFeedback& feedback) {
-  constexpr qsizetype kMostViewers = 3;
-  if (pdfs.isEmpty()) return;
-  if (pdfs.size() <= kMostViewers) {
-    for (const QString& pdf : pdfs) feedback.OpenInDesktop(pdf);
-    return;
-  }
-  feedback.OpenInDesktop(QFileInfo(pdfs.last()).absolutePath());
 }
 
 }  // namespace
@@ -151,7 +140,9 @@ bool CToolbarListDlg::ConvertEntries(ProgressWorkData* work) {
     QuitExcel(m_excel);
     return false;
   }
-  if (settings.options.bExplorer) ShowConvertedPdfs(converted, feedback);
+  if (settings.options.bExplorer) {
+    for (const QString& target : PdfViewTargets(converted)) feedback.OpenInDesktop(target);
+  }
   QuitExcel(m_excel);
   return true;
 }

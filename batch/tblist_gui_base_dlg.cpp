@@ -15,6 +15,7 @@
 #include "support/ui/web_links.h"
 #include "ui/dialog_units.h"
 #include "ui/message_box.h"
+#include "ui/screen_fit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,11 +71,13 @@ bool IsSwallowedKey(const QEvent* event) {
   return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
 }
 
-QLabel* NewPane(QWidget* parent, int id) {
+// The counters keep room for their first texts; the maker's notice gives way on a narrow
+// window, so that the counters stay on the screen.
+QLabel* NewPane(QWidget* parent, int id, bool givesWay) {
   auto* pane = new QLabel(ResourceString(id), parent);
   pane->setObjectName(QString::number(id));
   pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(pane->text()) + 8);
+  pane->setMinimumWidth(givesWay ? 1 : pane->fontMetrics().horizontalAdvance(pane->text()) + 8);
   return pane;
 }
 
@@ -105,9 +108,25 @@ CTBListGuiBaseDlg::CTBListGuiBaseDlg(QWidget* parent) : QDialog(parent) {
   signalWatch->start(100);
 }
 
+// A question, dialog or menu still open runs a loop of its own that would hold the end up:
+// each ends first, as its Cancel or Escape would end it.
+static void CloseOpenDialogs() {
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    if (!popup->close()) break;
+  }
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->reject();
+    else
+      modal->close();
+    if (QApplication::activeModalWidget() == modal) break;
+  }
+}
+
 void CTBListGuiBaseDlg::OnStopSignal() {
   if (m_exiting || !platform::StopSignalFlag()->load()) return;
   m_exiting = true;
+  CloseOpenDialogs();
   // A run is stopped first: its office and engine end and no half-written file stays;
   // OnConvert closes the window once the worker has gone.
   if (m_progress) {
@@ -126,6 +145,7 @@ bool CTBListGuiBaseDlg::OnInitDialog() {
   LayOut();
   CreateShortcuts();
   window_memory::RestoreWindow(this, m_list->horizontalHeader());
+  ui::FitToScreen(this);  // a size left on a larger screen
   setWindowTitle(kCaption);
   return true;
 }
@@ -175,7 +195,7 @@ void CTBListGuiBaseDlg::CreateBars() {
   m_statusBar->setObjectName(QStringLiteral("59393"));
   m_statusBar->setSizeGripEnabled(true);
   for (int pane = 0; pane < 3; ++pane) {
-    m_panes[pane] = NewPane(m_statusBar, 102 + pane);
+    m_panes[pane] = NewPane(m_statusBar, 102 + pane, pane == 0);
     m_statusBar->addWidget(m_panes[pane], pane == 0 ? 1 : 0);
   }
   m_statusBar->setMinimumHeight(23);
@@ -354,7 +374,7 @@ void CTBListGuiBaseDlg::OnCommand(int id) {
       ShowOptions();
       break;
     case kCmdLogFolder:
-      OpenLocalPath(this, m_log.Path().isEmpty() ? LogFolder() : FolderOfPath(m_log.Path()));
+      OpenLocalPath(this, LogToShow());
       break;
     case kCmdHelp:
       OpenHelpTopic(this);
@@ -370,6 +390,12 @@ void CTBListGuiBaseDlg::OnCommand(int id) {
       OnRemoveFile();
       break;
   }
+}
+
+// Today's log; its folder before anything was written today.
+QString CTBListGuiBaseDlg::LogToShow() const {
+  if (!m_log.Path().isEmpty() && QFileInfo(m_log.Path()).isFile()) return m_log.Path();
+  return m_log.Path().isEmpty() ? LogFolder() : FolderOfPath(m_log.Path());
 }
 
 void CTBListGuiBaseDlg::OnAddFiles() {
@@ -403,10 +429,11 @@ void CTBListGuiBaseDlg::OnRemoveFile() {
 
 void CTBListGuiBaseDlg::OnConvert() {
   // A failed entry is tried again; a completed one is not.
-  const bool anyToDo = std::any_of(m_entries.begin(), m_entries.end(), [](const ListParams& entry) {
-    return entry.nStatus == FS_READY || entry.nStatus == FS_FAILED;
-  });
-  if (!anyToDo) {
+  std::vector<size_t> toDo;
+  for (size_t index = 0; index < m_entries.size(); ++index) {
+    if (m_entries[index].nStatus == FS_READY || m_entries[index].nStatus == FS_FAILED) toDo.push_back(index);
+  }
+  if (toDo.empty()) {
     Inform(this, QStringLiteral("No convert operation needed."));
     return;
   }
@@ -425,7 +452,7 @@ void CTBListGuiBaseDlg::OnConvert() {
     done(QDialog::Rejected);
     return;
   }
-  ReportRunEnd(code);
+  ReportRunEnd(code, toDo);
 }
 
 // While a run lasts the list belongs to it: the toolbar and the list take no input, but
@@ -436,7 +463,7 @@ void CTBListGuiBaseDlg::SetRunning(bool running) {
   m_list->setEnabled(!running);
 }
 
-void CTBListGuiBaseDlg::ReportRunEnd(int code) {
+void CTBListGuiBaseDlg::ReportRunEnd(int code, const std::vector<size_t>& ran) {
   if (code == kUpCancelled) {
     ShowActivity(QStringLiteral("The run was cancelled."));
     return;
@@ -446,8 +473,9 @@ void CTBListGuiBaseDlg::ReportRunEnd(int code) {
     ShowActivity(QStringLiteral("Nothing was converted."));
     return;
   }
-  const auto failed = std::count_if(m_entries.begin(), m_entries.end(),
-                                    [](const ListParams& entry) { return entry.nStatus == FS_FAILED; });
+  // This run's workbooks only: rows of earlier runs were reported then.
+  const auto failed = std::count_if(ran.begin(), ran.end(),
+                                    [this](size_t index) { return m_entries[index].nStatus == FS_FAILED; });
   if (failed == 0) {
     Inform(this, QStringLiteral("Convert operation completed."));
     return;
@@ -455,7 +483,7 @@ void CTBListGuiBaseDlg::ReportRunEnd(int code) {
   Inform(this, QStringLiteral("Convert operation completed, but %1 of %2 files failed. The Status column "
                               "says why; the log has the whole reason.")
                    .arg(failed)
-                   .arg(m_entries.size()));
+                   .arg(ran.size()));
 }
 
 void CTBListGuiBaseDlg::ShowContextMenu(const QPoint& place) {
@@ -476,14 +504,9 @@ void CTBListGuiBaseDlg::ShowContextMenu(const QPoint& place) {
   menu.exec(place);
 }
 
-bool CTBListGuiBaseDlg::ConfirmExit() {
-  return ui::ShowMessage(this, kCaption, QStringLiteral("Do you want to exit?"),
-                         platform::MessageButtons::YesNo,
-                         platform::MessageIcon::None) != platform::MessageAnswer::No;
-}
-
+// Nothing is lost by ending when no run lasts: no question. (OnCommand takes no command
+// while a run lasts.)
 void CTBListGuiBaseDlg::OnExit() {
-  if (!ConfirmExit()) return;
   m_exiting = true;
   accept();
 }
@@ -502,7 +525,6 @@ void CTBListGuiBaseDlg::closeEvent(QCloseEvent* event) {
     }
     return;
   }
-  if (!ConfirmExit()) return;
   m_exiting = true;
   reject();
 }
@@ -515,6 +537,10 @@ bool CTBListGuiBaseDlg::ConfirmStopAndExit() {
 }
 
 bool CTBListGuiBaseDlg::eventFilter(QObject* watched, QEvent* event) {
+  // Tab into the list gives it a selected row, so that Delete and the menu key act at once.
+  if (watched == m_list && event->type() == QEvent::FocusIn && !m_list->currentIndex().isValid() &&
+      m_list->rowCount() > 0)
+    m_list->selectRow(0);
   if (IsSwallowedKey(event) && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
     return true;
   return QDialog::eventFilter(watched, event);

@@ -85,14 +85,15 @@ class CTBListGuiBaseDlg : public QDialog {
   void ShowContextMenu(const QPoint& place);
   void ShowEntryStatus(int index, int status, const QString& reason);
   void FillStatusCell(int row, const ListParams& entry);
+  QString LogToShow() const;
   void OnAddFiles();
   void OnAddFolder();
   void OnRemoveFile();
   void OnConvert();
-  // Tells how the run ended: a message after a finished run, the status bar otherwise.
-  void ReportRunEnd(int code);
+  // Tells how the run ended: a message after a finished run (counting the entries it ran),
+  // the status bar otherwise.
+  void ReportRunEnd(int code, const std::vector<size_t>& ran);
   void OnExit();
-  bool ConfirmExit();
   bool ConfirmStopAndExit();
   void SetRunning(bool running);
   void OnStopSignal();

@@ -1,5 +1,7 @@
 #include "ui/folder_dialog.h"
 
+#include "ui/screen_fit.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -119,7 +121,8 @@ void CFolderDialog::Build() {
   m_tree->setHeaderHidden(true);
   m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
   for (int column = 1; column < m_model->columnCount(); ++column) m_tree->hideColumn(column);
-  m_tree->setMinimumHeight(m_tree->fontMetrics().height() * 16);
+  // Room for a few folders at the least; the dialog starts with room for 16.
+  m_tree->setMinimumHeight(m_tree->fontMetrics().height() * 4);
   layout->addWidget(m_tree, 1);
 
   // The usual places, one click away.
@@ -168,6 +171,8 @@ void CFolderDialog::Build() {
   QObject::connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, m_browser,
                    [this] { OnSelChanged(Highlighted()); });
   m_tree->setFocus();
+  m_browser->resize(m_browser->sizeHint() + QSize(0, m_tree->fontMetrics().height() * 12));
+  ui::FitToScreen(m_browser);
 }
 
 void CFolderDialog::SetStatusText(const QString& text) {

@@ -9,7 +9,22 @@
 #include "settings/options_store.h"
 #include "ui/message_box.h"
 
+#include <QApplication>
 #include <QFileInfo>
+
+namespace {
+
+// The main window is an ordinary window that the application's event loop runs, so the
+// help and every other window of the program stay usable beside it. Its end ends the
+// loop, also a loop that a question still open runs.
+void RunUntilClosed(QDialog& window) {
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  QObject::connect(&window, &QDialog::finished, qApp, [] { QCoreApplication::exit(0); });
+  window.show();
+  QApplication::exec();
+}
+
+}  // namespace
 
 CToolbarListApp::CToolbarListApp(QStringList workbooks) : m_workbooks(std::move(workbooks)) {}
 
@@ -40,7 +55,7 @@ bool CToolbarListApp::InitInstance() {
   dialog.AddPaths(m_workbooks);
   platform::CatchStopSignals();  // the window watches the flag and ends in order
   dialog.AcceptLaterStarts();
-  dialog.exec();
+  RunUntilClosed(dialog);
   m_saveOptionsOnExit = true;
   if (const int signal = platform::CaughtStopSignal()) m_exitCode = 128 + signal;
   return false;

@@ -28,6 +28,13 @@ COGGeneral::COGGeneral(QWidget* parent) : COptionPage(QStringLiteral("148"), par
   connect(m_browse, &QPushButton::clicked, this, &COGGeneral::OnBrowse);
 }
 
+bool COGGeneral::Validate() {
+  if (!m_others->isChecked() || !m_folder->text().trimmed().isEmpty()) return true;
+  Fail(m_folder, QStringLiteral("Please type or browse for the folder the PDF files go to, or choose "
+                                "\"Same folder as the original.\"."));
+  return false;
+}
+
 // With neither choice checked the folder keeps its state.
 void COGGeneral::ApplyEnableRules() {
   if (m_same->isChecked() || m_others->isChecked()) EnableFolder(m_others->isChecked());

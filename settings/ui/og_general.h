@@ -13,6 +13,8 @@ class COGGeneral : public COptionPage {
   explicit COGGeneral(QWidget* parent);
 
   QString Caption() const override { return QStringLiteral("Output Folder"); }
+  // "Others" needs a folder: a blank one would fail every workbook of the next run.
+  bool Validate() override;
 
  protected:
   void ApplyEnableRules() override;

@@ -11,12 +11,16 @@
 #include "settings/ui/og_general.h"
 #include "ui/dialog_units.h"
 #include "ui/message_box.h"
+#include "ui/screen_fit.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -29,11 +33,10 @@ namespace {
 
 constexpr int kPageRole = Qt::UserRole;
 
-QPushButton* AddButton(QWidget* parent, int id, const QString& text, const QRect& place) {
+QPushButton* AddButton(QWidget* parent, int id, const QString& text) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(QString::number(id));
   button->setAutoDefault(false);
-  button->setGeometry(place);
   return button;
 }
 
@@ -42,33 +45,51 @@ QPushButton* AddButton(QWidget* parent, int id, const QString& text, const QRect
 COptionDlg::COptionDlg(OptionParams& options, QWidget* parent) : QDialog(parent), m_options(options) {
   InitOptionResources();
   setWindowTitle(QStringLiteral("PDF Options"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  // Resizable, so that it fits a small screen; a page that does not fit scrolls.
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setSizeGripEnabled(true);
   const QFontMetrics font(this->font());
-  setFixedSize(ui::DialogUnitsToPixels(font, 0, 0, 344, 234).size());
 
   auto* treeFrame = new QGroupBox(QStringLiteral("Options"), this);
-  treeFrame->setGeometry(ui::DialogUnitsToPixels(font, 5, 0, 91, 210));
-  m_pageArea = new QGroupBox(this);
-  m_pageArea->setObjectName(QStringLiteral("1002"));
-  m_pageArea->setGeometry(ui::DialogUnitsToPixels(font, 100, 0, 241, 210));
   // Created first, so that it is the first control to take the focus.
-  m_tree = new QTreeWidget(this);
+  m_tree = new QTreeWidget(treeFrame);
   m_tree->setObjectName(QStringLiteral("1000"));
-  m_tree->setGeometry(ui::DialogUnitsToPixels(font, 10, 10, 83, 194));
   m_tree->setHeaderHidden(true);
   m_tree->setRootIsDecorated(true);
   m_tree->setDragDropMode(QAbstractItemView::NoDragDrop);
+  m_tree->setMinimumWidth(ui::DialogUnitsToPixels(font, 0, 0, 60, 0).width());
+  auto* treeLayout = new QVBoxLayout(treeFrame);
+  treeLayout->addWidget(m_tree);
+  treeFrame->setMaximumWidth(ui::DialogUnitsToPixels(font, 0, 0, 91, 0).width());
 
-  QPushButton* ok = AddButton(this, 1, QStringLiteral("OK"), ui::DialogUnitsToPixels(font, 234, 214, 50, 14));
+  m_pageArea = new QGroupBox(this);
+  m_pageArea->setObjectName(QStringLiteral("1002"));
+  m_pageScroll = new QScrollArea(m_pageArea);
+  m_pageScroll->setFrameShape(QFrame::NoFrame);
+  m_pageScroll->setWidget(new QWidget);
+  auto* pageLayout = new QVBoxLayout(m_pageArea);
+  pageLayout->addWidget(m_pageScroll);
+
+  auto* setDefault = AddButton(this, 201, QStringLiteral("Set Default"));
+  auto* ok = AddButton(this, 1, QStringLiteral("OK"));
   ok->setDefault(true);
-  QPushButton* cancel =
-      AddButton(this, 2, QStringLiteral("Cancel"), ui::DialogUnitsToPixels(font, 289, 214, 50, 14));
-  QPushButton* setDefault =
-      AddButton(this, 201, QStringLiteral("Set Default"), ui::DialogUnitsToPixels(font, 10, 214, 50, 14));
+  auto* cancel = AddButton(this, 2, QStringLiteral("Cancel"));
   connect(ok, &QPushButton::clicked, this, &COptionDlg::OnOK);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(setDefault, &QPushButton::clicked, this, &COptionDlg::OnSetDefault);
+
+  auto* frames = new QHBoxLayout;
+  frames->addWidget(treeFrame);
+  frames->addWidget(m_pageArea, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(setDefault);
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(frames, 1);
+  layout->addLayout(buttons);
 
   CreatePages();
   BuildTree();
@@ -79,6 +100,9 @@ COptionDlg::COptionDlg(OptionParams& options, QWidget* parent) : QDialog(parent)
   connect(m_tree, &QTreeWidget::currentItemChanged, this, &COptionDlg::OnSelectionChanged);
   m_tree->setCurrentItem(m_tree->topLevelItem(0));
   m_tree->setFocus();
+  // The classic size where the screen has room for it.
+  resize(ui::DialogUnitsToPixels(font, 0, 0, 344, 234).size());
+  ui::FitToScreen(this);
 }
 
 COptionDlg::~COptionDlg() = default;
@@ -106,12 +130,13 @@ bool COptionDlg::TransferOptions(bool save) {
 }
 
 void COptionDlg::CreatePages() {
-  m_output = new COGGeneral(this);
-  m_security = new COFSecurity(this);
-  m_format = new COFGeneral(this);
-  m_fonts = new COFFonts(this);
-  m_compress = new COFCompress(this);
-  m_colors = new COFColors(this);
+  QWidget* holder = m_pageScroll->widget();
+  m_output = new COGGeneral(holder);
+  m_security = new COFSecurity(holder);
+  m_format = new COFGeneral(holder);
+  m_fonts = new COFFonts(holder);
+  m_compress = new COFCompress(holder);
+  m_colors = new COFColors(holder);
   m_pages = {m_output, m_security, m_format, m_fonts, m_compress, m_colors};
   for (COptionPage* page : m_pages)
     connect(page, &COptionPage::showRequested, this, [this, page] { SelectPage(page); });
@@ -141,8 +166,8 @@ void COptionDlg::BuildTree() {
   format->setExpanded(true);
 }
 
-// Inside the frame, below its caption: 12 pixels, or more where the style puts the
-// caption above the frame line.
+// The pages keep the size their controls were placed for (as the framed area had it below
+// its caption); where the dialog is smaller they scroll.
 void COptionDlg::PlacePages() {
   QStyleOptionGroupBox option;
   option.initFrom(m_pageArea);
@@ -151,8 +176,11 @@ void COptionDlg::PlacePages() {
   const QRect caption =
       m_pageArea->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, m_pageArea);
   const int top = std::max(12, caption.bottom() + 3);
-  const QRect area = m_pageArea->geometry().adjusted(5, top, -5, -5);
-  for (COptionPage* page : m_pages) page->setGeometry(area);
+  const QSize pageSize =
+      ui::DialogUnitsToPixels(QFontMetrics(font()), 0, 0, 241, 210).size() - QSize(10, top + 5);
+  QWidget* holder = m_pageScroll->widget();
+  holder->setFixedSize(pageSize);
+  for (COptionPage* page : m_pages) page->setGeometry(QRect(QPoint(0, 0), pageSize));
 }
 
 void COptionDlg::LoadPages(const OptionParams& options) {

@@ -11,6 +11,7 @@ class COFSecurity;
 class COGGeneral;
 class COptionPage;
 class QGroupBox;
+class QScrollArea;
 class QTreeWidget;
 class QTreeWidgetItem;
 struct OptionParams;
@@ -52,5 +53,6 @@ class COptionDlg : public QDialog {
   std::vector<COptionPage*> m_pages;  // in the order they move their data
   QTreeWidget* m_tree = nullptr;
   QGroupBox* m_pageArea = nullptr;
-  bool m_initialized = false;  // tree notifications are ignored until the pages exist
+  QScrollArea* m_pageScroll = nullptr;  // inside m_pageArea, holding every page
+  bool m_initialized = false;           // tree notifications are ignored until the pages exist
 };

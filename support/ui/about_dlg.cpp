@@ -5,10 +5,12 @@
 #include "support/ui/web_links.h"
 #include "support/ui/xhyperlink.h"
 #include "ui/dialog_units.h"
+#include "ui/screen_fit.h"
 
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -20,44 +22,50 @@ constexpr int kBannerIconSize = 32;
 const QColor kLinkColour(0, 0, 255);
 const QColor kLinkHoverColour(100, 100, 255);
 
-QLabel* AddStatic(QWidget* dialog, int id, const QString& text, const QRect& geometry) {
-  auto* label = new QLabel(text, dialog);
+QLabel* AddStatic(QWidget* dialog, int id) {
+  auto* label = new QLabel(dialog);
   label->setObjectName(QString::number(id));
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setGeometry(geometry);
   return label;
 }
 
 }  // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  // Resizable, so that it fits a small screen.
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   CreateControls();
   OnInitDialog();
 }
 
-// The dialog as its template lays it out; the banner moves everything down later.
+// The texts and links top to bottom, OK at the bottom right; the banner takes the top later.
 void CAboutDlg::CreateControls() {
   const QFontMetrics font(this->font());
-  const auto units = [&font](int x, int y, int width, int height) {
-    return ui::DialogUnitsToPixels(font, x, y, width, height);
+  const auto units = [&font](int width, int height) {
+    return ui::DialogUnitsToPixels(font, 0, 0, width, height);
   };
-  setFixedSize(units(0, 0, 271, 140).size());
-  AddStatic(this, 1001, QString(), units(7, 11, 259, 8));
-  AddStatic(this, 1002, QString(), units(7, 26, 259, 8));
+  QLabel* caption = AddStatic(this, 1001);
+  QLabel* notice = AddStatic(this, 1002);
   m_ctrlHomePage = new CXHyperLink(QStringLiteral("Visit HomePage"), this);
   m_ctrlHomePage->setObjectName(QStringLiteral("1004"));
-  m_ctrlHomePage->setGeometry(units(7, 70, 259, 8));
   m_ctrlHelp = new CXHyperLink(QStringLiteral("Open Help File"), this);
   m_ctrlHelp->setObjectName(QStringLiteral("1005"));
-  m_ctrlHelp->setGeometry(units(7, 87, 259, 8));
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("1"));
   ok->setDefault(true);
-  ok->setGeometry(units(212, 117, 54, 16));
+  ok->setMinimumSize(units(54, 16).size());
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+  m_layout = new QVBoxLayout(this);
+  m_layout->addWidget(caption);
+  m_layout->addWidget(notice);
+  m_layout->addSpacing(units(0, 20).height());
+  m_layout->addWidget(m_ctrlHomePage, 0, Qt::AlignLeft);
+  m_layout->addWidget(m_ctrlHelp, 0, Qt::AlignLeft);
+  m_layout->addStretch(1);
+  m_layout->addWidget(ok, 0, Qt::AlignRight);
+  resize(units(271, 140).size());
 }
 
 bool CAboutDlg::OnInitDialog() {
@@ -66,6 +74,10 @@ bool CAboutDlg::OnInitDialog() {
   m_hIcon = ProgramIcon();
 
   m_banner.Attach(this);
+  // The band lies over the dialog's top: the controls start below it.
+  QMargins margins = m_layout->contentsMargins();
+  margins.setTop(margins.top() + m_banner.BannerSize());
+  m_layout->setContentsMargins(margins);
   m_banner.SetColours(QColor(235, 235, 255), QColor(128, 128, 255), QColor(0, 0, 0));
   m_banner.SetIcon(m_hIcon.pixmap(kBannerIconSize, kBannerIconSize));
   m_banner.SetTitle(kProductName + QStringLiteral(" V" GRIDSCRIBE_VERSION));  // as --version says
@@ -90,7 +102,14 @@ bool CAboutDlg::OnInitDialog() {
   m_ctrlHelp->EnableURL(false);
   m_ctrlHelp->SetUnderline(1);
   m_ctrlHelp->SetColours(kLinkColour, kLinkColour, kLinkHoverColour);
+  ui::FitToScreen(this);
   return true;
+}
+
+// The band spans the dialog whatever its width.
+void CAboutDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  m_banner.resize(width(), m_banner.BannerSize());
 }
 
 bool CAboutDlg::event(QEvent* event) {

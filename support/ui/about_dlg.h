@@ -5,6 +5,7 @@
 #include <QIcon>
 
 class CXHyperLink;
+class QVBoxLayout;
 
 // The modal "About" box: a banner with the program icon, name, version and a
 // one-line description, then the product's name, the maker's notice, a link to the
@@ -17,6 +18,7 @@ class CAboutDlg : public QDialog {
 
  protected:
   bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void CreateControls();
@@ -25,5 +27,6 @@ class CAboutDlg : public QDialog {
   CXHyperLink* m_ctrlHomePage = nullptr;
   CXHyperLink* m_ctrlHelp = nullptr;
   CLumSideBannerWnd m_banner;
+  QVBoxLayout* m_layout = nullptr;
   QIcon m_hIcon;
 };

@@ -3,6 +3,7 @@
 #include "support/ui/program_icon.h"
 #include "support/ui/web_links.h"
 #include "ui/message_box.h"
+#include "ui/screen_fit.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -94,6 +95,7 @@ CHelpWindow::CHelpWindow(const QUrl& home, QWidget* parent) : QDialog(parent), m
   layout->addLayout(buttons);
   layout->addWidget(m_browser, 1);
   resize(760, 560);
+  ui::FitToScreen(this);
 
   m_browser->setSource(m_home);
 }

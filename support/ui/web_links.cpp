@@ -1,13 +1,16 @@
 #include "support/ui/web_links.h"
 
 #include "platform/desktop/desktop_handler.h"
+#include "platform/desktop/desktop_launch.h"
 #include "platform/desktop/desktop_open.h"
 #include "platform/desktop/detached_start.h"
 #include "platform/paths.h"
 #include "support/ui/browser_command.h"
 #include "ui/message_box.h"
 
+#include <QPointer>
 #include <QUrl>
+#include <QWidget>
 
 namespace {
 
@@ -54,9 +57,12 @@ int OpenLinkTarget(const QString& target, bool newWindow) {
 }
 
 void OpenLocalPath(QWidget* owner, const QString& path) {
-  if (platform::OpenWithDesktop(path)) return;
-  ui::ShowMessage(
-      owner, QStringLiteral("Gridscribe Pro"),
-      QStringLiteral("Nothing on this desktop could open:\n%1\nPlease open it by hand.").arg(path),
-      platform::MessageButtons::Ok, platform::MessageIcon::Information);
+  // The owner may have gone by the time the opener gives up.
+  const auto tell = [owner = QPointer<QWidget>(owner), path] {
+    ui::ShowMessage(
+        owner.data(), QStringLiteral("Gridscribe Pro"),
+        QStringLiteral("Nothing on this desktop could open:\n%1\nPlease open it by hand.").arg(path),
+        platform::MessageButtons::Ok, platform::MessageIcon::Information);
+  };
+  if (!platform::OpenLocalWithDesktop(path, tell)) tell();
 }

@@ -21,6 +21,7 @@ void OpenUrl(const QString& address);
 int OpenLinkTarget(const QString& target, bool newWindow);
 
 // Opens a local file or folder with the desktop (a PDF in its viewer, a folder in the file
-// manager). When nothing can open it, a message tells the path instead, so the user can
-// go there by hand. May be called from the GUI thread only.
+// manager). When nothing can open it (no opener, or the opener says so when it ends), a
+// message tells the path instead, so the user can go there by hand. May be called from the
+// GUI thread only.
 void OpenLocalPath(QWidget* owner, const QString& path);

@@ -1,9 +1,13 @@
 // The batch window and the ways of filling its list, with real widgets offscreen.
+#include "batch/converted_pdfs_view.h"
+#include "batch/password_dialog.h"
 #include "batch/toolbar_list_dlg.h"
 #include "batch/window_channel.h"
 #include "batch/workbook_files.h"
 #include "process_env.h"
 #include "settings/options_store.h"
+#include "small_screen.h"
+#include "ui/screen_fit.h"
 #include "window_test_support.h"
 
 #include <QAbstractButton>
@@ -197,9 +201,10 @@ TEST_F(BatchWindow, ResizesWithItsColumnsAndRemembersItsShape) {
   List()->setColumnWidth(0, 180);
   MessageRecorder yes(MessageAnswer::Yes);
   window.close();
-  // The next start takes the size and the columns the window was left with.
+  // The next start takes the size and the columns the window was left with, as far as the
+  // screen has room for it.
   CToolbarListDlg& again = Window();
-  EXPECT_EQ(again.size(), QSize(1000, 700));
+  EXPECT_EQ(again.size(), QSize(1000, 700).boundedTo(ui::RoomOnScreen(&again)));
   EXPECT_EQ(List()->columnWidth(0), 180);
 }
 
@@ -210,11 +215,16 @@ TEST_F(BatchWindow, KeyboardReachesEveryCommand) {
   window.RefreshFileList();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  // The focus alone gives the list a selected row: Delete removes it.
   List()->setFocus();
+  QTest::keyClick(List(), Qt::Key_Delete);
+  EXPECT_EQ(Column(0), (QStringList{QStringLiteral("k1.xls"), QStringLiteral("k2.xls")}));
+  window.AddFileToList(File(QStringLiteral("k0.xls")));
+  window.RefreshFileList();
   List()->selectRow(1);
 
   QTest::keyClick(List(), Qt::Key_Delete);
-  EXPECT_EQ(Column(0), (QStringList{QStringLiteral("k0.xls"), QStringLiteral("k2.xls")}));
+  EXPECT_EQ(Column(0), (QStringList{QStringLiteral("k1.xls"), QStringLiteral("k0.xls")}));
   EXPECT_EQ(Pane(103), QStringLiteral("Files: 2"));
 
   // The context-menu key opens the menu at the current row.
@@ -291,6 +301,28 @@ TEST_F(BatchWindow, FailedRowSaysWhyAndAFailedRowRunsAgain) {
   qunsetenv("GRIDSCRIBE_SYSTEM_FOLDER");
 }
 
+// The closing message counts this run's workbooks: rows completed earlier are not in it.
+TEST_F(BatchWindow, RunEndCountsThisRunOnly) {
+  CToolbarListDlg& window = Window();
+  for (const char* name : {"done1.xlsx", "done2.xlsx", "done3.xlsx", "new1.xlsx", "new2.xlsx"})
+    window.AddFileToList(File(QString::fromLatin1(name)));
+  for (int done = 0; done < 3; ++done) window.Entries()[done].nStatus = FS_COMPLETED;
+  window.RefreshFileList();
+  // An output folder that cannot be made fails the run's entries before any office starts.
+  ResetOptions();
+  g_optionParams.nFolder = 1;
+  g_optionParams.strFolder = File(QStringLiteral("a-file")) + QStringLiteral("/pdfs");
+  MessageRecorder messages;
+  window.OnCommand(106);
+  ResetOptions();
+
+  ASSERT_EQ(messages.texts.size(), 1);
+  EXPECT_EQ(messages.texts[0],
+            QStringLiteral("Convert operation completed, but 2 of 2 files failed. The Status "
+                           "column says why; the log has the whole reason."));
+  EXPECT_EQ(Column(3).mid(0, 3), QStringList(3, QStringLiteral("Completed")));
+}
+
 TEST_F(BatchWindow, EnterAndEscapeDoNothing) {
   CToolbarListDlg& window = Window();
   window.AddFileToList(File(QStringLiteral("a.xlsx")));
@@ -308,22 +340,10 @@ TEST_F(BatchWindow, EnterAndEscapeDoNothing) {
   EXPECT_EQ(window.Entries().size(), 1u);
 }
 
-TEST_F(BatchWindow, ExitAndCloseBoxAskFirst) {
+// Idle, nothing is lost by ending: Exit and the close box end the window without a question.
+TEST_F(BatchWindow, ExitAndCloseBoxEndAnIdleWindowWithoutAsking) {
   CToolbarListDlg& window = Window();
-  {
-    MessageRecorder no(MessageAnswer::No);
-    window.OnCommand(112);
-    window.close();
-    EXPECT_TRUE(window.isVisible());
-    ASSERT_EQ(no.requests.size(), 2);
-    for (const platform::MessageRequest& request : no.requests) {
-      EXPECT_EQ(request.caption, QStringLiteral("Gridscribe Pro"));
-      EXPECT_EQ(request.text, QStringLiteral("Do you want to exit?"));
-      EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
-      EXPECT_EQ(request.icon, platform::MessageIcon::None);
-    }
-  }
-  MessageRecorder yes(MessageAnswer::Yes);
+  MessageRecorder messages(MessageAnswer::No);
   window.close();
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(window.result(), QDialog::Rejected);
@@ -332,7 +352,7 @@ TEST_F(BatchWindow, ExitAndCloseBoxAskFirst) {
   window.OnCommand(112);
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(window.result(), QDialog::Accepted);
-  EXPECT_EQ(yes.texts.size(), 2);
+  EXPECT_TRUE(messages.texts.isEmpty());
 }
 
 TEST_F(BatchWindow, CommandsOpenTheirWindows) {
@@ -400,6 +420,116 @@ TEST_F(BatchWindow, WindowSwitchListsTheWorkbooks) {
   m_window->AddPaths({book});
   EXPECT_EQ(ListedPaths(), QStringList{book});
   EXPECT_EQ(Column(3), QStringList{QStringLiteral("Ready")});
+}
+
+// A 1024x600 screen at scale 2: the main window and every window its commands open fit,
+// their buttons on the screen.
+TEST_F(BatchWindow, EveryWindowFitsASmallScreen) {
+  CToolbarListDlg& window = Window();
+  window.AddFileToList(File(QStringLiteral("a/rather/long/folder/name/of/a/workbook/book.xlsx")));
+  window.RefreshFileList();
+  EXPECT_EQ(ButtonsOutsideOnSmallScreen(window), QStringList());
+  SaveScreenshot(&window, QStringLiteral("small_screen_main_window"));
+
+  // About, Options, "+ Folder"'s picker.
+  for (const int command : {109, 107, 113}) {
+    QStringList outside;
+    WhenModalShows([&](QWidget* shown) {
+      outside = ButtonsOutsideOnSmallScreen(*shown);
+      SaveScreenshot(shown, QStringLiteral("small_screen_%1").arg(command));
+      shown->close();
+    });
+    window.OnCommand(command);
+    EXPECT_EQ(outside, QStringList()) << command;
+  }
+  CPasswordDialog password(QStringLiteral("/a/rather/long/folder/name/of/a/workbook/book.xlsx"), QString());
+  EXPECT_EQ(ButtonsOutsideOnSmallScreen(password), QStringList());
+}
+
+// "View the converted PDF.": each of a few PDFs, else each folder they went to, once.
+TEST(ConvertedPdfsView, AFewPdfsOpenEachMoreOpenEachFolder) {
+  const struct {
+    QStringList pdfs;
+    QStringList opened;
+  } cases[] = {
+      {{}, {}},
+      {{"/a/1.pdf", "/b/2.pdf", "/a/3.pdf"}, {"/a/1.pdf", "/b/2.pdf", "/a/3.pdf"}},
+      {{"/a/1.pdf", "/b/2.pdf", "/a/3.pdf", "/a/4.pdf"}, {"/a", "/b"}},
+      {{"/a/1.pdf", "/a/2.pdf", "/a/3.pdf", "/a/4.pdf", "/a/5.pdf"}, {"/a"}},
+  };
+  for (const auto& test : cases)
+    EXPECT_EQ(PdfViewTargets(test.pdfs), test.opened) << test.pdfs.join(u' ').toStdString();
+}
+
+// The children of this process that ended and were never reaped.
+QStringList ZombieChildren() {
+  QStringList zombies;
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QString text = QString::fromLatin1(stat.readAll());
+    const QStringList fields = text.mid(text.lastIndexOf(u')') + 2).split(u' ');
+    if (fields.size() > 1 && fields[0] == u'Z' && fields[1].toInt() == ::getpid()) zombies << pid;
+  }
+  return zombies;
+}
+
+// The desktop's opener stood in for, first on PATH: it notes what it was asked to open and
+// ends with the given code (xdg-open's 3 or 4: nothing could open it).
+class DesktopOpener : public BatchWindow {
+ protected:
+  void SetUp() override {
+    BatchWindow::SetUp();
+    m_path = qgetenv("PATH");
+    m_bin = m_root.filePath(QStringLiteral("bin"));
+    QDir().mkpath(m_bin);
+    qputenv("PATH", QFile::encodeName(m_bin) + ':' + m_path);
+  }
+  void TearDown() override { qputenv("PATH", m_path); }
+
+  void OpenerEndsWith(int code) {
+    QFile script(m_bin + QStringLiteral("/xdg-open"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\nexit %2\n")
+                     .arg(Opened(), QString::number(code))
+                     .toUtf8());
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+  }
+  QString Opened() const { return m_bin + QStringLiteral("/opened"); }
+  QStringList OpenedPaths() const {
+    QFile file(Opened());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  }
+
+  QByteArray m_path;
+  QString m_bin;
+};
+
+// Log opens today's log; when the opener
+// fails, the window says so, naming what it could not open; the opener is reaped either way.
+TEST_F(DesktopOpener, LogOpensTodaysLogAndAFailureIsSaid) {
+  CToolbarListDlg& window = Window();
+  OpenerEndsWith(0);
+  MessageRecorder messages;
+  window.OnCommand(115);
+  const QString logFile = window.Log().Path();
+  QTRY_COMPARE(OpenedPaths(), QStringList{logFile});
+  QTRY_COMPARE(ZombieChildren(), QStringList());
+  EXPECT_TRUE(messages.texts.isEmpty());
+
+  OpenerEndsWith(3);
+  window.OnCommand(115);
+  QTRY_COMPARE(messages.texts.size(), 1);
+  EXPECT_EQ(messages.texts[0],
+            QStringLiteral("Nothing on this desktop could open:\n%1\nPlease open it by hand.").arg(logFile));
+  EXPECT_EQ(ZombieChildren(), QStringList());
+
+  // No opener at all says the same at once.
+  QFile::remove(m_bin + QStringLiteral("/xdg-open"));
+  qputenv("PATH", QFile::encodeName(m_bin));
+  window.OnCommand(115);
+  EXPECT_EQ(messages.texts.size(), 2);
 }
 
 TEST(WorkbookFiles, ConvertibleExtensions) {
@@ -578,13 +708,17 @@ TEST_F(BatchWindow, CancelledDialogsAddNothing) {
 TEST_F(BatchWindow, FolderCommandScansTheChosenFolder) {
   CToolbarListDlg& window = Window();
   const QString nested = File(QStringLiteral("in/nested.xlsx"));
+  QString startedAt;
   WhenModalShows([&](QWidget* browser) {
     auto* tree = browser->findChild<QTreeView*>(QStringLiteral("14145"));
     ASSERT_NE(tree, nullptr);
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    startedAt = model->filePath(tree->currentIndex());
     tree->setCurrentIndex(qobject_cast<QFileSystemModel*>(tree->model())->index(m_files));
     browser->findChild<QAbstractButton*>(QStringLiteral("1"))->click();
   });
   window.OnCommand(113);
+  EXPECT_EQ(startedAt, QDir::homePath());
   EXPECT_EQ(ListedPaths(), QStringList{nested});
 }
 

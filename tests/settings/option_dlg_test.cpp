@@ -392,6 +392,19 @@ TEST_F(OptionDialogTest, SecurityControlsLoadedFromTheRecord) {
   }
 }
 
+// As a user does it: types into a page's field, goes to another page and presses OK.
+QLineEdit* TypeThenPressOk(QWidget& dialog, const char* page, int field, const QString& text,
+                           const QString& otherParent, const QString& otherChild) {
+  dialog.show();
+  dialog.activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  auto* edit = Control<QLineEdit>(dialog, page, field);
+  edit->setText(text);
+  SelectItem(dialog, otherParent, otherChild);
+  Control<QAbstractButton>(&dialog, 1)->click();
+  return edit;
+}
+
 TEST_F(OptionDialogTest, PercentageIsCheckedOnOk) {
   struct Case {
     QString typed;
@@ -414,13 +427,8 @@ TEST_F(OptionDialogTest, PercentageIsCheckedOnOk) {
     m_record.bEmbedPercentFont = c.subset;
     MessageRecorder messages(MessageAnswer::Ok);
     COptionDlg dialog(m_record);
-    dialog.show();
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    auto* percent = Control<QLineEdit>(dialog, kFontsPage, 1029);
-    percent->setText(c.typed);
-    SelectItem(dialog, QStringLiteral("General"), QStringLiteral("Output"));
-    ClickDialogButton(dialog, 1);
+    QLineEdit* percent = TypeThenPressOk(dialog, kFontsPage, 1029, c.typed, QStringLiteral("General"),
+                                         QStringLiteral("Output"));
 
     if (c.message.isEmpty()) {
       EXPECT_TRUE(messages.requests.empty());
@@ -444,6 +452,37 @@ TEST_F(OptionDialogTest, PercentageIsCheckedOnOk) {
     EXPECT_TRUE(Page(dialog, kFontsPage)->isVisible());
     EXPECT_TRUE(Control<QWidget>(dialog, kFontsPage, c.focused)->hasFocus());
     EXPECT_EQ(percent->text(), c.typed);
+  }
+}
+
+// "Others" without a folder would fail every workbook of the next run: OK refuses it.
+TEST_F(OptionDialogTest, OthersNeedsAFolderOnOk) {
+  const struct {
+    int folderChoice;
+    const char* folder;
+    bool refused;
+  } cases[] = {{1, "   ", true}, {1, "", true}, {1, "/tmp/pdfs", false}, {0, " ", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    m_record = m_defaults;
+    m_record.nFolder = c.folderChoice;
+    MessageRecorder messages(MessageAnswer::Ok);
+    COptionDlg dialog(m_record);
+    QLineEdit* folder = TypeThenPressOk(dialog, kOutputPage, 1025, QString::fromUtf8(c.folder),
+                                        QStringLiteral("PDF format"), QStringLiteral("Fonts"));
+
+    EXPECT_EQ(dialog.result() == QDialog::Accepted, !c.refused);
+    if (!c.refused) {
+      EXPECT_TRUE(messages.requests.empty());
+      continue;
+    }
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_EQ(messages.requests[0].text,
+              QStringLiteral("Please type or browse for the folder the PDF files go to, or choose "
+                             "\"Same folder as the original.\"."));
+    EXPECT_TRUE(Page(dialog, kOutputPage)->isVisible());
+    EXPECT_TRUE(folder->hasFocus());
+    EXPECT_EQ(m_record.strFolder, m_defaults.strFolder);
   }
 }
 

@@ -253,7 +253,13 @@ TEST(AboutDialogTest, LayoutTextsAndLinks) {
   // Everything sits below the 50-pixel banner, which spans the dialog.
   const QFontMetrics font(about.font());
   EXPECT_EQ(about.height(), 140 * font.height() / 8 + 50);
-  EXPECT_EQ(about.findChild<QLabel*>("1001")->y(), 11 * font.height() / 8 + 50);
+  // Top to bottom: the caption, the notice, the two links, OK.
+  int above = 50;
+  for (const char* id : {"1001", "1002", "1004", "1005", "1"}) {
+    const int top = about.findChild<QWidget*>(id)->y();
+    EXPECT_GT(top, above) << id;
+    above = top;
+  }
   EXPECT_EQ(about.findChild<QWidget*>("65520")->geometry(), QRect(0, 0, about.width(), 50));
 
   // The help link opens no target of its own; it leaves the link in its visited colour.

@@ -1,0 +1,75 @@
+// The batch window as start-up runs it, with real widgets offscreen: an ordinary window of
+// the application's event loop, beside which the help stays usable.
+#include "app/ui/toolbar_list_app.h"
+#include "batch/toolbar_list_dlg.h"
+#include "process_env.h"
+#include "settings/option_params.h"
+#include "settings/options_store.h"
+#include "support/ui/help_window.h"
+#include "tests/batch/window_test_support.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CToolbarListDlg* MainWindow() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* main = qobject_cast<CToolbarListDlg*>(window); main && main->isVisible()) return main;
+  }
+  return nullptr;
+}
+
+QString PageName(const CHelpWindow& help) {
+  return help.Browser()->source().fileName();
+}
+
+TEST(WindowStart, HelpTakesClicksWhileTheMainWindowIsOpenAndClosingEndsTheProgram) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  UseIsolatedEnvironment(root.path());
+  MessageRecorder messages(platform::MessageAnswer::Yes);
+  bool mainWindowShown = false;
+  QWidget* modalBesideMain = nullptr;
+  QString pageAfterClick;
+
+  QTimer::singleShot(0, [&] {
+    CToolbarListDlg* main = MainWindow();
+    ASSERT_NE(main, nullptr);
+    mainWindowShown = true;
+    modalBesideMain = QApplication::activeModalWidget();
+    // Changed while the program runs: kept when it ends.
+    g_optionParams.nSolution = 3;
+
+    CHelpWindow help(QUrl::fromLocalFile(QStringLiteral(TEST_SOURCE_DIR "/help/overview.html")));
+    help.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&help));
+    help.Browser()->setSource(QUrl::fromLocalFile(QStringLiteral(TEST_SOURCE_DIR "/help/batch-window.html")));
+    // Through the window, as the display delivers it: a window that a modal one blocks takes none.
+    auto* contents = help.findChild<QAbstractButton*>(QStringLiteral("helpHome"));
+    QTest::mouseClick(help.windowHandle(), Qt::LeftButton, {},
+                      contents->mapTo(&help, contents->rect().center()));
+    pageAfterClick = PageName(help);
+    main->close();
+  });
+  CToolbarListApp app({});
+  app.InitInstance();
+  const int exitCode = app.ExitInstance();
+
+  EXPECT_TRUE(mainWindowShown);
+  EXPECT_EQ(modalBesideMain, nullptr);
+  EXPECT_EQ(pageAfterClick, QStringLiteral("overview.html"));
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(MainWindow(), nullptr);
+  g_optionParams.nSolution = 0;
+  LoadOptions();
+  EXPECT_EQ(g_optionParams.nSolution, 3);
+}
+
+}  // namespace
