@@ -17,7 +17,8 @@ class OfficeSlots : public testing::Test {
   void SetUp() override { UseIsolatedEnvironment(m_root.path()); }
   // A print job (or range, or part) of the slot left in the private folder.
   QString LeaveJob(int slot, const QString& rest) const {
-    const QString path = GetTempFolder() + QStringLiteral("temp%1").arg(slot + 1, 4, 10, QLatin1Char('0')) + rest;
+    const QString path =
+        GetTempFolder() + QStringLiteral("temp%1").arg(slot + 1, 4, 10, QLatin1Char('0')) + rest;
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     return path;

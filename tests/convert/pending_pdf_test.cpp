@@ -29,7 +29,8 @@ class PendingFiles : public testing::Test {
     file.write(text);
   }
   QStringList Entries() const {
-    return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QDir(m_dir.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   }
   QTemporaryDir m_dir;
 };
@@ -45,7 +46,7 @@ TEST_F(PendingFiles, OnlyAbandonedPendingFilesOfThatPdfAreRemoved) {
   } cases[] = {
       {QStringLiteral(".book.pdf.%1.aBcDeF.part").arg(gone), true},
       {QStringLiteral(".book.pdf.%1.aBcDeF.part").arg(getpid()), false},  // this run: alive
-      {QStringLiteral(".book.pdf.1.aBcDeF.part"), false},                // init: alive
+      {QStringLiteral(".book.pdf.1.aBcDeF.part"), false},                 // init: alive
       {QStringLiteral(".other.pdf.%1.aBcDeF.part").arg(gone), false},     // another PDF
       {QStringLiteral(".book.pdf.%1.part").arg(gone), false},             // not our naming
       {QStringLiteral(".book.pdf.x%1.aBcDeF.part").arg(gone), false},
@@ -58,7 +59,8 @@ TEST_F(PendingFiles, OnlyAbandonedPendingFilesOfThatPdfAreRemoved) {
   {
     const PendingPdf pending(Path(QStringLiteral("book.pdf")), PendingPdf::Replace::Refused);
     ASSERT_TRUE(pending.IsCreated()) << pending.Error().toStdString();
-    EXPECT_TRUE(QFileInfo(pending.Path()).fileName().startsWith(QStringLiteral(".book.pdf.%1.").arg(getpid())));
+    EXPECT_TRUE(
+        QFileInfo(pending.Path()).fileName().startsWith(QStringLiteral(".book.pdf.%1.").arg(getpid())));
   }
   for (const auto& c : cases) EXPECT_EQ(QFile::exists(Path(c.name)), !c.removed) << c.name.toStdString();
   EXPECT_TRUE(QFileInfo(Path(link)).isSymLink());

@@ -34,8 +34,13 @@ TEST(DistilProtocol, HelloRoundTripsEveryState) {
 // What a broken or foreign program might send is refused, never read as a library state.
 TEST(DistilProtocol, MalformedHelloIsRefused) {
   const QByteArray refused[] = {
-      QByteArray(), QByteArray("3"), QByteArray("3\0a", 3), QByteArray("3\0a\0b\0c", 7),
-      QByteArray("x\0a\0b", 5), QByteArray("4\0a\0b", 5), QByteArray("-1\0a\0b", 6),
+      QByteArray(),
+      QByteArray("3"),
+      QByteArray("3\0a", 3),
+      QByteArray("3\0a\0b\0c", 7),
+      QByteArray("x\0a\0b", 5),
+      QByteArray("4\0a\0b", 5),
+      QByteArray("-1\0a\0b", 6),
   };
   for (const QByteArray& payload : refused) {
     Hello hello;

@@ -26,7 +26,10 @@ TEST(ByteFileNames, EveryNameRoundTripsToTheSameBytes) {
       {"UTF-8", "Z\xc3\xbcrich \xe2\x82\xac \xf0\x9f\x93\x8a.xlsx", nullptr},
       {"Latin-1", "caf\xe9.xlsx", "caf\\xe9.xlsx"},
       {"a lone continuation byte", "\x80", "\\x80"},
-      {"an overlong slash", "a\xc0\xaf" "b", "a\\xc0\\xafb"},
+      {"an overlong slash",
+       "a\xc0\xaf"
+       "b",
+       "a\\xc0\\xafb"},
       {"an encoded surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
       {"a cut-short sequence", "x\xe2\x82", "x\\xe2\\x82"},
       {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},

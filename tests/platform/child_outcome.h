@@ -17,7 +17,8 @@ inline QByteArray ChildOutcome(const std::function<QByteArray()>& work) {
   if (child == 0) {
     close(answer[0]);
     const QByteArray said = work();
-    [[maybe_unused]] const ssize_t written = write(answer[1], said.constData(), static_cast<size_t>(said.size()));
+    [[maybe_unused]] const ssize_t written =
+        write(answer[1], said.constData(), static_cast<size_t>(said.size()));
     _exit(0);
   }
   close(answer[1]);

@@ -49,7 +49,8 @@ TEST_F(FileLockTest, OneHolderAtATimeUntilItIsGone) {
 
 // A cache folder that cannot take the lock file is a problem, not a lock that is taken.
 TEST_F(FileLockTest, LockFileThatCannotBeMadeIsAProblem) {
-  ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent"), platform::UserCacheFolder() + QStringLiteral("/slot.lock")));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent"),
+                          platform::UserCacheFolder() + QStringLiteral("/slot.lock")));
   QString problem;
   EXPECT_FALSE(FileLock::TryTake(QStringLiteral("slot"), &problem).IsHeld());
   EXPECT_TRUE(problem.startsWith(QStringLiteral("cannot create "))) << problem.toStdString();

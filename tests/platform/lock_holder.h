@@ -27,8 +27,10 @@ class LockHolder {
       for (const QString& name : names) {
         platform::FileLock lock = platform::FileLock::TryTake(name);
         held &= static_cast<char>(lock.IsHeld());
-        if (keepForLife) lock.KeepForLife();
-        else kept.push_back(std::move(lock));
+        if (keepForLife)
+          lock.KeepForLife();
+        else
+          kept.push_back(std::move(lock));
       }
       [[maybe_unused]] const ssize_t written = write(ready[1], &held, 1);
       while (true) pause();
