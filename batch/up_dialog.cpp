@@ -176,12 +176,6 @@ void CUPDialog::DisableCancel() {
   m_window->closeAllowed = false;
 }
 
-void CUPDialog::EnableCancel() {
-  if (!m_window || m_terminating) return;
-  m_window->cancel->setEnabled(true);
-  m_window->closeAllowed = true;
-}
-
 void CUPDialog::Terminate() {
   if (!m_window || m_terminating) return;
   m_terminating = true;

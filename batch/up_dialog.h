@@ -48,7 +48,6 @@ class CUPDialog : public QObject {
   // The second line: what the current item is doing.
   void SetDetail(const QString& text);
   void DisableCancel();
-  void EnableCancel();
   // The user asks to stop (Cancel, the close box, Escape).
   void Terminate();
 

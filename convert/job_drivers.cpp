@@ -94,13 +94,6 @@ bool QuitExcel(ExcelAutomation& excel) {
   return true;
 }
 
-bool EnsureExcelRunning(ExcelAutomation& excel, const ConversionSettings& settings,
-                        ConversionFeedback& feedback) {
-  if (excel.m_excelApp && excel.m_excelApp->IsRunning()) return true;
-  QuitExcel(excel);
-  return StartExcel(excel, settings, feedback);
-}
-
 bool EnsureOfficeRunning(ExcelAutomation& excel, const ConversionSettings& settings,
                          ConversionFeedback& feedback) {
   if (excel.m_excelApp && excel.m_excelApp->IsRunning()) return true;

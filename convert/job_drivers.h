@@ -18,10 +18,8 @@ bool CheckConversionTools(ConversionFeedback& feedback);
 bool StartOffice(ExcelAutomation& excel, const ConversionSettings& settings, ConversionFeedback& feedback);
 // Closes the spreadsheet application; always true.
 bool QuitExcel(ExcelAutomation& excel);
-// An office that hung or died was ended by the automation layer: a fresh one is started.
-bool EnsureExcelRunning(ExcelAutomation& excel, const ConversionSettings& settings,
-                        ConversionFeedback& feedback);
-// The same without the checks of StartExcel, for runs that made them once at their start.
+// An office that hung or died was ended by the automation layer: a fresh one is started,
+// without the checks of StartExcel, for runs that made them once at their start.
 bool EnsureOfficeRunning(ExcelAutomation& excel, const ConversionSettings& settings,
                          ConversionFeedback& feedback);
 // True when the office knows a printer of that name (case ignored).

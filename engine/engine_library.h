@@ -3,18 +3,13 @@
 
 #include <ghostscript/iapi.h>
 
-// The engine's thirteen published entry points, as bound in the loaded library.
+// The engine's entry points that the engine program calls, as bound in the loaded library.
+// Only these are required: a library that lacks one of the others is still used.
 struct EngineEntryPoints {
   PFN_gsapi_new_instance m_pfnNewInstance = nullptr;
   PFN_gsapi_delete_instance m_pfnDeleteInstance = nullptr;
   PFN_gsapi_set_stdio m_pfnSetStdio = nullptr;
-  PFN_gsapi_set_poll m_pfnSetPoll = nullptr;
-  PFN_gsapi_set_display_callback m_pfnSetDisplayCallback = nullptr;
   PFN_gsapi_init_with_args m_pfnInitWithArgs = nullptr;
-  PFN_gsapi_run_string_begin m_pfnRunStringBegin = nullptr;
-  PFN_gsapi_run_string_continue m_pfnRunStringContinue = nullptr;
-  PFN_gsapi_run_string_end m_pfnRunStringEnd = nullptr;
-  PFN_gsapi_run_string_with_length m_pfnRunStringWithLength = nullptr;
   PFN_gsapi_run_string m_pfnRunString = nullptr;
   PFN_gsapi_run_file m_pfnRunFile = nullptr;
   PFN_gsapi_exit m_pfnExit = nullptr;
@@ -24,7 +19,7 @@ struct EngineEntryPoints {
 // never the converter itself. Destroying it unloads the library.
 class EngineLibrary : public CModule {
  public:
-  // Finds and loads the library and binds all thirteen entry points, as far as each step
+  // Finds and loads the library and binds the entry points it calls, as far as each step
   // succeeds; usable when IsBound(). notify hears "LoadModule failed." when no engine is found.
   explicit EngineLibrary(const EngineNotify& notify = {});
 

@@ -48,8 +48,13 @@ int SequenceLength(const QByteArray& bytes, qsizetype i) {
   return overlong || surrogate || value > 0x10FFFF ? 0 : length;
 }
 
-bool IsKeptByte(QChar c) {
-  return c.unicode() >= kKeptByteBase && c.unicode() <= kKeptByteBase + 0x7F;
+// A kept byte is a lone surrogate U+DC80..U+DCFF. The second half of a surrogate pair (a
+// character past U+FFFF, such as most emoji) may fall in that range too, but it always
+// follows its first half, which no kept byte does.
+bool IsKeptByteAt(const QString& name, qsizetype i) {
+  const char16_t c = name[i].unicode();
+  if (c < kKeptByteBase || c > kKeptByteBase + 0x7F) return false;
+  return i == 0 || !name[i - 1].isHighSurrogate();
 }
 
 QString CopyBeside(int from, const QByteArray& target, QByteArray& partName) {
@@ -91,7 +96,7 @@ QByteArray EncodeFileName(const QString& name) {
   QByteArray bytes;
   qsizetype start = 0;
   for (qsizetype i = 0; i <= name.size(); ++i) {
-    if (i < name.size() && !IsKeptByte(name[i])) continue;
+    if (i < name.size() && !IsKeptByteAt(name, i)) continue;
     bytes += QStringView(name).mid(start, i - start).toUtf8();
     if (i < name.size()) bytes += static_cast<char>(name[i].unicode() - kKeptByteBase + 0x80);
     start = i + 1;
@@ -100,19 +105,19 @@ QByteArray EncodeFileName(const QString& name) {
 }
 
 bool QtCanName(const QString& name) {
-  for (const QChar c : name) {
-    if (IsKeptByte(c)) return false;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    if (IsKeptByteAt(name, i)) return false;
   }
   return true;
 }
 
 QString ShownFileName(const QString& name) {
   QString shown;
-  for (const QChar c : name) {
-    if (IsKeptByte(c))
-      shown += QStringLiteral("\\x%1").arg(c.unicode() - kKeptByteBase + 0x80, 2, 16, QLatin1Char('0'));
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    if (IsKeptByteAt(name, i))
+      shown += QStringLiteral("\\x%1").arg(name[i].unicode() - kKeptByteBase + 0x80, 2, 16, QLatin1Char('0'));
     else
-      shown += c;
+      shown += name[i];
   }
   return shown;
 }

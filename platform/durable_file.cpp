@@ -79,16 +79,19 @@ bool CopyFileDurably(const QString& from, const QString& to, QString& error) {
     return false;
   }
   DurableFile target(to);
-  while (target.IsOpen() && !source.atEnd()) {
+  if (!target.IsOpen()) {
+    error = target.Error();  // nothing was made: a link or a file of someone else stays
+    return false;
+  }
+  while (!source.atEnd()) {
     const QByteArray chunk = source.read(kChunk);
-    if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
-      error = source.errorString();
-      return false;
-    }
+    if (chunk.isEmpty() && source.error() != QFileDevice::NoError) break;
     if (!target.Write(chunk.constData(), chunk.size())) break;
   }
-  if (target.Finish()) return true;
-  error = target.Error();
+  const bool readWhole = source.error() == QFileDevice::NoError;
+  if (target.Finish() && readWhole) return true;
+  error = readWhole ? target.Error() : source.errorString();
+  QFile::remove(to);  // a part of the file is no copy of it
   return false;
 }
 

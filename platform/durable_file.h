@@ -31,7 +31,8 @@ class DurableFile {
 bool SyncFile(const QString& path, QString& error);
 
 // Copies the file at from into the file at to (created or emptied, never through a link),
-// every write and the flush checked; false, with the reason, when anything fails.
+// every write and the flush checked; false, with the reason, when anything fails, and then
+// the part written is removed.
 bool CopyFileDurably(const QString& from, const QString& to, QString& error);
 
 // The text for a failed write: "the disk is full" for a disk (or quota) without room left.

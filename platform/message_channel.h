@@ -17,7 +17,6 @@ class MessageChannel {
   MessageChannel& operator=(const MessageChannel&) = delete;
 
   bool IsOpen() const { return m_fd >= 0; }
-  int Descriptor() const { return m_fd; }
   void Close();
   void Open(int fd);  // takes over fd, closing what it had
 

@@ -27,8 +27,6 @@ class CLumSideBannerWnd : public QWidget {
   // whether it could be measured; one that cannot is still drawn with size 0.
   bool SetIcon(const QPixmap& icon);
 
-  int BannerSize() const { return m_nSize; }
-
  protected:
   void paintEvent(QPaintEvent* event) override;
 

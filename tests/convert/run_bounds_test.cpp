@@ -4,6 +4,7 @@
 #include "process_env.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <memory>
@@ -25,6 +27,8 @@ const QString kGenerator = kSource + QStringLiteral("/tests/fixtures/make_large_
 constexpr int kRowsPerPage = 54;
 // Far beyond what a conversion of these workbooks takes: only a hang runs into it.
 constexpr int kHangLimitMs = 600000;
+// --timeout of the folder run: ample for the small workbook even on a busy machine.
+constexpr int kFolderTimeoutSeconds = 10;
 
 class RunBounds : public testing::Test {
  protected:
@@ -128,35 +132,121 @@ TEST_F(RunBounds, RunsOfOneUserGoOnSideBySide) {
   EXPECT_EQ(PrivateLeftovers(), QStringList());
 }
 
-// --timeout: a workbook that takes longer fails with a reason that says so, its office and
-// engine are ended and nothing half-written is left; a folder run goes on with the next
-// workbook in a fresh office.
+// The office of a run's slot (office-N/ in the private folder, N from 1): the soffice.bin
+// whose profile is that slot's, in this test's own world (its cache folder lies under root).
+pid_t OfficeOfSlot(const QString& root, int slot) {
+  const QByteArray profile =
+      slot == 1 ? QByteArray("/office-profile") : "/office-profile-" + QByteArray::number(slot);
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!cmdline.open(QIODevice::ReadOnly)) continue;
+    const QList<QByteArray> arguments = cmdline.readAll().split('\0');
+    if (!arguments.first().endsWith("/soffice.bin")) continue;
+    for (const QByteArray& argument : arguments) {
+      if (argument.startsWith("-env:UserInstallation=") && argument.contains(root.toUtf8()) &&
+          argument.endsWith(profile))
+        return static_cast<pid_t>(pid.toInt());
+    }
+  }
+  return -1;
+}
+
+// Runs the program and stops (SIGSTOP) the office that got the workbook named hung as soon
+// as its copy for the office appears: the office then never answers, so the workbook surely
+// runs into any --timeout, however fast or busy the machine.
+class HungOfficeRun {
+ public:
+  HungOfficeRun(const QProcessEnvironment& environment, const QString& privateFolder, const QString& root)
+      : m_private(privateFolder), m_root(root) {
+    m_process.setProcessEnvironment(environment);
+  }
+  ~HungOfficeRun() {
+    if (m_process.state() != QProcess::NotRunning) m_process.kill();
+    m_process.waitForFinished();
+  }
+
+  ProcessResult Run(const QStringList& arguments, const QString& hung) {
+    m_process.start(QStringLiteral(GRIDSCRIBE_EXE), arguments);
+    StopOfficeOf(hung);
+    ProcessResult result;
+    result.finished = m_process.waitForFinished(kHangLimitMs);
+    result.exitCode = m_process.exitCode();
+    result.standardError = QString::fromUtf8(m_process.readAllStandardError());
+    return result;
+  }
+  pid_t Stopped() const { return m_stopped; }
+
+ private:
+  // The copy lies in office-N/book/ from just before the office loads it until the job ends.
+  int SlotHolding(const QString& workbookName) const {
+    for (const QString& slot : QDir(m_private).entryList({QStringLiteral("office-*")}, QDir::Dirs)) {
+      if (QFileInfo::exists(m_private + u'/' + slot + QStringLiteral("/book/") + workbookName))
+        return slot.mid(7).toInt();
+    }
+    return 0;
+  }
+  void StopOfficeOf(const QString& workbookName) {
+    QElapsedTimer waited;
+    waited.start();
+    while (m_stopped < 0 && waited.elapsed() < kHangLimitMs && !m_process.waitForFinished(10)) {
+      const int slot = SlotHolding(workbookName);
+      const pid_t office = slot > 0 ? OfficeOfSlot(m_root, slot) : -1;
+      if (office > 0 && kill(office, SIGSTOP) == 0) m_stopped = office;
+    }
+  }
+
+  QProcess m_process;
+  const QString m_private;
+  const QString m_root;
+  pid_t m_stopped = -1;
+};
+
+// --timeout: a workbook whose office hangs fails with a reason that says it timed out, its
+// office and engine are ended and nothing half-written is left; a folder run goes on with
+// the other workbook.
 TEST_F(RunBounds, TimeoutEndsTheWorkbookAndTheRunGoesOn) {
-  const QString large = LargeWorkbook(QStringLiteral("books/large.xlsx"), 3000);
-  const QString small = Copy(QStringLiteral("examples/sales.xlsx"), QStringLiteral("books/small.xlsx"));
-  // Ample for the small workbook even on a busy machine; the large one takes far longer.
-  constexpr char kTimeout[] = "15";
-
-  const ProcessResult single = Run(
-      {QStringLiteral("--timeout"), QString::fromLatin1(kTimeout), large, Path(QStringLiteral("large.pdf"))});
-  ASSERT_TRUE(single.finished);
-  EXPECT_EQ(single.exitCode, 254);
-  EXPECT_TRUE(single.standardError.contains(QStringLiteral("timed out after 15 s")))
-      << single.standardError.toStdString();
-  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("large.pdf"))));
-  EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList());
-
-  const ProcessResult folder =
-      Run({QStringLiteral("--timeout"), QString::fromLatin1(kTimeout), QStringLiteral("-i"),
-           Path(QStringLiteral("books")), QStringLiteral("-o"), Path(QStringLiteral("pdfs"))});
-  ASSERT_TRUE(folder.finished);
-  EXPECT_EQ(folder.exitCode, 254);
-  EXPECT_TRUE(folder.standardError.contains(large)) << folder.standardError.toStdString();
-  EXPECT_TRUE(folder.standardError.contains(QStringLiteral("timed out after 15 s")));
-  EXPECT_TRUE(folder.standardError.contains(QStringLiteral("1 converted, 1 failed, 0 kept")));
-  EXPECT_GT(PageCount(Path(QStringLiteral("pdfs/small.pdf"))), 0);
-  EXPECT_EQ(FolderEntries(Path(QStringLiteral("pdfs"))), QStringList{QStringLiteral("small.pdf")});
-  EXPECT_EQ(PrivateLeftovers(), QStringList());
+  // Long enough to print that the office is surely stopped before it is done with it.
+  const QString hung = LargeWorkbook(QStringLiteral("books/hung.xlsx"), 300);
+  Copy(QStringLiteral("examples/sales.xlsx"), QStringLiteral("books/small.xlsx"));
+  const struct {
+    const char* what;
+    QString timeout;
+    QStringList arguments;
+    int exitCode;
+    QString summary;
+    QStringList pdfs;
+  } runs[] = {
+      {"one workbook", QStringLiteral("2"), {hung, Path(QStringLiteral("hung.pdf"))}, 254, QString(), {}},
+      // The small workbook's conversion fits in this on a busy machine; the hung one never
+      // ends by itself, so only this bound ends it.
+      {"a folder",
+       QStringLiteral("%1").arg(kFolderTimeoutSeconds),
+       {QStringLiteral("-i"), Path(QStringLiteral("books")), QStringLiteral("-o"),
+        Path(QStringLiteral("pdfs"))},
+       254,
+       QStringLiteral("1 converted, 1 failed, 0 kept"),
+       {QStringLiteral("small.pdf")}},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.what);
+    HungOfficeRun hungRun(m_environment, m_private, m_root.path());
+    const ProcessResult result = hungRun.Run(
+        QStringList{QStringLiteral("--timeout"), run.timeout} + run.arguments, QStringLiteral("hung.xlsx"));
+    ASSERT_GT(hungRun.Stopped(), 0) << "no office got the workbook: " << result.standardError.toStdString();
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, run.exitCode) << result.standardError.toStdString();
+    EXPECT_TRUE(result.standardError.contains(hung)) << result.standardError.toStdString();
+    EXPECT_TRUE(result.standardError.contains(QStringLiteral("timed out after %1 s").arg(run.timeout)));
+    EXPECT_TRUE(result.standardError.contains(run.summary));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("hung.pdf"))));
+    EXPECT_EQ(FolderEntries(Path(QStringLiteral("pdfs"))), run.pdfs);
+    for (const QString& pdf : run.pdfs) EXPECT_GT(PageCount(Path(QStringLiteral("pdfs/") + pdf)), 0);
+    EXPECT_EQ(FolderEntries(Path(QStringLiteral("books"))),
+              (QStringList{QStringLiteral("hung.xlsx"), QStringLiteral("small.xlsx")}));
+    EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList());
+    EXPECT_EQ(LeftoverEngines(m_root.path()), QStringList());
+    EXPECT_EQ(PrivateLeftovers(), QStringList());
+  }
 }
 
 // Values the switches cannot use are refused before anything starts.

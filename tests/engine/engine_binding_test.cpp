@@ -56,6 +56,7 @@ class FakeEngine {
     auto log = reinterpret_cast<LogFunction>(dlsym(m_handle, "fake_engine_log"));
     return log ? log() : "<no log>";
   }
+  bool Exports(const char* name) const { return dlsym(m_handle, name) != nullptr; }
 
  private:
   void* m_handle;
@@ -79,7 +80,7 @@ TEST_F(EngineBindingTest, NoEngineFoundIsReportedOnceAndNothingRuns) {
   EXPECT_EQ(m_recorder.messages[0].icon, platform::MessageIcon::Exclamation);
 }
 
-TEST_F(EngineBindingTest, LibraryWithoutTheWholeApiMakesNoInstanceAndNoCall) {
+TEST_F(EngineBindingTest, LibraryWithoutAnEntryPointItCallsMakesNoInstanceAndNoCall) {
   FakeEngine fake(FAKE_ENGINE_INCOMPLETE);
   InstallEngine(m_home, QStringLiteral(FAKE_ENGINE_INCOMPLETE));
   const QString log = m_home.Path(QStringLiteral("work/fake.log"));
@@ -103,6 +104,29 @@ TEST_F(EngineBindingTest, LibraryWithoutTheWholeApiMakesNoInstanceAndNoCall) {
   EXPECT_EQ(fake.Log(), "");
   EXPECT_FALSE(QFileInfo::exists(m_output));
   EXPECT_TRUE(m_recorder.messages.empty());
+}
+
+// Names the engine program never calls are not asked for: a library without them is used,
+// and a job runs through it.
+TEST_F(EngineBindingTest, LibraryWithoutUncalledNamesIsUsed) {
+  FakeEngine fake(FAKE_ENGINE_UNCALLED_MISSING);
+  ASSERT_FALSE(fake.Exports("gsapi_set_display_callback"));
+  InstallEngine(m_home, QStringLiteral(FAKE_ENGINE_UNCALLED_MISSING));
+  const QString log = m_home.Path(QStringLiteral("work/fake.log"));
+  qputenv("FAKE_ENGINE_LOG", QFile::encodeName(log));
+  {
+    const EngineLibrary library;
+    EXPECT_TRUE(library.IsBound());
+  }
+  {
+    CAPI api(m_recorder.Notify());
+    EXPECT_TRUE(api.IsBound());
+    ConvertPsToPdf(m_input, api, m_output, g_optionParams, m_recorder.Notify());  // the fake writes no PDF
+  }
+  qunsetenv("FAKE_ENGINE_LOG");
+  QFile file(log);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("run_file"));
 }
 
 // Output callbacks refused: the engine would write to our own descriptors, so the run's

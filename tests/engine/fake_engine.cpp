@@ -1,5 +1,6 @@
 // A stand-in engine library for the binding tests: it exports the engine's API
-// names (less one, or with a refusing gsapi_set_stdio, as compiled) and records
+// names (less gsapi_run_file, less the names the engine program never calls, or with a
+// refusing gsapi_set_stdio, as compiled) and records
 // every call in a log the test reads through fake_engine_log(). Runs happen in a child
 // process, so the calls are also appended to the file FAKE_ENGINE_LOG names, if set.
 #include <ghostscript/iapi.h>
@@ -52,15 +53,18 @@ GSDLLEXPORT int gsapi_set_stdio(void*, int (*)(void*, char*, int), int (*)(void*
   return Record("set_stdio");
 #endif
 }
+#ifndef FAKE_WITHOUT_UNCALLED
 GSDLLEXPORT int gsapi_set_poll(void*, int (*)(void*)) {
   return Record("set_poll");
 }
 GSDLLEXPORT int gsapi_set_display_callback(void*, display_callback*) {
   return Record("set_display_callback");
 }
+#endif
 GSDLLEXPORT int gsapi_init_with_args(void*, int, char**) {
   return Record("init_with_args");
 }
+#ifndef FAKE_WITHOUT_UNCALLED
 GSDLLEXPORT int gsapi_run_string_begin(void*, int, int*) {
   return Record("run_string_begin");
 }
@@ -73,6 +77,7 @@ GSDLLEXPORT int gsapi_run_string_end(void*, int, int*) {
 GSDLLEXPORT int gsapi_run_string_with_length(void*, const char*, unsigned int, int, int*) {
   return Record("run_string_with_length");
 }
+#endif
 GSDLLEXPORT int gsapi_run_string(void*, const char*, int, int*) {
   return Record("run_string");
 }

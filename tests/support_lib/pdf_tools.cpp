@@ -20,15 +20,28 @@ int PageCount(const QString& pdf) {
   return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-QStringList LeftoverOffices(const QString& root) {
+namespace {
+
+// Processes whose command line names both program and root (a zombie's is empty).
+QStringList ProcessesNaming(const QString& root, const QByteArray& program) {
   QStringList found;
   for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
     QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
     if (!cmdline.open(QIODevice::ReadOnly)) continue;
     const QByteArray text = cmdline.readAll();
-    if (text.contains("soffice") && text.contains(root.toUtf8())) found << pid;
+    if (text.contains(program) && text.contains(root.toUtf8())) found << pid;
   }
   return found;
+}
+
+}  // namespace
+
+QStringList LeftoverOffices(const QString& root) {
+  return ProcessesNaming(root, "soffice");
+}
+
+QStringList LeftoverEngines(const QString& root) {
+  return ProcessesNaming(root, "gridscribe-distil");
 }
 
 QStringList OfficeTemporaryLeftovers(const QString& root) {

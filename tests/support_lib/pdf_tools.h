@@ -13,6 +13,9 @@ int PageCount(const QString& pdf);
 // Office processes whose command line names root (a test's private world) and that are alive.
 QStringList LeftoverOffices(const QString& root);
 
+// Engine programs (gridscribe-distil) whose command line names root and that are alive.
+QStringList LeftoverEngines(const QString& root);
+
 // The office's own temporary folders (lu*.tmp) and files anywhere under root, as an office that
 // was ended without cleaning up leaves them.
 QStringList OfficeTemporaryLeftovers(const QString& root);
