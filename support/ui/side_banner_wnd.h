@@ -27,6 +27,9 @@ class CLumSideBannerWnd : public QWidget {
   // whether it could be measured; one that cannot is still drawn with size 0.
   bool SetIcon(const QPixmap& icon);
 
+  // The banner's height: the About box lays its texts out below it.
+  int BannerSize() const { return m_nSize; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
