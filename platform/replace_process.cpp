@@ -14,6 +14,7 @@ QString ReplaceProcess(const QString& program, const QStringList& arguments) {
   encoded.reserve(static_cast<size_t>(arguments.size()));
   for (const QString& argument : arguments) encoded.push_back(EncodeFileName(argument));
   std::vector<char*> argv;
+  argv.reserve(encoded.size() + 1);
   for (QByteArray& argument : encoded) argv.push_back(argument.data());
   argv.push_back(nullptr);
   execv(EncodeFileName(program).constData(), argv.data());
