@@ -100,8 +100,9 @@ COptionDlg::COptionDlg(OptionParams& options, QWidget* parent) : QDialog(parent)
   connect(m_tree, &QTreeWidget::currentItemChanged, this, &COptionDlg::OnSelectionChanged);
   m_tree->setCurrentItem(m_tree->topLevelItem(0));
   m_tree->setFocus();
-  // The classic size where the screen has room for it.
-  resize(ui::DialogUnitsToPixels(font, 0, 0, 344, 234).size());
+  // The classic size, grown to show a whole page without scrolling, where the screen has
+  // room for it.
+  resize(ui::DialogUnitsToPixels(font, 0, 0, 344, 234).size().expandedTo(sizeHint()));
   ui::FitToScreen(this);
 }
 
