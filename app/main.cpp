@@ -12,14 +12,6 @@
 
 namespace {
 
-// File names are bytes: each argument is kept so that it encodes back to the same bytes,
-// whatever the locale.
-QStringList Arguments(int argc, char** argv) {
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << platform::DecodeFileName(QByteArray(argv[i]));
-  return arguments;
-}
-
 // A converter's standard error carries its own messages only.
 void KeepQtNotesQuiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtCriticalMsg || type == QtFatalMsg)
@@ -45,7 +37,8 @@ int StartWindow(const QStringList& arguments) {
 int main(int argc, char** argv) {
   // A reader or an engine child that went away makes a write fail, never the process die.
   std::signal(SIGPIPE, SIG_IGN);
-  const QStringList arguments = Arguments(argc, argv);
+  // File names are bytes: each argument encodes back to the same bytes, whatever the locale.
+  const QStringList arguments = platform::DecodeArguments(argc, argv);
   if (WantsWindow(arguments)) return StartWindow(arguments);
   // A command-line run links no widget library and loads no platform plugin; its usage
   // and its errors go to the standard streams, never into a window.

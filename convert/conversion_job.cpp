@@ -55,15 +55,18 @@ QString SystemReason() {
 
 // A workbook must be a non-empty regular file that can be read; a pipe or a device would
 // block the office (or us) for ever, and the office takes an empty file for an empty
-// text document. O_NONBLOCK keeps even the check from blocking.
-QString WorkbookFileProblem(const QString& workbookPath) {
+// text document. O_NONBLOCK keeps even the check from blocking. One that cannot be read is
+// missing; one that is no regular file or empty is no workbook.
+ConversionError WorkbookFileError(const QString& workbookPath) {
   const QByteArray name = QFile::encodeName(workbookPath);
+  const QString unreadable = QStringLiteral("cannot be read: ");
   struct stat info {};
-  if (stat(name.constData(), &info) != 0) return QStringLiteral("cannot be read: ") + SystemReason();
-  if (!S_ISREG(info.st_mode)) return QStringLiteral("not a regular file");
-  if (info.st_size == 0) return QStringLiteral("the file is empty, so it is not a workbook");
+  if (stat(name.constData(), &info) != 0) return {ErrorKind::kSourceMissing, unreadable + SystemReason()};
+  if (!S_ISREG(info.st_mode)) return {ErrorKind::kNotAWorkbook, QStringLiteral("not a regular file")};
+  if (info.st_size == 0)
+    return {ErrorKind::kNotAWorkbook, QStringLiteral("the file is empty, so it is not a workbook")};
   const int fd = open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return QStringLiteral("cannot be read: ") + SystemReason();
+  if (fd < 0) return {ErrorKind::kSourceMissing, unreadable + SystemReason()};
   close(fd);
   return {};
 }
@@ -72,16 +75,6 @@ QString WorkbookFileProblem(const QString& workbookPath) {
 ConversionError Classified(ErrorKind kind, const QString& sentence, const QString& path) {
   if (sentence.isEmpty()) return {};
   return {DiskFullReason(path).isEmpty() ? kind : ErrorKind::kDiskFull, sentence};
-}
-
-// A workbook that is missing or unreadable is missing; one that is no regular file or
-// empty is no workbook.
-ConversionError WorkbookFileError(const QString& workbookPath) {
-  const QString problem = WorkbookFileProblem(workbookPath);
-  if (problem.isEmpty()) return {};
-  return {problem.startsWith(QStringLiteral("cannot be read")) ? ErrorKind::kSourceMissing
-                                                               : ErrorKind::kNotAWorkbook,
-          problem};
 }
 
 // A protected PDF was asked for: without the passwords it would come out unprotected.

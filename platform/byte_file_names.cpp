@@ -92,6 +92,12 @@ QString DecodeFileName(const QByteArray& bytes) {
   return name;
 }
 
+QStringList DecodeArguments(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << DecodeFileName(QByteArray(argv[i]));
+  return arguments;
+}
+
 QByteArray EncodeFileName(const QString& name) {
   QByteArray bytes;
   qsizetype start = 0;

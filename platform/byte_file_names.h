@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // File names are bytes on Linux, and not every byte string is UTF-8. Qt's own file names
 // are UTF-8 only (a stray byte becomes U+FFFD and the file is lost), so a name from the
@@ -10,6 +11,9 @@ namespace platform {
 
 QString DecodeFileName(const QByteArray& bytes);
 QByteArray EncodeFileName(const QString& name);
+
+// The program's arguments (element 0 included), each decoded as a file name.
+QStringList DecodeArguments(int argc, char** argv);
 
 // True when Qt's own file functions reach the file of that name (no kept bytes in it).
 bool QtCanName(const QString& name);

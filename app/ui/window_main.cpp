@@ -14,8 +14,7 @@
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   // Taken before Qt removes its own switches from argv; names are kept byte for byte.
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << platform::DecodeFileName(QByteArray(argv[i]));
+  const QStringList arguments = platform::DecodeArguments(argc, argv);
   if (!DisplayAvailable()) {
     std::fputs(NoDisplayText().toLocal8Bit().constData(), stderr);
     return kExitNoDisplay;
