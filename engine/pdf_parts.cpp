@@ -219,6 +219,20 @@ bool EveryFontHasTexts(QPDF& pdf) {
   return true;
 }
 
+// Whether a font of a distilled PDF shows glyphs whose text nobody can read: it has no
+// ToUnicode map and nothing else tells its texts. A simple font of outlines keeps the glyph
+// names of its encoding, which readers turn into text (the engine writes a font it put in for
+// a missing one that way); a font of pictures (Type 3) or a composite font of bare glyph
+// numbers has nothing but its map.
+bool FontLostItsText(QPDFObjectHandle& font) {
+  if (font.getKey("/ToUnicode").isStream()) return false;
+  QPDFObjectHandle subtype = font.getKey("/Subtype");
+  if (subtype.isNameAndEquals("/Type3")) return true;
+  if (!subtype.isNameAndEquals("/Type0")) return false;
+  QPDFObjectHandle encoding = font.getKey("/Encoding");
+  return encoding.isNameAndEquals("/Identity-H") || encoding.isNameAndEquals("/Identity-V");
+}
+
 // The job's texts of several units for the codes of a distilled font, taken from the job font
 // of the same name whose every other text matches the distilled one's. Empty when no job font
 // matches, or when several match and disagree on one of those texts: then nothing can be
@@ -312,7 +326,10 @@ bool PrintedGlyphTexts::LostTexts(const QString& pdfPath) const {
   if (!m_everyFontMapped) return false;
   try {
     const std::unique_ptr<QPDF> pdf = OpenPdf(pdfPath);
-    return !EveryFontHasTexts(*pdf);
+    for (QPDFObjectHandle& object : pdf->getAllObjects())
+      if (object.isDictionary() && object.getKey("/Type").isNameAndEquals("/Font") && FontLostItsText(object))
+        return true;
+    return false;
   } catch (const std::exception&) {
     return false;  // a PDF we cannot open (its user password) is checked as a whole elsewhere
   }

@@ -33,8 +33,8 @@ class PrintedGlyphTexts {
   int Longest() const { return m_longest; }
 
   // Whether the PDF at pdfPath, distilled from the job, lost the text of a font: every font
-  // of the job has a ToUnicode map, and one of the PDF has none (its text would read as
-  // garbage). False when the PDF cannot be read.
+  // of the job has a ToUnicode map, and a font of the PDF has neither a map nor glyph names
+  // that tell its text (its text would read as garbage). False when the PDF cannot be read.
   bool LostTexts(const QString& pdfPath) const;
 
   // The reader for the job: the newer one unless the job cannot be read, or its texts would

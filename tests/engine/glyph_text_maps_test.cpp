@@ -8,9 +8,9 @@
 
 namespace {
 
-// A one-page PDF whose only font, of that name, has the given ToUnicode map (none when the
-// map is empty: the font then shows glyphs whose text nobody can read).
-QByteArray PdfWithMap(const QByteArray& map, const QByteArray& fontName) {
+// A one-page PDF whose only font, of that name and kind, has the given ToUnicode map (none
+// when the map is empty).
+QByteArray PdfWithMap(const QByteArray& map, const QByteArray& fontName, const QByteArray& fontKind) {
   const QByteArray content = "BT /F1 24 Tf 20 100 Td (AB) Tj ET";
   const QByteArray cmap =
       "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
@@ -23,7 +23,7 @@ QByteArray PdfWithMap(const QByteArray& map, const QByteArray& fontName) {
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /Font << /F1 4 0 R >> >> "
       "/Contents 5 0 R >>",
-      "<< /Type /Font /Subtype /Type1 /BaseFont /" + fontName + (map.isEmpty() ? "" : " /ToUnicode 6 0 R") +
+      "<< /Type /Font " + fontKind + " /BaseFont /" + fontName + (map.isEmpty() ? "" : " /ToUnicode 6 0 R") +
           " >>",
       "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
       "<< /Length " + QByteArray::number(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream",
@@ -41,11 +41,12 @@ QByteArray PdfWithMap(const QByteArray& map, const QByteArray& fontName) {
 
 class GlyphTextMaps : public ::testing::Test {
  protected:
-  QString Write(const QByteArray& map, const QByteArray& fontName = "Helvetica") {
+  QString Write(const QByteArray& map, const QByteArray& fontName = "Helvetica",
+                const QByteArray& fontKind = "/Subtype /Type1") {
     const QString path = m_dir.filePath(QStringLiteral("map%1.pdf").arg(++m_count));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(PdfWithMap(map, fontName));
+    file.write(PdfWithMap(map, fontName, fontKind));
     return path;
   }
   static QByteArray Content(const QString& path) {
@@ -164,18 +165,34 @@ TEST_F(GlyphTextMaps, ReaderChoice) {
   EXPECT_EQ(Content(garbled), before);
 }
 
-// A PDF whose font lost the map every font of the job had is caught, and its texts are never
-// taken for right; a job that had a font without a map asks nothing of the PDF.
-TEST_F(GlyphTextMaps, FontThatLostItsMapIsCaught) {
+// A PDF with a font whose text nobody can read, when every font of the job had a map, is
+// caught, and its texts are never taken for right. A font put in for a missing one keeps glyph
+// names readers turn into text, and is fine without a map. A job that had a font without a map
+// asks nothing of the PDF.
+TEST_F(GlyphTextMaps, FontThatLostItsTextIsCaught) {
   const QString mapped = Write("2 beginbfchar <41> <0041> <42> <0042> endbfchar");
-  const QString unmapped = Write("");
   const PrintedGlyphTexts job(mapped);
+  const struct {
+    const char* fontKind;
+    bool lost;
+  } cases[] = {
+      {"/Subtype /Type3", true},
+      {"/Subtype /Type0 /Encoding /Identity-H", true},
+      {"/Subtype /Type1 /Encoding << /BaseEncoding /WinAnsiEncoding /Differences [1 /A /B] >>", false},
+      {"/Subtype /TrueType /Encoding /WinAnsiEncoding", false},
+      {"/Subtype /Type0 /Encoding /UniJIS-UCS2-H", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fontKind);
+    const QString distilled = Write("", "Helvetica", c.fontKind);
+    EXPECT_EQ(job.LostTexts(distilled), c.lost);
+    QString writeError;
+    EXPECT_EQ(job.TextsRight(PdfReader::Established, distilled, writeError), !c.lost);
+    EXPECT_TRUE(writeError.isEmpty());
+  }
   EXPECT_FALSE(job.LostTexts(mapped));
-  EXPECT_TRUE(job.LostTexts(unmapped));
-  QString writeError;
-  EXPECT_FALSE(job.TextsRight(PdfReader::Established, unmapped, writeError));
-  EXPECT_TRUE(writeError.isEmpty());
-  EXPECT_FALSE(PrintedGlyphTexts(unmapped).LostTexts(unmapped));
+  const QString pictures = Write("", "Helvetica", "/Subtype /Type3");
+  EXPECT_FALSE(PrintedGlyphTexts(Write("")).LostTexts(pictures));
   EXPECT_FALSE(job.LostTexts(m_dir.filePath(QStringLiteral("missing.pdf"))));
 }
 
