@@ -7,6 +7,7 @@
 #include "convert/page_progress.h"
 #include "engine/distiller.h"
 #include "engine/engine_api.h"
+#include "engine/grey_pictures.h"
 #include "engine/pdf_parts.h"
 #include "platform/durable_file.h"
 
@@ -96,6 +97,7 @@ bool MakeTextsRight(const PrintedGlyphTexts& texts, PdfReader reader, const RunR
 bool DistilWithPreparedEngine(CAPI& engine, const QString& jobPath, const QString& pdfPath,
                               const ConversionSettings& settings, ConversionFeedback& feedback,
                               PageProgress& progress, QString& reason) {
+  MakeGreyPicturesGrey(jobPath);
   const PrintedGlyphTexts texts(jobPath);
   const PdfReader reader = ReaderFor(texts, settings);
   if (!FinishDistil(jobPath, engine, pdfPath, RunBounds(feedback, &progress), reader)) {
@@ -108,6 +110,7 @@ bool DistilWithPreparedEngine(CAPI& engine, const QString& jobPath, const QStrin
 bool DistilWithOwnEngine(const QString& jobPath, const QString& pdfPath, const ConversionSettings& settings,
                          ConversionFeedback& feedback, PageProgress& progress, const EngineNotify& notify,
                          DistilPrograms& programs, QString& reason, const std::atomic<bool>* cancel) {
+  MakeGreyPicturesGrey(jobPath);
   const PrintedGlyphTexts texts(jobPath);
   const PdfReader reader = ReaderFor(texts, settings);
   const RunRequest run{jobPath, pdfPath, settings, feedback, programs, cancel};

@@ -1,5 +1,6 @@
 #include "engine/pdf_finishing.h"
 
+#include "engine/repeated_images.h"
 #include "engine/security_args.h"
 #include "platform/secure_memory.h"
 #include "settings/option_params.h"
@@ -123,11 +124,12 @@ bool UsesAes(const OptionParams& options) {
 
 bool FinishPdf(const QString& pdfPath, const std::vector<PdfBookmark>& bookmarks, const OptionParams& options,
                QString& reason) {
-  if (bookmarks.empty() && !UsesAes(options)) return true;
   std::shared_ptr<Buffer> bytes;
   try {
     const std::unique_ptr<QPDF> pdf =
         OpenPdf(pdfPath, options.bUseSecurity ? options.strOwnerPassword : QString());
+    const int copies = StoreRepeatedImagesOnce(*pdf);
+    if (bookmarks.empty() && !UsesAes(options) && copies == 0) return true;
     if (!AddOutline(*pdf, bookmarks, reason)) return false;
     QPDFWriter writer(*pdf);
     writer.setOutputMemory();

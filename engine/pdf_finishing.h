@@ -5,8 +5,9 @@
 
 struct OptionParams;
 
-// What the PDF gets after the engine wrote it and before it is committed: bookmarks, and
-// AES-256 encryption, which the engine cannot write (it writes RC4 only). The PDF is read with
+// What the PDF gets after the engine wrote it and before it is committed: bookmarks, each
+// picture stored once (engine/repeated_images), and AES-256 encryption, which the engine
+// cannot write (it writes RC4 only). The PDF is read with
 // the PDF library and written back into the same file; no page is distilled again.
 
 // One top-level bookmark: its title and the page (of the PDF, from 1) it shows.
@@ -19,10 +20,10 @@ struct PdfBookmark {
 // unencrypted and EncryptWithAes is done afterwards.
 bool UsesAes(const OptionParams& options);
 
-// Adds the bookmarks (none: nothing changes) and, when UsesAes, encrypts the PDF with AES-256
-// (revision 6) with the passwords and the permissions of the 128-bit level. False, with the
-// reason, when the PDF cannot be read, a bookmark names a page it does not have, or the file
-// cannot be written whole; the PDF is then unusable and must not be committed.
+// Adds the bookmarks, stores repeated pictures once (neither: nothing changes) and, when UsesAes, encrypts
+// the PDF with AES-256 (revision 6) with the passwords and the permissions of the 128-bit level. False, with
+// the reason, when the PDF cannot be read, a bookmark names a page it does not have, or the file cannot be
+// written whole; the PDF is then unusable and must not be committed.
 bool FinishPdf(const QString& pdfPath, const std::vector<PdfBookmark>& bookmarks, const OptionParams& options,
                QString& reason);
 

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -583,6 +584,45 @@ TEST_F(CommandLineConversion, MacroWorkbooksConvertTextImportsFail) {
       EXPECT_TRUE(result.standardError.contains(QStringLiteral("not a workbook")))
           << result.standardError.toStdString();
     }
+  }
+}
+
+// A grey logo with transparency heads each of the 20 pages of tests/fixtures/repeated-picture.xlsx:
+// the PDF holds it once and grey, also when the engine encrypts the PDF (RC4) and when it is
+// encrypted afterwards (AES-256).
+TEST_F(CommandLineConversion, APictureOnEveryPageIsStoredOnceAndStaysGrey) {
+  QFile::remove(SettingsFile());
+  const QString owner = Out(QStringLiteral("owner.txt"));
+  Shell(QStringLiteral("printf 'owner-secret\\n' > '%1'").arg(owner));
+  const QStringList secured = {QStringLiteral("--set"), QStringLiteral("bUseSecurity=TRUE"),
+                               QStringLiteral("--set"), QStringLiteral("strOwnerPassword=@") + owner};
+  const struct {
+    const char* name;
+    QStringList switches;
+  } cases[] = {
+      {"plain", {}},
+      {"RC4", secured + QStringList{QStringLiteral("--set"), QStringLiteral("nLevel=1")}},
+      {"AES", secured + QStringList{QStringLiteral("--set"), QStringLiteral("nLevel=2")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString pdf = Out(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+    const ProcessResult result = Convert(
+        c.switches + QStringList{QStringLiteral("-i"), kFixtures + QStringLiteral("repeated-picture.xlsx"),
+                                 QStringLiteral("-o"), pdf});
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    EXPECT_EQ(Field(Tool(QStringLiteral("pdfinfo"), {pdf}), QStringLiteral("Pages")), "20");
+    EXPECT_TRUE(Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(u"Expense page 20"));
+    const QList<QStringList> images = Rows(Tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}));
+    ASSERT_EQ(images.size(), 40);  // each page: the picture and its mask
+    QSet<QString> objects;
+    for (const QStringList& image : images) {
+      objects << image.value(10);
+      if (image.value(2) == u"image") {
+        EXPECT_EQ(image.value(6), "1") << "colour channels";
+      }
+    }
+    EXPECT_EQ(objects.size(), 1) << "one object for the picture and its mask";
   }
 }
 

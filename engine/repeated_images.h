@@ -1,0 +1,11 @@
+#pragma once
+
+class QPDF;
+
+// The engine writes a picture with a soft mask (transparency) anew on every page that shows
+// it, although the print job holds it once: a logo on every page of a long report makes the
+// PDF many times larger than it need be. This points every use of such a copy to one image
+// object, so the PDF holds each picture once. Images are the same when their dictionaries
+// (masks compared as images too) and their stored bytes are the same; nothing is decoded.
+// Returns how many copies are no longer used; they are left out when the PDF is written.
+int StoreRepeatedImagesOnce(QPDF& pdf);
