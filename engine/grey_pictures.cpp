@@ -25,8 +25,9 @@ bool IsPlainRgbImage(QPDFObjectHandle& object) {
   QPDFObjectHandle dict = object.getDict();
   return dict.getKey("/Subtype").isNameAndEquals("/Image") &&
          dict.getKey("/ColorSpace").isNameAndEquals("/DeviceRGB") &&
-         dict.getKey("/BitsPerComponent").isInteger() && dict.getKey("/BitsPerComponent").getIntValue() == 8 &&
-         !dict.hasKey("/Decode") && !dict.getKey("/Mask").isArray();
+         dict.getKey("/BitsPerComponent").isInteger() &&
+         dict.getKey("/BitsPerComponent").getIntValue() == 8 && !dict.hasKey("/Decode") &&
+         !dict.getKey("/Mask").isArray();
 }
 
 // The grey samples of RGB samples whose three channels are equal everywhere; empty otherwise.

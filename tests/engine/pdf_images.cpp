@@ -22,8 +22,8 @@ QPDFObjectHandle Image(QPDF& pdf, const std::string& samples, int width, const c
 }
 
 void AddPage(QPDF& pdf, const QPDFObjectHandle& image) {
-  QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-      "<< /Type /Page /MediaBox [0 0 200 200] /Resources << /XObject << >> >> >>"));
+  QPDFObjectHandle page = pdf.makeIndirectObject(
+      QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 200] /Resources << /XObject << >> >> >>"));
   page.getKey("/Resources").getKey("/XObject").replaceKey("/Im0", image);
   page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "q 100 0 0 100 0 0 cm /Im0 Do Q"));
   QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);

@@ -24,9 +24,9 @@ TEST(RepeatedImages, CopiesOfAPictureBecomeOne) {
   };
   AddPage(pdf, masked(grey));
   AddPage(pdf, masked(grey));
-  AddPage(pdf, masked(std::string(64, '\x40')));            // other samples
-  AddPage(pdf, masked(grey, "/Interpolate true"));           // another entry
-  AddPage(pdf, Image(pdf, grey, 8, "/DeviceGray"));          // no mask
+  AddPage(pdf, masked(std::string(64, '\x40')));     // other samples
+  AddPage(pdf, masked(grey, "/Interpolate true"));   // another entry
+  AddPage(pdf, Image(pdf, grey, 8, "/DeviceGray"));  // no mask
 
   // Copies: the image on page 2 and three of the four masks.
   EXPECT_EQ(StoreRepeatedImagesOnce(pdf), 4);
