@@ -28,7 +28,7 @@ void DistilPrograms::SetConfinement(const platform::Confinement& confinement) {
 
 void DistilPrograms::StartAhead() {
   const std::lock_guard lock(m_mutex);
-  if (m_waiting.empty()) m_waiting.push_back(std::make_unique<DistilProgram>(m_confinement));
+  if (m_waiting.empty()) m_waiting.push_back(Start(m_confinement));
 }
 
 std::unique_ptr<DistilProgram> DistilPrograms::Take() {
@@ -48,7 +48,15 @@ std::unique_ptr<DistilProgram> DistilPrograms::Take() {
     const std::lock_guard lock(m_mutex);
     confinement = m_confinement;
   }
-  return std::make_unique<DistilProgram>(confinement);
+  return Start(confinement);
+}
+
+// Programs are started by the pool's own thread: the runs of a long workbook take them on
+// threads that end after their run, and a program must serve the next run.
+std::unique_ptr<DistilProgram> DistilPrograms::Start(const platform::Confinement& confinement) {
+  std::unique_ptr<DistilProgram> program;
+  m_starter.Run([&program, &confinement] { program = std::make_unique<DistilProgram>(confinement); });
+  return program;
 }
 
 void DistilPrograms::Give(std::unique_ptr<DistilProgram> program) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/child_starter.h"
 #include "platform/confinement.h"
 
 #include <memory>
@@ -31,6 +32,10 @@ class DistilPrograms {
   void EndWaiting();
 
  private:
+  std::unique_ptr<DistilProgram> Start(const platform::Confinement& confinement);
+
+  // Declared first, so that it ends last: its thread is every program's parent.
+  platform::ChildStarter m_starter;
   std::mutex m_mutex;
   platform::Confinement m_confinement = platform::Confinement::None();
   std::vector<std::unique_ptr<DistilProgram>> m_waiting;

@@ -1,8 +1,10 @@
+#include "engine/distil_program.h"
 #include "engine/distil_programs.h"
 #include "engine/distiller.h"
 #include "engine/distiller_args.h"
 #include "engine/engine_api.h"
 #include "engine/engine_library.h"
+#include "platform/confinement.h"
 #include "platform/folders.h"
 #include "platform/message_request.h"
 #include "settings/options_store.h"
@@ -234,6 +236,33 @@ TEST_F(EngineBindingTest, OneProgramServesJobsInTurnAndLeavesNoFiles) {
   EXPECT_TRUE(ProcessGone(pid));
   EXPECT_EQ(Leftovers(m_home), QStringList());
   EXPECT_TRUE(m_recorder.messages.empty());
+}
+
+// A program outlives the thread that started it: the runs of a long workbook take programs on
+// threads of their own that end after their run, and the program one of them gave back must
+// serve the next run (a confined program dies with the thread that started it otherwise).
+TEST_F(EngineBindingTest, AProgramOutlivesTheThreadThatStartedIt) {
+  InstallEngine(m_home, QStringLiteral(TEST_ENGINE_LIBRARY));
+  DistilPrograms programs;
+  programs.SetConfinement(platform::Confinement{});  // confined, as conversions run
+  qint64 pid = -1;
+  std::thread([&programs, &pid] {
+    std::unique_ptr<DistilProgram> program = programs.Take();
+    ASSERT_NE(program->Hello(), nullptr);
+    pid = program->Pid();
+    programs.Give(std::move(program));
+  }).join();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  CAPI api(programs, m_recorder.Notify());
+  EXPECT_EQ(api.ProgramPid(), pid);
+  // A confined program sees the private folder, where print jobs are.
+  const QString job = platform::TempFolder() + QStringLiteral("outlives.ps");
+  const QString pdf = platform::TempFolder() + QStringLiteral("outlives.pdf");
+  ASSERT_TRUE(QFile::copy(m_input, job));
+  EXPECT_TRUE(ConvertPsToPdf(job, api, pdf, g_optionParams, m_recorder.Notify()));
+  EXPECT_GT(QFileInfo(pdf).size(), 0);
+  QFile::remove(job);
+  QFile::remove(pdf);
 }
 
 // A stop request kills the program at once; the next job of the worker gets a new one. A
