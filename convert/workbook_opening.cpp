@@ -2,20 +2,45 @@
 
 #include "convert/conversion_feedback.h"
 #include "convert/conversion_settings.h"
+#include "convert/xls_encryption.h"
 #include "office/office_application.h"
 
 #include <optional>
+
+namespace {
+
+const QString kPasswordType = QStringLiteral("password");
+const QString kProtected = QStringLiteral("the workbook is protected by a password");
+
+// The office loads an Excel 97-2003 workbook encrypted with RC4 and CryptoAPI without asking
+// for its password, and then fails as if the file were broken: it is asked for here, as the
+// office asks for any other.
+QString PasswordFirst(const QString& workbookPath, const QString& given, bool strongRc4,
+                      ConversionFeedback& feedback) {
+  if (!given.isEmpty() || !strongRc4) return given;
+  const std::optional<QString> answer = feedback.AskPassword(workbookPath, kProtected);
+  if (!answer || answer->isEmpty()) throw office::OfficeError(kPasswordType, kProtected);
+  return *answer;
+}
+
+}  // namespace
 
 std::unique_ptr<office::OfficeWorkbook> OpenWorkbook(office::OfficeWorkbooks& workbooks,
                                                      const QString& workbookPath, const QString& loadPath,
                                                      const ConversionSettings& settings,
                                                      ConversionFeedback& feedback) {
-  QString password = settings.strOpenPassword;
+  const bool strongRc4 = XlsEncryptionOf(loadPath) == XlsEncryption::kRc4CryptoApi;
+  QString password = PasswordFirst(workbookPath, settings.strOpenPassword, strongRc4, feedback);
   while (true) {
     try {
       return workbooks.Open(loadPath, password);
     } catch (const office::OfficeError& error) {
-      if (error.typeName() != QStringLiteral("password")) throw;
+      if (strongRc4 && error.typeName() == QStringLiteral("load"))
+        throw office::OfficeError(
+            kPasswordType,
+            QStringLiteral("the workbook is encrypted with RC4 and CryptoAPI, which the office "
+                           "could not open with the password given"));
+      if (error.typeName() != kPasswordType) throw;
       const std::optional<QString> answer = feedback.AskPassword(workbookPath, error.message());
       if (!answer || answer->isEmpty()) throw;
       password = *answer;

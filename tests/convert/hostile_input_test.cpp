@@ -491,6 +491,19 @@ TEST_F(HostileInput, EveryCaseFailsSafelyAndSaysWhy) {
        },
        254, "the workbook is protected by a password",
        [](const Row& row) { EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("locked.pdf")))); }},
+      {"workbook encrypted with RC4 and CryptoAPI, without a password",
+       [](Row& row) {
+         // The RC4 fixture declaring the CryptoAPI version of RC4 in its file-password record.
+         QFile source(kFixtures + QStringLiteral("encrypted.xls"));
+         EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+         QByteArray workbook = source.readAll();
+         const qsizetype version = workbook.indexOf(QByteArray("\x2f\x00\x36\x00\x01\x00\x01\x00", 8)) + 6;
+         workbook.replace(version, 4, QByteArray("\x02\x00\x02\x00", 4));
+         WriteAll(row.Path(QStringLiteral("strong.xls")), workbook);
+         return QStringList{QStringLiteral("-i"), QStringLiteral("strong.xls")};
+       },
+       254, "the workbook is protected by a password",
+       [](const Row& row) { EXPECT_FALSE(QFile::exists(row.Path(QStringLiteral("strong.pdf")))); }},
       {"protected workbook with a wrong password",
        [this](Row& row) {
          QFile::copy(kFixtures + QStringLiteral("encrypted.xls"), row.Path(QStringLiteral("locked.xls")));
