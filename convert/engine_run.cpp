@@ -31,6 +31,12 @@ EngineRunBounds RunBounds(ConversionFeedback& feedback, PageProgress* progress,
   return bounds;
 }
 
+// The office prints grey pictures with transparency in colour; they are turned back where the
+// colours are kept as printed. A colour model asked for (CMYK, grey) converts every picture.
+void KeepGreyPicturesGrey(const QString& jobPath, const ConversionSettings& settings) {
+  if (settings.options.nColorModel == 0) MakeGreyPicturesGrey(jobPath);
+}
+
 // How a job is read (see PrintedGlyphTexts::ReaderFor): a protected PDF cannot be mended.
 PdfReader ReaderFor(const PrintedGlyphTexts& texts, const ConversionSettings& settings) {
   return texts.ReaderFor(settings.options.bUseSecurity != 0);
@@ -97,7 +103,7 @@ bool MakeTextsRight(const PrintedGlyphTexts& texts, PdfReader reader, const RunR
 bool DistilWithPreparedEngine(CAPI& engine, const QString& jobPath, const QString& pdfPath,
                               const ConversionSettings& settings, ConversionFeedback& feedback,
                               PageProgress& progress, QString& reason) {
-  MakeGreyPicturesGrey(jobPath);
+  KeepGreyPicturesGrey(jobPath, settings);
   const PrintedGlyphTexts texts(jobPath);
   const PdfReader reader = ReaderFor(texts, settings);
   if (!FinishDistil(jobPath, engine, pdfPath, RunBounds(feedback, &progress), reader)) {
@@ -110,7 +116,7 @@ bool DistilWithPreparedEngine(CAPI& engine, const QString& jobPath, const QStrin
 bool DistilWithOwnEngine(const QString& jobPath, const QString& pdfPath, const ConversionSettings& settings,
                          ConversionFeedback& feedback, PageProgress& progress, const EngineNotify& notify,
                          DistilPrograms& programs, QString& reason, const std::atomic<bool>* cancel) {
-  MakeGreyPicturesGrey(jobPath);
+  KeepGreyPicturesGrey(jobPath, settings);
   const PrintedGlyphTexts texts(jobPath);
   const PdfReader reader = ReaderFor(texts, settings);
   const RunRequest run{jobPath, pdfPath, settings, feedback, programs, cancel};
