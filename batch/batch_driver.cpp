@@ -100,7 +100,7 @@ bool CToolbarListDlg::ConvertEntries(ProgressWorkData* work) {
     FailEntries(folderProblem);
     return true;
   }
-  if (!StartExcel(m_excel, settings, feedback)) return false;
+  if (!StartOffice(m_excel, settings, feedback)) return false;
   auto& entries = Entries();
   const int count = static_cast<int>(entries.size());
   QStringList wanted;
@@ -137,12 +137,12 @@ bool CToolbarListDlg::ConvertEntries(ProgressWorkData* work) {
   feedback.SetProgress(100);
   if (StopRequested(work)) {
     // The office may have been stopped in the middle of a workbook: the next run starts afresh.
-    QuitExcel(m_excel);
+    QuitOffice(m_excel);
     return false;
   }
   if (settings.options.bExplorer) {
     for (const QString& target : PdfViewTargets(converted)) feedback.OpenInDesktop(target);
   }
-  QuitExcel(m_excel);
+  QuitOffice(m_excel);
   return true;
 }

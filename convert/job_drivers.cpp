@@ -3,9 +3,9 @@
 #include "convert/conversion_feedback.h"
 #include "convert/conversion_settings.h"
 #include "convert/download_page.h"
-#include "convert/excel_automation.h"
 #include "convert/helper_confinement.h"
 #include "convert/office_slot.h"
+#include "convert/office_worker.h"
 #include "convert/workbook_conversion.h"
 #include "engine/engine_location.h"
 #include "office/office_application.h"
@@ -55,8 +55,8 @@ bool CheckConversionTools(ConversionFeedback& feedback) {
   return true;
 }
 
-bool StartOffice(ExcelAutomation& excel, const ConversionSettings& settings, ConversionFeedback& feedback) {
-  if (QString problem; !ClaimOfficeSlot(excel, &problem)) {
+bool LaunchOffice(OfficeWorker& worker, const ConversionSettings& settings, ConversionFeedback& feedback) {
+  if (QString problem; !ClaimOfficeSlot(worker, &problem)) {
     feedback.ReportStartFailure(QStringLiteral("start"), problem);
     return false;
   }
@@ -65,63 +65,63 @@ bool StartOffice(ExcelAutomation& excel, const ConversionSettings& settings, Con
     feedback.ReportStartFailure(QStringLiteral("start"), problem);
     return false;
   }
-  excel.m_engines.SetConfinement(confinement);
+  worker.m_engines.SetConfinement(confinement);
   try {
     office::OfficeLimits limits;
     limits.stop = feedback.StopFlag();
     limits.confined = confinement.confined;
     limits.memoryLimitBytes = confinement.memoryLimitBytes;
-    excel.m_excelApp =
-        office::OfficeApplication::Create(limits, excel.m_slot, [&excel] { excel.m_engines.StartAhead(); });
-    excel.m_workbooks = excel.m_excelApp->Workbooks();
+    worker.m_application = office::OfficeApplication::Create(limits, worker.m_slot,
+                                                             [&worker] { worker.m_engines.StartAhead(); });
+    worker.m_workbooks = worker.m_application->Workbooks();
   } catch (const office::OfficeError& error) {
-    QuitExcel(excel);
+    QuitOffice(worker);
     feedback.ReportStartFailure(error.typeName(), error.message());
     return false;
   }
   return true;
 }
 
-bool StartExcel(ExcelAutomation& excel, const ConversionSettings& settings, ConversionFeedback& feedback) {
-  return CheckConversionTools(feedback) && StartOffice(excel, settings, feedback);
+bool StartOffice(OfficeWorker& worker, const ConversionSettings& settings, ConversionFeedback& feedback) {
+  return CheckConversionTools(feedback) && LaunchOffice(worker, settings, feedback);
 }
 
-bool QuitExcel(ExcelAutomation& excel) {
-  excel.m_workbook.reset();
-  excel.m_workbooks.reset();
-  if (excel.m_excelApp) excel.m_excelApp->Quit();
-  excel.m_excelApp.reset();
+bool QuitOffice(OfficeWorker& worker) {
+  worker.m_workbook.reset();
+  worker.m_workbooks.reset();
+  if (worker.m_application) worker.m_application->Quit();
+  worker.m_application.reset();
   return true;
 }
 
-bool EnsureOfficeRunning(ExcelAutomation& excel, const ConversionSettings& settings,
+bool EnsureOfficeRunning(OfficeWorker& worker, const ConversionSettings& settings,
                          ConversionFeedback& feedback) {
-  if (excel.m_excelApp && excel.m_excelApp->IsRunning()) return true;
-  QuitExcel(excel);
-  return StartOffice(excel, settings, feedback);
+  if (worker.m_application && worker.m_application->IsRunning()) return true;
+  QuitOffice(worker);
+  return LaunchOffice(worker, settings, feedback);
 }
 
 WorkbookResult ConvertFromCommandLine(const QString& workbookPath, const QString& pdfPath,
-                                      ExcelAutomation& excel, const ConversionSettings& settings,
-                                      ConversionFeedback& feedback, CLogFile& log) {
+                                      OfficeWorker& worker, const ConversionSettings& settings,
+                                      ConversionFeedback& feedback, LogFile& log) {
   WorkbookResult failed;
   failed.workbookPath = workbookPath;
   failed.pdfPath = pdfPath;
   failed.error = {ErrorKind::kOfficeStart,
                   QStringLiteral("the spreadsheet application or the engine could not be started")};
-  if (!StartExcel(excel, settings, feedback)) return failed;
+  if (!StartOffice(worker, settings, feedback)) return failed;
   ConversionSettings single = settings;
-  single.bQuitExcelAfterPrint = true;  // the only workbook: end the office while the engine works
-  WorkbookResult result = ConvertOneWorkbook(workbookPath, pdfPath, excel, single, feedback, log);
+  single.quitOfficeAfterPrint = true;  // the only workbook: end the office while the engine works
+  WorkbookResult result = ConvertOneWorkbook(workbookPath, pdfPath, worker, single, feedback, log);
   if (result.outcome == WorkbookOutcome::Kept) feedback.ReportFailure(workbookPath, result.error.sentence);
-  QuitExcel(excel);
+  QuitOffice(worker);
   return result;
 }
 
-BatchOutcome ConvertBatchEntry(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
+BatchOutcome ConvertBatchEntry(const QString& workbookPath, const QString& pdfPath, OfficeWorker& worker,
                                const ConversionSettings& settings, ConversionFeedback& feedback,
-                               CLogFile& log) {
-  switch (ConvertOneWorkbook(workbookPath, pdfPath, excel, settings, feedback, log).outcome) {
+                               LogFile& log) {
+  switch (ConvertOneWorkbook(workbookPath, pdfPath, worker, settings, feedback, log).outcome) {
     case WorkbookOutcome::Converted:
       return BatchOutcome::Completed;
     case WorkbookOutcome::Kept:

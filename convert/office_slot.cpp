@@ -1,6 +1,6 @@
 #include "convert/office_slot.h"
 
-#include "convert/excel_automation.h"
+#include "convert/office_worker.h"
 #include "office/office_folders.h"
 #include "platform/paths.h"
 
@@ -57,8 +57,8 @@ QString SlotJobName(int slot) {
   return SlotJobStem(slot) + QStringLiteral(".ps");
 }
 
-bool ClaimOfficeSlot(ExcelAutomation& excel, QString* problem) {
-  if (excel.m_slotLock.IsHeld()) return true;
+bool ClaimOfficeSlot(OfficeWorker& worker, QString* problem) {
+  if (worker.m_slotLock.IsHeld()) return true;
   for (int slot = 0; slot < kMaxOfficeSlots; ++slot) {
     QString cannotCreate;
     platform::FileLock lock = TakeSlotLock(slot, &cannotCreate);
@@ -68,8 +68,8 @@ bool ClaimOfficeSlot(ExcelAutomation& excel, QString* problem) {
       return false;
     }
     if (!lock.IsHeld()) continue;
-    excel.m_slot = slot;
-    excel.m_slotLock = std::move(lock);
+    worker.m_slot = slot;
+    worker.m_slotLock = std::move(lock);
     RemoveStaleJobs(slot);
     return true;
   }

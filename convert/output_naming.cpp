@@ -86,7 +86,7 @@ OutputDecision DecideOutputPath(QString& pdfPath, const QString& workbookPath,
     reason = QStringLiteral("%1 is in use, read-only or not a regular file").arg(pdfPath);
     return OutputDecision::Refused;
   }
-  if (settings.bOverwrite) return OutputDecision::Replace;
+  if (settings.replaceExisting) return OutputDecision::Replace;
   return feedback.ConfirmReplace(pdfPath, reason) ? OutputDecision::Replace : OutputDecision::Kept;
 }
 

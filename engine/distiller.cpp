@@ -1,7 +1,7 @@
 #include "engine/distiller.h"
 
 #include "engine/distiller_args.h"
-#include "engine/engine_api.h"
+#include "engine/engine_handle.h"
 #include "engine/image_args.h"
 #include "engine/pdf_parts.h"
 #include "engine/pdfa_args.h"
@@ -82,14 +82,14 @@ bool HasContent(const QString& psPath) {
 
 // An old PDF is removed first; an empty file (one the caller made to write into, never
 // through a link) stays, so the engine writes into that very file.
-bool StartRun(CAPI& api, DistillerArgs& args, const QString& pdfPath) {
+bool StartRun(EngineHandle& api, DistillerArgs& args, const QString& pdfPath) {
   if (QFileInfo(pdfPath).size() > 0 || QFileInfo(pdfPath).isSymLink()) QFile::remove(pdfPath);
   if (const QString written = api.EngineOutputPath(pdfPath); written != pdfPath) QFile::remove(written);
   return api.PrepareRun(args);
 }
 
 // A confined engine wrote into its own folder: the PDF goes where it was meant to go.
-bool TakeEngineOutput(CAPI& api, const QString& written, const QString& pdfPath) {
+bool TakeEngineOutput(EngineHandle& api, const QString& written, const QString& pdfPath) {
   if (written == pdfPath) return true;
   QString error;
   const bool copied = QFileInfo(written).size() <= 0 || platform::CopyFileDurably(written, pdfPath, error);
@@ -117,7 +117,7 @@ QString OutputProblem(const QString& pdfPath, const QString& scratchFolder) {
   return NoRoomLeft(pdfPath, scratchFolder) ? QStringLiteral("the disk is full") : problem;
 }
 
-bool FinishRun(CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds, PdfReader reader) {
+bool FinishRun(EngineHandle& api, const QString& pdfPath, const EngineRunBounds& bounds, PdfReader reader) {
   const QString written = api.EngineOutputPath(pdfPath);
   const int code = api.FinishRun(bounds, written, reader == PdfReader::Newer);
   if ((code == 0 || code == gs_error_Quit) && !TakeEngineOutput(api, written, pdfPath)) {
@@ -137,8 +137,9 @@ bool FinishRun(CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds,
 }
 
 // The list for one run; false when there is nothing to run.
-bool BuildRunArgs(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
-                  const EngineNotify& notify, bool tellPages, PdfReader reader, DistillerArgs& args) {
+bool BuildRunArgs(const QString& psPath, EngineHandle& api, const QString& pdfPath,
+                  const OptionParams& options, const EngineNotify& notify, bool tellPages, PdfReader reader,
+                  DistillerArgs& args) {
   if (psPath.isEmpty() || pdfPath.isEmpty()) return false;
   BuildDistillerArgs(psPath, api.EngineOutputPath(pdfPath), api.LibPath(), options, args, notify, reader);
   if (tellPages) args.AddCodeBeforeInput(kPageMarkerCode);
@@ -174,22 +175,23 @@ void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QSt
   args.AddArgW(psPath);
 }
 
-bool ConvertPsToPdf(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
-                    const EngineNotify& notify, const EngineRunBounds& bounds, PdfReader reader) {
+bool ConvertPsToPdf(const QString& psPath, EngineHandle& api, const QString& pdfPath,
+                    const OptionParams& options, const EngineNotify& notify, const EngineRunBounds& bounds,
+                    PdfReader reader) {
   DistillerArgs args;
   return BuildRunArgs(psPath, api, pdfPath, options, notify, bounds.onPage != nullptr, reader, args) &&
          HasContent(psPath) && StartRun(api, args, pdfPath) && FinishRun(api, pdfPath, bounds, reader);
 }
 
-bool PrepareDistil(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
-                   const EngineNotify& notify, bool tellPages) {
+bool PrepareDistil(const QString& psPath, EngineHandle& api, const QString& pdfPath,
+                   const OptionParams& options, const EngineNotify& notify, bool tellPages) {
   DistillerArgs args;
   return BuildRunArgs(psPath, api, pdfPath, options, notify, tellPages, {}, args) &&
          StartRun(api, args, pdfPath);
 }
 
-bool FinishDistil(const QString& psPath, CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds,
-                  PdfReader reader) {
+bool FinishDistil(const QString& psPath, EngineHandle& api, const QString& pdfPath,
+                  const EngineRunBounds& bounds, PdfReader reader) {
   if (!api.IsPrepared()) return false;
   if (HasContent(psPath)) return FinishRun(api, pdfPath, bounds, reader);
   api.CancelRun();

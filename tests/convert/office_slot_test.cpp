@@ -1,5 +1,5 @@
-#include "convert/excel_automation.h"
 #include "convert/office_slot.h"
+#include "convert/office_worker.h"
 #include "platform/paths.h"
 #include "process_env.h"
 #include "tests/platform/lock_holder.h"
@@ -37,8 +37,8 @@ TEST_F(OfficeSlots, RunsTakeFreeSlotsAndAKilledRunsSlotComesBack) {
   EXPECT_TRUE(QFile::exists(othersJob));  // its run still holds the slot
   EXPECT_FALSE(QFile::exists(killedRunsPart));
 
-  ExcelAutomation first;
-  ExcelAutomation second;
+  OfficeWorker first;
+  OfficeWorker second;
   ASSERT_TRUE(ClaimOfficeSlot(first));
   ASSERT_TRUE(ClaimOfficeSlot(second));
   EXPECT_EQ(first.m_slot, 1);
@@ -48,7 +48,7 @@ TEST_F(OfficeSlots, RunsTakeFreeSlotsAndAKilledRunsSlotComesBack) {
   EXPECT_EQ(SlotJobName(second.m_slot), QStringLiteral("temp0004.ps"));
 
   otherRun.Kill();
-  ExcelAutomation third;
+  OfficeWorker third;
   ASSERT_TRUE(ClaimOfficeSlot(third));
   EXPECT_EQ(third.m_slot, 0);
   EXPECT_FALSE(QFile::exists(othersJob));  // the killed run's job went with the claim
@@ -59,11 +59,11 @@ TEST_F(OfficeSlots, EveryTakenSlotIsRefusedWithTheReason) {
   for (int slot = 1; slot <= kMaxOfficeSlots; ++slot) all << QStringLiteral("office-slot-%1").arg(slot);
   LockHolder otherRuns(all);
   ASSERT_TRUE(otherRuns.Held());
-  ExcelAutomation excel;
+  OfficeWorker worker;
   QString problem;
-  EXPECT_FALSE(ClaimOfficeSlot(excel, &problem));
+  EXPECT_FALSE(ClaimOfficeSlot(worker, &problem));
   EXPECT_EQ(problem, NoFreeSlotReason());
-  EXPECT_FALSE(excel.m_slotLock.IsHeld());
+  EXPECT_FALSE(worker.m_slotLock.IsHeld());
 }
 
 }  // namespace

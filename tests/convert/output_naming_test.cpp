@@ -49,7 +49,7 @@ class WindowFeedback : public ConversionFeedback {
 bool Prepare(QString& pdfPath, const QString& workbookPath) {
   ConversionSettings settings;
   settings.options = g_optionParams;
-  settings.bOverwrite = s_overwrite;
+  settings.replaceExisting = s_overwrite;
   CommandLineFeedback commandLine;
   WindowFeedback window;
   ConversionFeedback& feedback = s_commandLine ? static_cast<ConversionFeedback&>(commandLine) : window;

@@ -1,6 +1,6 @@
 #include "engine/distiller.h"
 #include "engine/distiller_args.h"
-#include "engine/engine_api.h"
+#include "engine/engine_handle.h"
 #include "engine/pdfa_args.h"
 #include "engine/security_args.h"
 #include "platform/message_request.h"
@@ -28,9 +28,9 @@ using Args = std::vector<std::string>;
 const QString kInput = QStringLiteral("/in dir/Book 1.ps");
 const QString kOutput = QStringLiteral("/out dir/Book 1.pdf");
 
-// A CAPI as a conversion makes it; the empty paths keep it from running.
-std::unique_ptr<CAPI> BareApi() {
-  return std::make_unique<CAPI>();
+// A EngineHandle as a conversion makes it; the empty paths keep it from running.
+std::unique_ptr<EngineHandle> BareApi() {
+  return std::make_unique<EngineHandle>();
 }
 
 Args ArgsFor(const QString& output, const QString& searchPath, const EngineNotify& notify) {
@@ -396,7 +396,7 @@ TEST_F(DistillerArgsTest, PermissionValues) {
 }
 
 TEST_F(DistillerArgsTest, EmptyPathsAddNothingAndRunNothing) {
-  const std::unique_ptr<CAPI> api = BareApi();
+  const std::unique_ptr<EngineHandle> api = BareApi();
   EXPECT_FALSE(ConvertPsToPdf(QString(), *api, kOutput, g_optionParams, m_recorder.Notify()));
   EXPECT_FALSE(ConvertPsToPdf(kInput, *api, QString(), g_optionParams, m_recorder.Notify()));
   EXPECT_TRUE(m_recorder.messages.empty());

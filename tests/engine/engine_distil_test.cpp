@@ -1,7 +1,7 @@
 // End to end through the system's engine library: PostScript written here, distilled
 // by ConvertPsToPdf, and the PDFs examined with qpdf and poppler's tools.
 #include "engine/distiller.h"
-#include "engine/engine_api.h"
+#include "engine/engine_handle.h"
 #include "engine/pdf_parts.h"
 #include "platform/message_request.h"
 #include "settings/options_store.h"
@@ -109,10 +109,10 @@ class EngineDistilTest : public ::testing::Test {
     m_input = m_home.WriteFile(QStringLiteral("work/mixed book.ps"), MixedPostScript(3));
   }
 
-  // One conversion as the conversion job makes it: a fresh CAPI, destroyed after.
+  // One conversion as the conversion job makes it: a fresh EngineHandle, destroyed after.
   // Counts the pages the engine tells as finished in m_pagesDone.
   bool Convert(const QString& input, const QString& output) {
-    CAPI api(m_recorder.Notify());
+    EngineHandle api(m_recorder.Notify());
     m_pagesDone = 0;
     EngineRunBounds bounds;
     bounds.onPage = [this] { ++m_pagesDone; };
@@ -408,7 +408,7 @@ TEST_F(EngineDistilTest, AFullDiskIsNamedAndLeavesNothing) {
   const QString big = m_home.WriteFile(QStringLiteral("work/big.ps"), MixedPostScript(60));
   const QString pdf = folder + QStringLiteral("/out.pdf");
   {
-    CAPI api;
+    EngineHandle api;
     EXPECT_FALSE(ConvertPsToPdf(big, api, pdf, g_optionParams));
     EXPECT_EQ(api.OutputProblem(), QStringLiteral("the disk is full"));
     EXPECT_TRUE(QDir(api.ScratchFolder()).entryList(QDir::Files).isEmpty());
