@@ -38,8 +38,8 @@ void ApplyOutcome(ListParams& entry, BatchOutcome outcome, const QString& reason
 // "Others" names a folder the user expects to be used: a missing one is made, as a
 // file manager's "save into" would. False, with the reason, when it cannot be.
 bool EnsureOutputFolder(const OptionParams& options, QString& reason) {
-  if (options.nFolder != 1) return true;
-  const QString folder = options.strFolder.trimmed();
+  if (options.outputFolderChoice != 1) return true;
+  const QString folder = options.outputFolder.trimmed();
   if (folder.isEmpty()) {
     reason = QStringLiteral("no output folder is set (Options, Output Folder, Others)");
     return false;
@@ -140,7 +140,7 @@ bool CToolbarListDlg::ConvertEntries(ProgressWorkData* work) {
     QuitOffice(m_excel);
     return false;
   }
-  if (settings.options.bExplorer) {
+  if (settings.options.viewConvertedPdf) {
     for (const QString& target : PdfViewTargets(converted)) feedback.OpenInDesktop(target);
   }
   QuitOffice(m_excel);

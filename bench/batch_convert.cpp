@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
   ResetOptions();
   ConversionSettings settings;
   settings.options = g_optionParams;
-  settings.options.nFolder = 1;
-  settings.options.strFolder = QString::fromLocal8Bit(argv[argc - 1]) + u'/';
+  settings.options.outputFolderChoice = 1;
+  settings.options.outputFolder = QString::fromLocal8Bit(argv[argc - 1]) + u'/';
   settings.replaceExisting = true;
   CommandLineFeedback feedback;
   LogFile log;

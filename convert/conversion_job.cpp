@@ -79,7 +79,7 @@ ConversionError Classified(ErrorKind kind, const QString& sentence, const QStrin
 
 // A protected PDF was asked for: without the passwords it would come out unprotected.
 QString SecurityProblem(const ConversionSettings& settings, ConversionFeedback& feedback) {
-  if (!settings.options.bUseSecurity) return {};
+  if (!settings.options.useSecurity) return {};
   if (!settings.securityProblem.isEmpty()) return settings.securityProblem;
   if (!SecurityUsable(settings.options, NotifyThrough(feedback)))
     return QStringLiteral(
@@ -115,7 +115,7 @@ std::pair<int, int> PrintedPageSpan(int pages, const ConversionSettings& setting
 // A protected PDF is made in one run, so that the engine applies the security to the whole;
 // so is PDF/A, whose metadata and output intent joining the parts would not keep.
 bool PrintsInRanges(int pages, const ConversionSettings& settings) {
-  return !settings.options.bUseSecurity && !settings.options.bPdfA && pages >= 2 * kPagesPerRange;
+  return !settings.options.useSecurity && !settings.options.pdfA && pages >= 2 * kPagesPerRange;
 }
 
 QString RangeJobPath(const QString& jobPath, int index) {

@@ -32,7 +32,7 @@ EngineRunBounds RunBounds(ConversionFeedback& feedback, PageProgress* progress,
 
 // How a job is read (see PrintedGlyphTexts::ReaderFor): a protected PDF cannot be mended.
 PdfReader ReaderFor(const PrintedGlyphTexts& texts, const ConversionSettings& settings) {
-  return texts.ReaderFor(settings.options.bUseSecurity != 0);
+  return texts.ReaderFor(settings.options.useSecurity != 0);
 }
 
 // Why a run of the engine failed, from what it reported.

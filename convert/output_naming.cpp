@@ -61,7 +61,7 @@ bool FolderTakesNewFiles(const QString& folder, QString& reason) {
 }  // namespace
 
 QString DerivedPdfPath(const QString& workbookPath, const OptionParams& options) {
-  const QString folder = options.nFolder == 1 ? options.strFolder : QString();
+  const QString folder = options.outputFolderChoice == 1 ? options.outputFolder : QString();
   return MakeOutputPath(workbookPath, folder, QStringLiteral(".pdf"));
 }
 

@@ -50,27 +50,27 @@ int32_t SubsetPercent(int32_t percent) {
 }
 
 void AddOptionArgs(DistillerArgs& args, const OptionParams& options) {
-  AddChoice(args, "-dCompatibilityLevel=%1", {"1.2", "1.3", "1.4"}, options.nCompatiblity);
-  if (options.nSolution >= 0 && static_cast<size_t>(options.nSolution) < PageResolutions.size())
-    args.AddArgW(QStringLiteral("-r%1x%1").arg(PageResolutions[options.nSolution]));
-  AddChoice(args, "-dProcessColorModel=/Device%1", {"RGB", "CMYK", "Gray"}, options.nColorModel);
+  AddChoice(args, "-dCompatibilityLevel=%1", {"1.2", "1.3", "1.4"}, options.compatibility);
+  if (options.resolution >= 0 && static_cast<size_t>(options.resolution) < PageResolutions.size())
+    args.AddArgW(QStringLiteral("-r%1x%1").arg(PageResolutions[options.resolution]));
+  AddChoice(args, "-dProcessColorModel=/Device%1", {"RGB", "CMYK", "Gray"}, options.colorModel);
   // The model alone converts nothing: the engine leaves colours as they come unless told
   // how to convert them. RGB stays as it is (the office prints in RGB).
-  AddChoice(args, "-sColorConversionStrategy=%1", {nullptr, "CMYK", "Gray"}, options.nColorModel);
-  AddChoice(args, "-dAutoRotatePages=%1", {"/None", "/All", "/PageByPage"}, options.nAutoRotatePage);
-  args.AddArgW(QStringLiteral("-dCompressPages=%1").arg(BoolText(options.bCompressText)));
-  args.AddArgW(QStringLiteral("-dEmbedAllFonts=%1").arg(BoolText(options.bEmbedAllFont)));
-  args.AddArgW(QStringLiteral("-dSubsetFonts=%1").arg(BoolText(options.bEmbedPercentFont)));
-  args.AddArgW(QStringLiteral("-dMaxSubsetPct=%1").arg(SubsetPercent(options.nPercentFont)));
-  args.AddArgW(QStringLiteral("-dConvertCMYKImagesToRGB=%1").arg(BoolText(options.bColorsCMYKToRGB)));
+  AddChoice(args, "-sColorConversionStrategy=%1", {nullptr, "CMYK", "Gray"}, options.colorModel);
+  AddChoice(args, "-dAutoRotatePages=%1", {"/None", "/All", "/PageByPage"}, options.autoRotatePages);
+  args.AddArgW(QStringLiteral("-dCompressPages=%1").arg(BoolText(options.compressText)));
+  args.AddArgW(QStringLiteral("-dEmbedAllFonts=%1").arg(BoolText(options.embedAllFonts)));
+  args.AddArgW(QStringLiteral("-dSubsetFonts=%1").arg(BoolText(options.subsetFonts)));
+  args.AddArgW(QStringLiteral("-dMaxSubsetPct=%1").arg(SubsetPercent(options.subsetPercent)));
+  args.AddArgW(QStringLiteral("-dConvertCMYKImagesToRGB=%1").arg(BoolText(options.convertCmykImagesToRgb)));
   for (const char* fixed :
        {"-dUCRandBGInfo=/Preserve", "-dUseFlateCompression=true", "-dParseDSCCommentsForDocInfo=true",
         "-dParseDSCComments=true", "-dOPM=0", "-dOffOptimizations=0", "-dLockDistillerParams=false",
         "-dGrayImageDepth=-1", "-dDefaultRenderingIntent=/Default", "-dASCII85EncodePages=false"})
     args.AddArg(fixed);
-  args.AddArg(options.bColorsPreserveTransfer ? "-dTransferFunctionInfo=/Preserve"
-                                              : "-dTransferFunctionInfo=/Remove");
-  args.AddArgW(QStringLiteral("-dPreserveHalftoneInfo=%1").arg(BoolText(options.bColorsPreserveHalftone)));
+  args.AddArg(options.preserveTransferFunctions ? "-dTransferFunctionInfo=/Preserve"
+                                                : "-dTransferFunctionInfo=/Remove");
+  args.AddArgW(QStringLiteral("-dPreserveHalftoneInfo=%1").arg(BoolText(options.preserveHalftone)));
   args.AddArg("-dOptimize=true");
   args.AddArg("-dDetectBlends=true");
 }

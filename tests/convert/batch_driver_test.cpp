@@ -66,8 +66,8 @@ class BatchDriver : public testing::Test {
     ASSERT_TRUE(m_root.isValid());
     m_out = UseConversionEnvironment(m_root.path(), QStringLiteral(JOBCATCH_EXE));
     ResetOptions();
-    g_optionParams.nFolder = 1;
-    g_optionParams.strFolder = m_out + u'/';
+    g_optionParams.outputFolderChoice = 1;
+    g_optionParams.outputFolder = m_out + u'/';
     // Copies, so that each run has its own workbooks.
     for (const QString& name : {QStringLiteral("a.xlsx"), QStringLiteral("b.xlsx"), QStringLiteral("c.xlsx")})
       QFile::copy(kFixtures + QStringLiteral("multipage.xlsx"), m_root.filePath(name));

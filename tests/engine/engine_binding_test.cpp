@@ -64,7 +64,7 @@ class FakeEngine {
 
 // The list is still built, so the security warning is still given.
 TEST_F(EngineBindingTest, NoEngineFoundIsReportedOnceAndNothingRuns) {
-  g_optionParams.bUseSecurity = 1;
+  g_optionParams.useSecurity = 1;
   {
     EngineHandle api(m_recorder.Notify());
     EXPECT_FALSE(api.IsLoaded());
