@@ -100,7 +100,7 @@ bool CToolbarListDlg::ConvertEntries(ProgressWorkData* work) {
     FailEntries(folderProblem);
     return true;
   }
-  if (!StartOffice(m_excel, settings, feedback)) return false;
+  if (!m_excel.Start(settings, feedback)) return false;
   auto& entries = Entries();
   const int count = static_cast<int>(entries.size());
   QStringList wanted;
@@ -137,12 +137,12 @@ bool CToolbarListDlg::ConvertEntries(ProgressWorkData* work) {
   feedback.SetProgress(100);
   if (StopRequested(work)) {
     // The office may have been stopped in the middle of a workbook: the next run starts afresh.
-    QuitOffice(m_excel);
+    m_excel.Quit();
     return false;
   }
   if (settings.options.viewConvertedPdf) {
     for (const QString& target : PdfViewTargets(converted)) feedback.OpenInDesktop(target);
   }
-  QuitOffice(m_excel);
+  m_excel.Quit();
   return true;
 }

@@ -33,14 +33,14 @@ int main(int argc, char** argv) {
 
   QElapsedTimer timer;
   timer.start();
-  if (!StartOffice(worker, settings, feedback)) return 1;
+  if (!worker.Start(settings, feedback)) return 1;
   int completed = 0;
   for (int i = 1; i < argc - 1; ++i) {
     const BatchOutcome outcome =
         ConvertBatchEntry(QString::fromLocal8Bit(argv[i]), QString(), worker, settings, feedback, log);
     completed += outcome == BatchOutcome::Completed;
   }
-  QuitOffice(worker);
+  worker.Quit();
   std::printf("%.3f %d\n", timer.elapsed() / 1000.0, completed);
   return 0;
 }

@@ -2,17 +2,16 @@
 
 #include "convert/conversion_feedback.h"
 #include "convert/conversion_settings.h"
+#include "convert/conversion_tools.h"
 #include "convert/engine_run.h"
 #include "convert/finished_pdf_check.h"
 #include "convert/helper_confinement.h"
-#include "convert/job_drivers.h"
 #include "convert/office_slot.h"
 #include "convert/office_worker.h"
 #include "convert/output_finishing.h"
 #include "convert/page_progress.h"
 #include "convert/workbook_copy.h"
 #include "convert/workbook_filter.h"
-#include "convert/workbook_opening.h"
 #include "engine/distiller.h"
 #include "engine/engine_handle.h"
 #include "engine/security_args.h"
@@ -146,22 +145,6 @@ void PrintInRanges(office::OfficeWorkbook& workbook, int first, int last, const 
   }
 }
 
-// Marks the printed workbook saved and closes it, so that nothing asks to save it.
-void CloseWorkbook(OfficeWorker& worker) {
-  worker.m_workbook->SetSaved();
-  worker.m_workbook->Close();
-}
-
-// Ends the office; the workbook is closed first, as printing left it.
-void QuitAfterPrinting(OfficeWorker& worker) {
-  try {
-    if (worker.m_workbook) CloseWorkbook(worker);
-  } catch (const office::OfficeError&) {
-    // The office is ended below all the same.
-  }
-  QuitOffice(worker);
-}
-
 }  // namespace
 
 ConversionJob::ConversionJob(QString workbookPath, QString pdfPath, OfficeWorker& worker,
@@ -196,7 +179,7 @@ ConversionError ConversionJob::Check() {
   if (QString problem = SecurityProblem(m_settings, m_feedback); !problem.isEmpty())
     return {ErrorKind::kSecurity, problem};
   if (GetTempFolder().isEmpty()) return {ErrorKind::kSetup, PrivateFolderProblem()};
-  if (!m_worker.m_workbooks)
+  if (!m_worker.HasOffice())
     return {ErrorKind::kOfficeEnded, QStringLiteral("the spreadsheet application is not running")};
   return {};
 }
@@ -210,26 +193,26 @@ ConversionError ConversionJob::Prepare() {
     return Classified(ErrorKind::kOutput,
                       QStringLiteral("cannot create a file beside %1: %2").arg(m_pdfPath, m_pending->Error()),
                       m_pdfPath);
-  m_jobPath = office::SlotFolder(m_worker.m_slot) + SlotJobName(m_worker.m_slot);
-  if (!office::MakePrivateFolder(office::SlotFolder(m_worker.m_slot)))
+  m_jobPath = office::SlotFolder(m_worker.Slot()) + SlotJobName(m_worker.Slot());
+  if (!office::MakePrivateFolder(office::SlotFolder(m_worker.Slot())))
     return Classified(ErrorKind::kSetup,
                       QStringLiteral("cannot create the folder %1 for the print job")
-                          .arg(office::SlotFolder(m_worker.m_slot)),
+                          .arg(office::SlotFolder(m_worker.Slot())),
                       m_jobPath);
   QFile::remove(m_jobPath);  // an old print job must never pass for this one
   m_finishing = std::make_unique<OutputFinishing>(m_settings.options, m_jobPath);
   if (QString problem = m_finishing->Problem(); !problem.isEmpty())
     return {ErrorKind::kBadArguments, problem};
   const EngineNotify notify = NotifyThrough(m_feedback);
-  m_engine = std::make_unique<EngineHandle>(m_worker.m_engines, notify);
+  m_engine = std::make_unique<EngineHandle>(m_worker.Engines(), notify);
   PrepareDistil(m_jobPath, *m_engine, m_pending->Path(), m_settings.options, notify, true);
   return {};
 }
 
 ConversionError ConversionJob::Print() {
-  if (m_worker.m_application) m_worker.m_application->SetStopFlag(m_feedback.StopFlag());
+  m_worker.WatchStopFlag(m_feedback.StopFlag());
   ConversionError error = PrintWorkbook();
-  if (m_worker.m_application) m_worker.m_application->SetStopFlag(nullptr);
+  m_worker.WatchStopFlag(nullptr);
   if (!error.Failed() && !m_ranges) error = WaitForJob();
   return error;
 }
@@ -241,21 +224,20 @@ ConversionError ConversionJob::PrintWorkbook() {
   const char* step = "loading";  // what the office was doing, for a failure that ends it
   try {
     m_feedback.SetPhase(m_workbookPath, QStringLiteral("Opening"));
-    m_copy.emplace(m_workbookPath, m_worker.m_slot);
+    m_copy.emplace(m_workbookPath, m_worker.Slot());
     if (m_copy->Path().isEmpty())
-      return Classified(ErrorKind::kSetup, m_copy->Problem(), office::SlotBookFolder(m_worker.m_slot));
-    m_worker.m_workbook =
-        OpenWorkbook(*m_worker.m_workbooks, m_workbookPath, m_copy->Path(), m_settings, m_feedback);
-    if (QString problem =
-            WorkbookKindProblem(m_worker.m_workbook->Filter(), QFileInfo(m_workbookPath).fileName());
+      return Classified(ErrorKind::kSetup, m_copy->Problem(), office::SlotBookFolder(m_worker.Slot()));
+    office::OfficeWorkbook& workbook =
+        m_worker.OpenWorkbook(m_workbookPath, m_copy->Path(), m_settings, m_feedback);
+    if (QString problem = WorkbookKindProblem(workbook.Filter(), QFileInfo(m_workbookPath).fileName());
         !problem.isEmpty()) {
-      m_worker.m_workbook->Close();
+      workbook.Close();
       return {ErrorKind::kNotAWorkbook, problem};
     }
-    m_finishing->LayOut(*m_worker.m_workbook);
-    const int pages = m_worker.m_workbook->PageCount();
+    m_finishing->LayOut(workbook);
+    const int pages = workbook.PageCount();
     if (QString problem = PageRangeProblem(pages, m_settings); !problem.isEmpty()) {
-      m_worker.m_workbook->Close();
+      workbook.Close();
       return {ErrorKind::kBadArguments, problem};
     }
     m_feedback.SetPhase(m_workbookPath, QStringLiteral("Printing"));
@@ -263,18 +245,18 @@ ConversionError ConversionJob::PrintWorkbook() {
     const auto [first, last] = PrintedPageSpan(pages, m_settings);
     m_printedPages = last - first + 1;
     if (m_printedPages <= 0) {
-      m_worker.m_workbook->Close();
+      workbook.Close();
       return {ErrorKind::kPrint, QStringLiteral("the workbook has nothing to print")};
     }
-    m_finishing->ReadSheets(*m_worker.m_workbook, first, last);
+    m_finishing->ReadSheets(workbook, first, last);
     if (PrintsInRanges(m_printedPages, m_settings)) {
-      m_ranges.emplace(m_workbookPath, m_printedPages, m_settings, m_feedback, m_worker.m_engines);
-      PrintInRanges(*m_worker.m_workbook, first, last, m_jobPath, *m_ranges);
+      m_ranges.emplace(m_workbookPath, m_printedPages, m_settings, m_feedback, m_worker.Engines());
+      PrintInRanges(workbook, first, last, m_jobPath, *m_ranges);
     } else {
-      m_worker.m_workbook->PrintOut(QString::fromUtf16(kVirtualPrinterName), m_jobPath,
-                                    PageRangeText(m_settings.firstPage, m_settings.lastPage));
+      workbook.PrintOut(QString::fromUtf16(kVirtualPrinterName), m_jobPath,
+                        PageRangeText(m_settings.firstPage, m_settings.lastPage));
     }
-    if (!m_settings.quitOfficeAfterPrint) CloseWorkbook(m_worker);
+    if (!m_settings.quitOfficeAfterPrint) m_worker.CloseWorkbook();
   } catch (const office::OfficeError& error) {
     const ErrorKind kind = OfficeErrorKind(error.typeName());
     if (kind == ErrorKind::kMemory)
@@ -290,7 +272,7 @@ ConversionError ConversionJob::PrintWorkbook() {
 
 ConversionError ConversionJob::WaitForJob() {
   if (WaitForFileReady(m_jobPath, kPrintFileWait) && QFileInfo(m_jobPath).size() > 0) return {};
-  if (m_settings.quitOfficeAfterPrint) QuitAfterPrinting(m_worker);
+  if (m_settings.quitOfficeAfterPrint) m_worker.QuitAfterPrinting();
   return Classified(ErrorKind::kPrint, kPrintedNothing + DiskFullReason(m_jobPath), m_jobPath);
 }
 
@@ -319,7 +301,7 @@ ConversionError ConversionJob::Finish() {
 
 void ConversionJob::EndOfficeWhileDistilling() {
   if (!m_settings.quitOfficeAfterPrint) return;
-  m_quitter = std::jthread([this] { QuitAfterPrinting(m_worker); });
+  m_quitter = std::jthread([this] { m_worker.QuitAfterPrinting(); });
 }
 
 // What was written is read back as a reader would before it may replace anything: a

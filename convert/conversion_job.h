@@ -15,7 +15,7 @@ class EngineHandle;
 class ConversionFeedback;
 class OutputFinishing;
 struct ConversionSettings;
-struct OfficeWorker;
+class OfficeWorker;
 
 // One workbook's conversion: the spreadsheet application prints the workbook to the
 // virtual printer and the engine distils the print job into a pending file beside the PDF,

@@ -2,8 +2,8 @@
 
 #include "convert/conversion_feedback.h"
 #include "convert/conversion_settings.h"
+#include "convert/conversion_tools.h"
 #include "convert/folder_shard.h"
-#include "convert/job_drivers.h"
 #include "convert/office_slot.h"
 #include "convert/office_worker.h"
 #include "convert/output_naming.h"
@@ -104,7 +104,7 @@ class FolderQueue {
       if (index >= m_workbooks.size()) break;
       if (!Convert(index, worker)) break;
     }
-    QuitOffice(worker);
+    worker.Quit();
   }
 
   FolderRun Tally() const { return m_run; }
@@ -221,13 +221,13 @@ FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString
   FolderQueue queue(workbooks, runSettings, shared, log);
   // The first office's slot first, so that a lone run keeps to the first profiles; then as
   // many more as other runs of the user leave free.
-  ClaimOfficeSlot(worker);
+  worker.ClaimSlot();
   std::vector<std::unique_ptr<OfficeWorker>> others;
   std::vector<std::jthread> workers;  // joined on every way out
   const int count = runSettings.officesAtOnce;
   while (int(others.size()) + 1 < count) {
     auto office = std::make_unique<OfficeWorker>();
-    if (!ClaimOfficeSlot(*office)) break;
+    if (!office->ClaimSlot()) break;
     others.push_back(std::move(office));
     workers.emplace_back([&queue, office = others.back().get()] { queue.Work(*office); });
   }

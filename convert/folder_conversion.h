@@ -4,7 +4,7 @@
 class LogFile;
 class ConversionFeedback;
 struct ConversionSettings;
-struct OfficeWorker;
+class OfficeWorker;
 
 // Converts every workbook of a folder tree (as FindWorkbooks finds them) that belongs to
 // settings.shard. As many offices as the process may use cores (and as there are workbooks

@@ -3,7 +3,7 @@
 #include "convert/conversion_feedback.h"
 #include "convert/conversion_job.h"
 #include "convert/conversion_settings.h"
-#include "convert/job_drivers.h"
+#include "convert/office_worker.h"
 #include "convert/output_naming.h"
 #include "convert/stand_in_names.h"
 #include "convert/workbook_deadline.h"
@@ -18,7 +18,7 @@ namespace {
 // Runs the job on names Qt can use, once the PDF path may be used.
 void RunJob(WorkbookResult& result, const QString& workbookPath, OfficeWorker& worker,
             const ConversionSettings& settings, ConversionFeedback& feedback) {
-  if (!EnsureOfficeRunning(worker, settings, feedback)) {
+  if (!worker.EnsureRunning(settings, feedback)) {
     result.error = {ErrorKind::kOfficeStart,
                     QStringLiteral("the spreadsheet application could not be started")};
     feedback.ReportFailure(workbookPath, result.error.sentence);

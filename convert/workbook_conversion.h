@@ -6,7 +6,7 @@
 class LogFile;
 class ConversionFeedback;
 struct ConversionSettings;
-struct OfficeWorker;
+class OfficeWorker;
 
 // Converts one workbook for any run (the command line, the batch window, a folder): decides
 // its PDF path (an empty pdfPath lets the output naming decide), makes sure the office of

@@ -2,7 +2,6 @@
 
 #include "convert/conversion_feedback.h"
 #include "convert/conversion_settings.h"
-#include "convert/job_drivers.h"
 #include "convert/office_worker.h"
 
 #include <atomic>
@@ -110,6 +109,6 @@ bool ConvertWithinDeadline(const QString& workbookPath, OfficeWorker& worker,
   if (converted || !bounded.Expired()) return converted;
   timedOut = TimedOutReason(int(settings.workbookTimeout.count()));
   if (!bounded.FailureReported()) feedback.ReportFailure(workbookPath, timedOut);
-  QuitOffice(worker);  // an office stopped between calls may still run: the next workbook gets a fresh one
+  worker.Quit();  // an office stopped between calls may still run: the next workbook gets a fresh one
   return false;
 }

@@ -5,7 +5,7 @@
 
 class ConversionFeedback;
 struct ConversionSettings;
-struct OfficeWorker;
+class OfficeWorker;
 
 // Runs convert (one workbook's conversion job, reporting through the feedback it is given),
 // bounded by settings.workbookTimeout (when set) from opening to the written PDF, office and

@@ -140,7 +140,7 @@ TEST_F(BatchRun, ConvertsTheListAndReports) {
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("a.pdf"))));
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("bad.pdf"))));
-  EXPECT_EQ(m_window->Excel().m_application, nullptr);
+  EXPECT_FALSE(m_window->Excel().HasOffice());
   SaveScreenshot(m_window.get(), QStringLiteral("main_window_after_run"));
 
   // Nothing is "Ready" any more; without the failed row there is nothing to do.
@@ -184,7 +184,7 @@ TEST_F(BatchRun, CancelStopsTheWorkbookInProgress) {
   EXPECT_EQ(m_window->Entries()[1].nStatus, FS_READY);
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("long.pdf"))));
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("short.pdf"))));
-  EXPECT_EQ(m_window->Excel().m_application, nullptr);
+  EXPECT_FALSE(m_window->Excel().HasOffice());
   EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList());
   EXPECT_EQ(Statuses(), (QStringList{QStringLiteral("Ready"), QStringLiteral("Ready")}));
 

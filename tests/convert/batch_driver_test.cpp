@@ -148,7 +148,7 @@ TEST_F(BatchDriver, ConvertsEveryEntryNotYetCompleted) {
   EXPECT_TRUE(log.contains(Workbook(QStringLiteral("a.xlsx")) + QStringLiteral(" was converted into ") +
                            Pdf(QStringLiteral("a.pdf")) + QStringLiteral(" successfully")));
   EXPECT_FALSE(log.contains(Workbook(QStringLiteral("b.xlsx"))));
-  EXPECT_EQ(m_dialog->Excel().m_application, nullptr);
+  EXPECT_FALSE(m_dialog->Excel().HasOffice());
 }
 
 // protected.xls and protected.xlsx in one list: each gets a PDF of its own, nobody is asked
@@ -211,7 +211,7 @@ TEST_F(BatchDriver, StopRequestEndsTheWorkbookInProgress) {
   EXPECT_EQ(entries[0].nStatus, FS_READY);
   EXPECT_EQ(entries[1].nStatus, FS_READY);
   EXPECT_EQ(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-  EXPECT_EQ(m_dialog->Excel().m_application, nullptr);
+  EXPECT_FALSE(m_dialog->Excel().HasOffice());
 }
 
 // An office that died between entries is replaced: the run goes on with a fresh one.
@@ -228,11 +228,11 @@ TEST_F(BatchDriver, OfficeThatDiedIsReplacedBeforeTheNextEntry) {
   // The replace question of the first entry comes while the worker waits for the answer,
   // before anything is printed: the office is killed then, and the answer is Yes.
   ui::SetMessageScript([&](const platform::MessageRequest&) {
-    killedGroup = m_dialog->Excel().m_application->ProcessGroupId();
+    killedGroup = m_dialog->Excel().ProcessGroupId();
     ::kill(-static_cast<pid_t>(killedGroup), SIGKILL);
     QDeadlineTimer deadline(10000);
-    while (m_dialog->Excel().m_application->IsRunning() && !deadline.hasExpired()) QThread::msleep(20);
-    diedInTime = !m_dialog->Excel().m_application->IsRunning();
+    while (m_dialog->Excel().IsRunning() && !deadline.hasExpired()) QThread::msleep(20);
+    diedInTime = !m_dialog->Excel().IsRunning();
     return platform::MessageAnswer::Yes;
   });
 
@@ -245,7 +245,7 @@ TEST_F(BatchDriver, OfficeThatDiedIsReplacedBeforeTheNextEntry) {
   EXPECT_EQ(entries[1].nStatus, FS_COMPLETED);
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("a.pdf"))));
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
-  EXPECT_EQ(m_dialog->Excel().m_application, nullptr);
+  EXPECT_FALSE(m_dialog->Excel().HasOffice());
 }
 
 }  // namespace

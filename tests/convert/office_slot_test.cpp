@@ -39,18 +39,18 @@ TEST_F(OfficeSlots, RunsTakeFreeSlotsAndAKilledRunsSlotComesBack) {
 
   OfficeWorker first;
   OfficeWorker second;
-  ASSERT_TRUE(ClaimOfficeSlot(first));
-  ASSERT_TRUE(ClaimOfficeSlot(second));
-  EXPECT_EQ(first.m_slot, 1);
-  EXPECT_EQ(second.m_slot, 3);
-  EXPECT_TRUE(ClaimOfficeSlot(first));  // holds one already: nothing changes
-  EXPECT_EQ(first.m_slot, 1);
-  EXPECT_EQ(SlotJobName(second.m_slot), QStringLiteral("temp0004.ps"));
+  ASSERT_TRUE(first.ClaimSlot());
+  ASSERT_TRUE(second.ClaimSlot());
+  EXPECT_EQ(first.Slot(), 1);
+  EXPECT_EQ(second.Slot(), 3);
+  EXPECT_TRUE(first.ClaimSlot());  // holds one already: nothing changes
+  EXPECT_EQ(first.Slot(), 1);
+  EXPECT_EQ(SlotJobName(second.Slot()), QStringLiteral("temp0004.ps"));
 
   otherRun.Kill();
   OfficeWorker third;
-  ASSERT_TRUE(ClaimOfficeSlot(third));
-  EXPECT_EQ(third.m_slot, 0);
+  ASSERT_TRUE(third.ClaimSlot());
+  EXPECT_EQ(third.Slot(), 0);
   EXPECT_FALSE(QFile::exists(othersJob));  // the killed run's job went with the claim
 }
 
@@ -61,9 +61,9 @@ TEST_F(OfficeSlots, EveryTakenSlotIsRefusedWithTheReason) {
   ASSERT_TRUE(otherRuns.Held());
   OfficeWorker worker;
   QString problem;
-  EXPECT_FALSE(ClaimOfficeSlot(worker, &problem));
+  EXPECT_FALSE(worker.ClaimSlot(&problem));
   EXPECT_EQ(problem, NoFreeSlotReason());
-  EXPECT_FALSE(worker.m_slotLock.IsHeld());
+  EXPECT_FALSE(worker.HoldsSlot());
 }
 
 }  // namespace
