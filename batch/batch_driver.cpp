@@ -38,8 +38,8 @@ void ApplyOutcome(ListParams& entry, BatchOutcome outcome, const QString& reason
 // "Others" names a folder the user expects to be used: a missing one is made, as a
 // file manager's "save into" would. False, with the reason, when it cannot be.
 bool EnsureOutputFolder(const OptionParams& options, QString& reason) {
-  if (options.nFolder != 1) return true;
-  const QString folder = options.strFolder.trimmed();
+  if (options.outputFolderChoice != 1) return true;
+  const QString folder = options.outputFolder.trimmed();
   if (folder.isEmpty()) {
     reason = QStringLiteral("no output folder is set (Options, Output Folder, Others)");
     return false;
@@ -100,7 +100,7 @@ bool CToolbarListDlg::ConvertEntries(ProgressWorkData* work) {
     FailEntries(folderProblem);
     return true;
   }
-  if (!StartExcel(m_excel, settings, feedback)) return false;
+  if (!m_excel.Start(settings, feedback)) return false;
   auto& entries = Entries();
   const int count = static_cast<int>(entries.size());
   QStringList wanted;
@@ -137,12 +137,12 @@ bool CToolbarListDlg::ConvertEntries(ProgressWorkData* work) {
   feedback.SetProgress(100);
   if (StopRequested(work)) {
     // The office may have been stopped in the middle of a workbook: the next run starts afresh.
-    QuitExcel(m_excel);
+    m_excel.Quit();
     return false;
   }
-  if (settings.options.bExplorer) {
+  if (settings.options.viewConvertedPdf) {
     for (const QString& target : PdfViewTargets(converted)) feedback.OpenInDesktop(target);
   }
-  QuitExcel(m_excel);
+  m_excel.Quit();
   return true;
 }

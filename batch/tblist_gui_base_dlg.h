@@ -58,7 +58,7 @@ class CTBListGuiBaseDlg : public QDialog {
   // Remembers the window's size and columns, then ends it.
   void done(int result) override;
 
-  CLogFile& Log() { return m_log; }
+  LogFile& Log() { return m_log; }
   std::vector<ListParams>& Entries() { return m_entries; }
 
  signals:
@@ -104,7 +104,7 @@ class CTBListGuiBaseDlg : public QDialog {
   QFrame* m_border = nullptr;
   QStatusBar* m_statusBar = nullptr;
   QLabel* m_panes[3] = {};
-  CLogFile m_log;
+  LogFile m_log;
   std::vector<ListParams> m_entries;
   bool m_batchRunning = false;
   CUPDialog* m_progress = nullptr;  // the run's progress window while a run lasts

@@ -1,7 +1,7 @@
 #pragma once
 #include "batch/tblist_gui_base_dlg.h"
 #include "convert/conversion_settings.h"
-#include "convert/excel_automation.h"
+#include "convert/office_worker.h"
 
 class CWindowFeedback;
 
@@ -23,7 +23,7 @@ class CToolbarListDlg : public CTBListGuiBaseDlg {
   void BeginBatch();
 
   // The spreadsheet application of the conversions this window runs.
-  ExcelAutomation& Excel() { return m_excel; }
+  OfficeWorker& Excel() { return m_excel; }
   // Where the batch's questions, progress and failures go.
   CWindowFeedback& Feedback() { return *m_feedback; }
 
@@ -36,7 +36,7 @@ class CToolbarListDlg : public CTBListGuiBaseDlg {
   // Every entry not yet completed fails for the same reason, with its log line.
   void FailEntries(const QString& reason);
 
-  ExcelAutomation m_excel;
+  OfficeWorker m_excel;
   ConversionSettings m_batchSettings;
   CWindowFeedback* m_feedback;  // owned by this window as its child
 };

@@ -30,7 +30,7 @@ std::unique_ptr<office::OfficeWorkbook> OpenWorkbook(office::OfficeWorkbooks& wo
                                                      const ConversionSettings& settings,
                                                      ConversionFeedback& feedback) {
   const bool strongRc4 = XlsEncryptionOf(loadPath) == XlsEncryption::kRc4CryptoApi;
-  QString password = PasswordFirst(workbookPath, settings.strOpenPassword, strongRc4, feedback);
+  QString password = PasswordFirst(workbookPath, settings.openPassword, strongRc4, feedback);
   while (true) {
     try {
       return workbooks.Open(loadPath, password);

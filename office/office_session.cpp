@@ -135,7 +135,7 @@ void RemoveAbandonedSockets(const QString& socketFolder) {
        {QStringLiteral("OSL_PIPE_%1_gridscribe-*"), QStringLiteral("OSL_PIPE_%1_gs*")}) {
     for (const QString& name : folder.entryList({pattern.arg(getuid())}, QDir::System | QDir::Hidden)) {
       const QString path = socketFolder + u'/' + name;
-      OfficeProcess::RemoveIfStale(path.toStdString());
+      platform::WatchedProcess::RemoveIfStale(path.toStdString());
     }
   }
 }
@@ -237,15 +237,15 @@ void OfficeSession::Connect(const std::function<void()>& whileStarting) {
   const QString pipeName = NewPipeName();
   if (const QString problem = PrepareFolders(slot_, pipeName, limits_.confined); !problem.isEmpty())
     throw OfficeError(QStringLiteral("start"), problem);
-  const std::vector<std::string> argv =
-      platform::ConfinedCommand(OfficeConfinement(limits_, slot_), OfficeArguments(pipeName, slot_));
+  const std::vector<std::string> argv = OfficeArguments(pipeName, slot_);
+  const platform::Confinement confinement = OfficeConfinement(limits_, slot_);
   const std::vector<std::string> env = OfficeEnvironment(limits_, slot_);
   const rtl::OUString url =
       ToOUString(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName));
   process_.SetLeftovers({ConnectionSocket(pipeName).toStdString(), SlotTempFolder(slot_).toStdString()});
   RemoveAbandonedSockets(SharedSocketFolder());
   // The office starts first: our side of the connection is made while it initialises.
-  if (!process_.Start(argv, env))
+  if (!process_.Start(argv, env, confinement))
     throw OfficeError(QStringLiteral("start"), QStringLiteral("The office could not be started"));
   groupId_ = process_.Pid();
   uno::Reference<css::bridge::XUnoUrlResolver> resolver;
@@ -268,7 +268,7 @@ void OfficeSession::Connect(const std::function<void()>& whileStarting) {
       // Ending the first office removed its temporary folder and our link to its pipe.
       if (const QString problem = PrepareFolders(slot_, pipeName, limits_.confined); !problem.isEmpty())
         throw OfficeError(QStringLiteral("start"), problem);
-      if (!process_.Start(argv, env))
+      if (!process_.Start(argv, env, confinement))
         throw OfficeError(QStringLiteral("start"), QStringLiteral("The office could not be started"));
       groupId_ = process_.Pid();
       continue;

@@ -1,7 +1,7 @@
 #pragma once
 // The UNO side of the office layer; included only by the layer's own sources and tools.
 #include "office/office_application.h"
-#include "office/office_process.h"
+#include "platform/watched_process.h"
 
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/uno/Reference.hxx>
@@ -73,7 +73,7 @@ class OfficeSession {
 
   OfficeLimits limits_;
   int slot_ = 0;
-  OfficeProcess process_;
+  platform::WatchedProcess process_;
   long groupId_ = 0;
   bool quit_ = false;
   css::uno::Reference<css::uno::XComponentContext> remoteContext_;

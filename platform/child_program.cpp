@@ -1,10 +1,11 @@
 #include "platform/child_program.h"
 
+#include "platform/child_start.h"
+
 #include <QFile>
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,67 +41,13 @@ std::vector<std::string> ChildEnvironment(const ChildProgram::Environment& overr
   return entries;
 }
 
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  pointers.reserve(texts.size() + 1);
-  for (std::string& text : texts) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-// The spawn's settings: a group of its own, every signal at its default and none blocked (an
-// ignored SIGPIPE or a blocked SIGTERM of ours must not carry over).
-class SpawnSettings {
- public:
-  explicit SpawnSettings(int channelFd) {
-    posix_spawnattr_init(&m_attributes);
-    posix_spawnattr_setflags(&m_attributes,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(&m_attributes, 0);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&m_attributes, &none);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigdefault(&m_attributes, &all);
-    posix_spawn_file_actions_init(&m_actions);
-    posix_spawn_file_actions_addopen(&m_actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&m_actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&m_actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&m_actions, channelFd, ChildProgram::kChildChannelFd);
-    // Every other descriptor of ours (office sockets, other workers' channels, the
-    // instance lock) stays out of the helper.
-    posix_spawn_file_actions_addclosefrom_np(&m_actions, ChildProgram::kChildChannelFd + 1);
-  }
-  ~SpawnSettings() {
-    posix_spawn_file_actions_destroy(&m_actions);
-    posix_spawnattr_destroy(&m_attributes);
-  }
-  SpawnSettings(const SpawnSettings&) = delete;
-  SpawnSettings& operator=(const SpawnSettings&) = delete;
-
-  const posix_spawn_file_actions_t* Actions() const { return &m_actions; }
-  const posix_spawnattr_t* Attributes() const { return &m_attributes; }
-
- private:
-  posix_spawn_file_actions_t m_actions{};
-  posix_spawnattr_t m_attributes{};
-};
-
-// A socket pair whose child end is above the descriptor the child expects it at, so that the
-// dup2 of the spawn really makes a copy (and drops close-on-exec).
+// A socket pair, both ends closed on exec: the child's end reaches it only through the start.
 bool OpenSocketPair(int& ours, int& theirs) {
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
   ours = fds[0];
   theirs = fds[1];
-  if (theirs > ChildProgram::kChildChannelFd) return true;
-  const int moved = fcntl(theirs, F_DUPFD_CLOEXEC, ChildProgram::kChildChannelFd + 1);
-  close(theirs);
-  theirs = moved;
-  if (theirs >= 0) return true;
-  close(ours);
-  return false;
+  return true;
 }
 
 }  // namespace
@@ -119,20 +66,16 @@ bool ChildProgram::Start(const QString& program, const QStringList& arguments, c
     m_errorText = SystemError(errno);
     return false;
   }
-  std::vector<std::string> command{QFile::encodeName(program).toStdString()};
-  for (const QString& argument : arguments) command.push_back(argument.toStdString());
-  std::vector<std::string> argumentTexts = ConfinedCommand(confinement, command);
-  std::vector<std::string> environmentTexts = ChildEnvironment(environment);
-  std::vector<char*> argv = Pointers(argumentTexts);
-  std::vector<char*> envp = Pointers(environmentTexts);
-  const SpawnSettings settings(theirs);
-  pid_t pid = -1;
-  const int error =
-      posix_spawn(&pid, argv[0], settings.Actions(), settings.Attributes(), argv.data(), envp.data());
+  ChildStart start;
+  start.argv = {QFile::encodeName(program).toStdString()};
+  for (const QString& argument : arguments) start.argv.push_back(argument.toStdString());
+  start.environment = ChildEnvironment(environment);
+  start.confinement = confinement;
+  start.channelFd = theirs;
+  const pid_t pid = StartChild(start, &m_errorText);
   close(theirs);
-  if (error != 0) {
+  if (pid < 0) {
     close(ours);
-    m_errorText = QStringLiteral("%1: %2").arg(program, SystemError(error));
     return false;
   }
   m_pid = pid;

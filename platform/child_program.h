@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/child_start.h"
 #include "platform/confinement.h"
 #include "platform/message_channel.h"
 
@@ -18,7 +19,7 @@ namespace platform {
 // happens when this object or this whole process ends, however it ends.
 class ChildProgram {
  public:
-  static constexpr int kChildChannelFd = 3;
+  static constexpr int kChildChannelFd = ChildStart::kChannelFd;
   using Environment = std::vector<std::pair<QByteArray, QByteArray>>;
 
   ChildProgram() = default;

@@ -41,8 +41,8 @@ class BatchRun : public testing::Test {
     ASSERT_TRUE(m_root.isValid());
     m_out = UseConversionEnvironment(m_root.path(), QStringLiteral(JOBCATCH_EXE));
     ResetOptions();
-    g_optionParams.nFolder = 1;
-    g_optionParams.strFolder = m_out + u'/';
+    g_optionParams.outputFolderChoice = 1;
+    g_optionParams.outputFolder = m_out + u'/';
     m_window = std::make_unique<CToolbarListDlg>();
     m_window->OnInitDialog();
     m_window->show();
@@ -140,7 +140,7 @@ TEST_F(BatchRun, ConvertsTheListAndReports) {
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("a.pdf"))));
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("bad.pdf"))));
-  EXPECT_EQ(m_window->Excel().m_excelApp, nullptr);
+  EXPECT_FALSE(m_window->Excel().HasOffice());
   SaveScreenshot(m_window.get(), QStringLiteral("main_window_after_run"));
 
   // Nothing is "Ready" any more; without the failed row there is nothing to do.
@@ -184,7 +184,7 @@ TEST_F(BatchRun, CancelStopsTheWorkbookInProgress) {
   EXPECT_EQ(m_window->Entries()[1].nStatus, FS_READY);
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("long.pdf"))));
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("short.pdf"))));
-  EXPECT_EQ(m_window->Excel().m_excelApp, nullptr);
+  EXPECT_FALSE(m_window->Excel().HasOffice());
   EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList());
   EXPECT_EQ(Statuses(), (QStringList{QStringLiteral("Ready"), QStringLiteral("Ready")}));
 
@@ -258,7 +258,7 @@ TEST_F(BatchRun, ProtectedWorkbooksAskForTheirPassword) {
 TEST_F(BatchRun, OutputFolderIsMadeOrEveryRowSaysWhyNot) {
   m_window->AddFileToList(Workbook(QStringLiteral("multipage.xlsx"), QStringLiteral("a.xlsx")));
   m_window->RefreshFileList();
-  g_optionParams.strFolder = m_out + QStringLiteral("/new/deeper/");
+  g_optionParams.outputFolder = m_out + QStringLiteral("/new/deeper/");
   MessageRecorder messages;
   Convert();
   EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Convert operation completed.")});
@@ -267,7 +267,7 @@ TEST_F(BatchRun, OutputFolderIsMadeOrEveryRowSaysWhyNot) {
   QFile blocker(m_out + QStringLiteral("/plain"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  g_optionParams.strFolder = m_out + QStringLiteral("/plain/sub/");  // below a file: cannot be made
+  g_optionParams.outputFolder = m_out + QStringLiteral("/plain/sub/");  // below a file: cannot be made
   m_window->AddFileToList(Workbook(QStringLiteral("multipage.xlsx"), QStringLiteral("b.xlsx")));
   m_window->Entries()[0].nStatus = FS_FAILED;  // tried again
   m_window->RefreshFileList();
@@ -279,7 +279,7 @@ TEST_F(BatchRun, OutputFolderIsMadeOrEveryRowSaysWhyNot) {
             QStringList{QStringLiteral("Convert operation completed, but 2 of 2 files failed. "
                                        "The Status column says why; the log has the whole reason.")});
   const QString why = QStringLiteral("the output folder %1 does not exist and cannot be created")
-                          .arg(g_optionParams.strFolder);
+                          .arg(g_optionParams.outputFolder);
   for (int row = 0; row < 2; ++row) {
     EXPECT_EQ(m_window->Entries()[row].strReason, why);
     EXPECT_EQ(List()->item(row, 3)->toolTip(), why);

@@ -26,8 +26,8 @@ TEST(BatchSignal, TerminationDuringARunLeavesNoPartFile) {
   ASSERT_TRUE(root.isValid());
   const QString out = UseConversionEnvironment(root.path(), QStringLiteral(JOBCATCH_EXE));
   ResetOptions();
-  g_optionParams.nFolder = 1;
-  g_optionParams.strFolder = out + u'/';
+  g_optionParams.outputFolderChoice = 1;
+  g_optionParams.outputFolder = out + u'/';
   const QString book = root.filePath(QStringLiteral("long.xlsx"));
   ASSERT_EQ(QProcess::execute(QStringLiteral("python3"),
                               {QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/make_large_workbook.py"),
@@ -60,7 +60,7 @@ TEST(BatchSignal, TerminationDuringARunLeavesNoPartFile) {
   EXPECT_EQ(platform::CaughtStopSignal(), SIGTERM);
   EXPECT_TRUE(messages.texts.isEmpty());
   EXPECT_EQ(outFiles(), QStringList());
-  EXPECT_EQ(window.Excel().m_excelApp, nullptr);
+  EXPECT_FALSE(window.Excel().HasOffice());
   EXPECT_EQ(LeftoverOffices(root.path()), QStringList());
 }
 

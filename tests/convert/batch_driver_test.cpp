@@ -66,8 +66,8 @@ class BatchDriver : public testing::Test {
     ASSERT_TRUE(m_root.isValid());
     m_out = UseConversionEnvironment(m_root.path(), QStringLiteral(JOBCATCH_EXE));
     ResetOptions();
-    g_optionParams.nFolder = 1;
-    g_optionParams.strFolder = m_out + u'/';
+    g_optionParams.outputFolderChoice = 1;
+    g_optionParams.outputFolder = m_out + u'/';
     // Copies, so that each run has its own workbooks.
     for (const QString& name : {QStringLiteral("a.xlsx"), QStringLiteral("b.xlsx"), QStringLiteral("c.xlsx")})
       QFile::copy(kFixtures + QStringLiteral("multipage.xlsx"), m_root.filePath(name));
@@ -148,7 +148,7 @@ TEST_F(BatchDriver, ConvertsEveryEntryNotYetCompleted) {
   EXPECT_TRUE(log.contains(Workbook(QStringLiteral("a.xlsx")) + QStringLiteral(" was converted into ") +
                            Pdf(QStringLiteral("a.pdf")) + QStringLiteral(" successfully")));
   EXPECT_FALSE(log.contains(Workbook(QStringLiteral("b.xlsx"))));
-  EXPECT_EQ(m_dialog->Excel().m_excelApp, nullptr);
+  EXPECT_FALSE(m_dialog->Excel().HasOffice());
 }
 
 // protected.xls and protected.xlsx in one list: each gets a PDF of its own, nobody is asked
@@ -211,7 +211,7 @@ TEST_F(BatchDriver, StopRequestEndsTheWorkbookInProgress) {
   EXPECT_EQ(entries[0].nStatus, FS_READY);
   EXPECT_EQ(entries[1].nStatus, FS_READY);
   EXPECT_EQ(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-  EXPECT_EQ(m_dialog->Excel().m_excelApp, nullptr);
+  EXPECT_FALSE(m_dialog->Excel().HasOffice());
 }
 
 // An office that died between entries is replaced: the run goes on with a fresh one.
@@ -228,11 +228,11 @@ TEST_F(BatchDriver, OfficeThatDiedIsReplacedBeforeTheNextEntry) {
   // The replace question of the first entry comes while the worker waits for the answer,
   // before anything is printed: the office is killed then, and the answer is Yes.
   ui::SetMessageScript([&](const platform::MessageRequest&) {
-    killedGroup = m_dialog->Excel().m_excelApp->ProcessGroupId();
+    killedGroup = m_dialog->Excel().ProcessGroupId();
     ::kill(-static_cast<pid_t>(killedGroup), SIGKILL);
     QDeadlineTimer deadline(10000);
-    while (m_dialog->Excel().m_excelApp->IsRunning() && !deadline.hasExpired()) QThread::msleep(20);
-    diedInTime = !m_dialog->Excel().m_excelApp->IsRunning();
+    while (m_dialog->Excel().IsRunning() && !deadline.hasExpired()) QThread::msleep(20);
+    diedInTime = !m_dialog->Excel().IsRunning();
     return platform::MessageAnswer::Yes;
   });
 
@@ -245,7 +245,7 @@ TEST_F(BatchDriver, OfficeThatDiedIsReplacedBeforeTheNextEntry) {
   EXPECT_EQ(entries[1].nStatus, FS_COMPLETED);
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("a.pdf"))));
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
-  EXPECT_EQ(m_dialog->Excel().m_excelApp, nullptr);
+  EXPECT_FALSE(m_dialog->Excel().HasOffice());
 }
 
 }  // namespace

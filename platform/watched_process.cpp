@@ -1,4 +1,4 @@
-#include "office/office_process.h"
+#include "platform/watched_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,7 +15,7 @@
 #include <fstream>
 #include <string>
 
-namespace office {
+namespace platform {
 
 namespace {
 
@@ -23,9 +23,9 @@ constexpr std::chrono::milliseconds kTermGrace{3000};
 constexpr std::chrono::milliseconds kKillWait{10000};
 constexpr std::chrono::milliseconds kGroupWait{3000};
 constexpr std::chrono::milliseconds kPollStep{5};
-// How often an armed watchdog looks at the stop flag, and at a file that shows progress.
-constexpr std::chrono::milliseconds kStopPoll{50};
-constexpr std::chrono::milliseconds kProgressPoll{1000};
+// How often an armed watchdog looks at its bounds (the stop flag, the progress file, the
+// deadline) and at the memory mapped.
+constexpr std::chrono::milliseconds kBoundsPoll{50};
 constexpr std::chrono::milliseconds kMemoryPoll{250};
 
 // The processes pid started, and those they started, found through /proc.
@@ -50,47 +50,16 @@ std::uint64_t MappedBytes(pid_t pid) {
   return 0;
 }
 
-std::vector<char*> CStrings(const std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  pointers.reserve(strings.size() + 1);
-  for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-// Runs in the forked child: only async-signal-safe calls until exec.
-[[noreturn]] void ExecChild(pid_t parent, char* const* argv, char* const* envp) {
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() != parent) _exit(127);
-  setsid();
-  const int devNull = open("/dev/null", O_RDWR);
-  if (devNull >= 0) {
-    dup2(devNull, 0);
-    dup2(devNull, 1);
-    dup2(devNull, 2);
-  }
-  close_range(3, ~0U, 0);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  struct sigaction byDefault = {};
-  byDefault.sa_handler = SIG_DFL;
-  for (int sig : {SIGPIPE, SIGCHLD, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2})
-    sigaction(sig, &byDefault, nullptr);
-  execve(argv[0], argv, envp);
-  _exit(127);
-}
-
 }  // namespace
 
-OfficeProcess::OfficeProcess() {
+WatchedProcess::WatchedProcess() {
   // Orphans of the office come to us rather than to init, so that ending the office can
   // reap them at once (see WaitForGroupToVanish).
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   watcher_ = std::thread([this] { Watch(); });
 }
 
-OfficeProcess::~OfficeProcess() {
+WatchedProcess::~WatchedProcess() {
   End(std::chrono::milliseconds(0));
   {
     std::lock_guard lock(mutex_);
@@ -100,64 +69,56 @@ OfficeProcess::~OfficeProcess() {
   watcher_.join();
 }
 
-bool OfficeProcess::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+bool WatchedProcess::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                           const Confinement& confinement) {
   End(std::chrono::milliseconds(0));
+  ChildStart start;
+  start.argv = argv;
+  start.environment = env;
+  start.confinement = confinement;
+  start.dieWithThread = true;
   std::unique_lock lock(mutex_);
-  spawnArgv_ = &argv;
-  spawnEnv_ = &env;
+  spawn_ = &start;
   spawned_.reset();
   wake_.notify_all();
   wake_.wait(lock, [this] { return spawned_.has_value(); });
-  spawnArgv_ = spawnEnv_ = nullptr;
+  spawn_ = nullptr;
   pid_ = spawned_.value() > 0 ? spawned_.value() : 0;
   peakMapped_ = 0;
   return pid_ > 0;
 }
 
 // The watchdog's thread: starts the process when asked (the child dies with this thread)
-// and kills the group when an armed deadline passes.
-void OfficeProcess::Watch() {
+// and kills the group when an armed run passes its bounds.
+void WatchedProcess::Watch() {
   std::unique_lock lock(mutex_);
+  auto nextMemoryLook = Clock::now();
   while (!stopping_) {
-    if (spawnArgv_ && !spawned_) {
-      spawned_ = Spawn();
+    if (spawn_ && !spawned_) {
+      spawned_ = StartChild(*spawn_);
       wake_.notify_all();
       continue;
     }
-    if (deadline_) {
-      NoteProgress();
-      NoteMemory();
-    }
-    const bool stopRequested = deadline_ && stop_ && stop_->load();
-    if (deadline_ && (stopRequested || Clock::now() >= *deadline_)) {
-      if (pid_ > 0) kill(-pid_, SIGKILL);
-      expired_ = true;
-      stopped_ = stopRequested;
-      deadline_.reset();
-      continue;
-    }
-    if (!deadline_) {
+    if (!run_) {
       wake_.wait(lock);
       continue;
     }
-    auto until = *deadline_;
-    if (stop_) until = std::min(until, Clock::now() + kStopPoll);
-    if (!progressPath_.empty()) until = std::min(until, Clock::now() + kProgressPoll);
-    until = std::min(until, Clock::now() + kMemoryPoll);
-    wake_.wait_until(lock, until);
+    if (Clock::now() >= nextMemoryLook) {
+      NoteMemory();
+      nextMemoryLook = Clock::now() + kMemoryPoll;
+    }
+    if (run_->ShouldEnd()) {
+      if (pid_ > 0) kill(-pid_, SIGKILL);
+      expired_ = true;
+      stopped_ = bounds_.stop && bounds_.stop->load();
+      run_.reset();
+      continue;
+    }
+    wake_.wait_for(lock, kBoundsPoll);
   }
 }
 
-pid_t OfficeProcess::Spawn() {
-  std::vector<char*> argv = CStrings(*spawnArgv_);
-  std::vector<char*> envp = CStrings(*spawnEnv_);
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid == 0) ExecChild(parent, argv.data(), envp.data());
-  return pid;
-}
-
-bool OfficeProcess::HasExited(int* exitCode) const {
+bool WatchedProcess::HasExited(int* exitCode) const {
   if (pid_ <= 0) return true;
   siginfo_t info = {};
   if (waitid(P_PID, pid_, &info, WEXITED | WNOHANG | WNOWAIT) != 0) return true;
@@ -166,69 +127,57 @@ bool OfficeProcess::HasExited(int* exitCode) const {
   return true;
 }
 
-void OfficeProcess::Arm(std::chrono::milliseconds limit) {
+void WatchedProcess::Arm(std::chrono::milliseconds limit) {
   {
     std::lock_guard lock(mutex_);
-    deadline_ = Clock::now() + limit;
+    bounds_.deadline = QDeadlineTimer(std::max<qint64>(0, limit.count()));
+    run_.emplace(bounds_);
     expired_ = false;
     stopped_ = false;
   }
   wake_.notify_all();
 }
 
-bool OfficeProcess::Disarm() {
+bool WatchedProcess::Disarm() {
   std::lock_guard lock(mutex_);
-  deadline_.reset();
+  run_.reset();
   const bool expired = expired_;
   expired_ = false;
   return expired;
 }
 
-void OfficeProcess::WatchProgress(const std::string& path, std::chrono::milliseconds idle) {
-  {
-    std::lock_guard lock(mutex_);
-    progressPath_ = path;
-    progressIdle_ = idle;
-    progressSize_ = -1;
-  }
-  wake_.notify_all();
+void WatchedProcess::WatchProgress(const std::string& path, std::chrono::milliseconds idle) {
+  std::lock_guard lock(mutex_);
+  bounds_.progressFile = QString::fromStdString(path);
+  bounds_.idleMs = idle.count();
 }
 
-void OfficeProcess::NoteProgress() {
-  if (progressPath_.empty()) return;
-  struct stat info {};
-  const long long size = stat(progressPath_.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
-  if (size == progressSize_) return;
-  progressSize_ = size;
-  if (size > 0) deadline_ = std::max(*deadline_, Clock::now() + progressIdle_);
-}
-
-void OfficeProcess::NoteMemory() {
+void WatchedProcess::NoteMemory() {
   if (pid_ <= 0) return;
   std::vector<pid_t> processes = {pid_};
   AddDescendants(pid_, processes);
   for (const pid_t process : processes) peakMapped_ = std::max(peakMapped_, MappedBytes(process));
 }
 
-std::uint64_t OfficeProcess::PeakMappedBytes() const {
+std::uint64_t WatchedProcess::PeakMappedBytes() const {
   std::lock_guard lock(mutex_);
   return peakMapped_;
 }
 
-void OfficeProcess::SetStopFlag(const std::atomic<bool>* stop) {
+void WatchedProcess::SetStopFlag(const std::atomic<bool>* stop) {
   {
     std::lock_guard lock(mutex_);
-    stop_ = stop;
+    bounds_.stop = stop;
   }
   wake_.notify_all();
 }
 
-bool OfficeProcess::WasStopped() const {
+bool WatchedProcess::WasStopped() const {
   std::lock_guard lock(mutex_);
   return stopped_;
 }
 
-bool OfficeProcess::WaitForExit(std::chrono::milliseconds limit) const {
+bool WatchedProcess::WaitForExit(std::chrono::milliseconds limit) const {
   const auto until = Clock::now() + limit;
   while (!HasExited()) {
     if (Clock::now() >= until) return false;
@@ -237,7 +186,7 @@ bool OfficeProcess::WaitForExit(std::chrono::milliseconds limit) const {
   return true;
 }
 
-void OfficeProcess::End(std::chrono::milliseconds wait) {
+void WatchedProcess::End(std::chrono::milliseconds wait) {
   Disarm();
   if (pid_ <= 0) return;
   if (!WaitForExit(wait)) {
@@ -271,7 +220,7 @@ void OfficeProcess::End(std::chrono::milliseconds wait) {
 // subreaper, see the constructor) when the office ends: reaping them here empties the
 // group at once instead of whenever init gets round to it. While any member is left, the
 // group id stays taken, so killing it is safe.
-void OfficeProcess::WaitForGroupToVanish(pid_t group) {
+void WatchedProcess::WaitForGroupToVanish(pid_t group) {
   constexpr std::chrono::milliseconds kReapStep{2};
   const auto until = Clock::now() + kGroupWait;
   while (kill(-group, SIGKILL) == 0 && Clock::now() < until) {
@@ -281,7 +230,7 @@ void OfficeProcess::WaitForGroupToVanish(pid_t group) {
   }
 }
 
-void OfficeProcess::RemoveIfStale(const std::string& socketPath) {
+void WatchedProcess::RemoveIfStale(const std::string& socketPath) {
   struct stat info = {};
   if (lstat(socketPath.c_str(), &info) != 0 || info.st_uid != getuid()) return;
   if (S_ISLNK(info.st_mode)) {
@@ -304,11 +253,11 @@ void OfficeProcess::RemoveIfStale(const std::string& socketPath) {
 // A link to the socket of a confined office is abandoned once the office's temporary folder,
 // where the socket would be, is gone; while the office starts, the folder is there and the
 // socket not yet, and the link stays.
-void OfficeProcess::RemoveIfAbandonedLink(const std::string& linkPath) {
+void WatchedProcess::RemoveIfAbandonedLink(const std::string& linkPath) {
   std::error_code error;
   const std::filesystem::path target = std::filesystem::read_symlink(linkPath, error);
   if (error || std::filesystem::exists(target.parent_path(), error) || error) return;
   unlink(linkPath.c_str());
 }
 
-}  // namespace office
+}  // namespace platform

@@ -1,4 +1,8 @@
 #pragma once
+#include "platform/child_run.h"
+#include "platform/child_start.h"
+#include "platform/confinement.h"
+
 #include <sys/types.h>
 
 #include <atomic>
@@ -11,21 +15,25 @@
 #include <thread>
 #include <vector>
 
-namespace office {
+namespace platform {
 
-// The office's process, the leader of a process group of its own, plus a watchdog that ends
-// that group when a deadline passes. The process is started from the watchdog's thread and
-// asked to die with that thread, so it cannot outlive this object, not even a crash of ours.
-class OfficeProcess {
+// A long-lived child that serves us over its own connection (the office): the leader of a
+// process group of its own, plus a watchdog that ends that group when its run's bounds
+// (ChildBounds, as for a ChildProgram's runs) are passed. The process is started (StartChild)
+// from the watchdog's thread and dies with that thread, so it cannot outlive this object, not
+// even a crash of ours.
+class WatchedProcess {
  public:
-  OfficeProcess();
-  ~OfficeProcess();  // End(0)
-  OfficeProcess(const OfficeProcess&) = delete;
-  OfficeProcess& operator=(const OfficeProcess&) = delete;
+  WatchedProcess();
+  ~WatchedProcess();  // End(0)
+  WatchedProcess(const WatchedProcess&) = delete;
+  WatchedProcess& operator=(const WatchedProcess&) = delete;
 
   // Starts program with argv (argv[0] included) and exactly the environment env, in a new
-  // session. Ends a process started before. Returns false when the start failed.
-  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+  // session, confined as the confinement says. Ends a process started before. Returns false
+  // when the start failed.
+  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+             const Confinement& confinement);
 
   pid_t Pid() const { return pid_; }
   // Whether the process has ended; its exit code (or 128 + signal) then, not reaping it.
@@ -36,7 +44,7 @@ class OfficeProcess {
   void Arm(std::chrono::milliseconds limit);
   // Returns true when the deadline had passed (or a stop was requested) and the group was killed.
   bool Disarm();
-  // While armed, a file that keeps growing counts as progress: each growth moves the
+  // From the next Arm, a file that keeps growing counts as progress: each growth moves the
   // deadline to `idle` from then. An empty path stops watching.
   void WatchProgress(const std::string& path, std::chrono::milliseconds idle);
   // While armed, the group is also killed as soon as *stop is set. Null: no stop flag.
@@ -61,9 +69,7 @@ class OfficeProcess {
  private:
   using Clock = std::chrono::steady_clock;
   void Watch();
-  void NoteProgress();  // with mutex_ held
-  void NoteMemory();    // with mutex_ held
-  pid_t Spawn();
+  void NoteMemory();  // with mutex_ held
   bool WaitForExit(std::chrono::milliseconds limit) const;
   static void WaitForGroupToVanish(pid_t group);
   static void RemoveIfAbandonedLink(const std::string& linkPath);
@@ -72,15 +78,11 @@ class OfficeProcess {
   std::condition_variable wake_;
   bool stopping_ = false;
   // A start asked of the watchdog's thread, and its result.
-  const std::vector<std::string>* spawnArgv_ = nullptr;
-  const std::vector<std::string>* spawnEnv_ = nullptr;
+  const ChildStart* spawn_ = nullptr;
   std::optional<pid_t> spawned_;
-  std::optional<Clock::time_point> deadline_;
+  ChildBounds bounds_;              // the armed run's: its deadline, the stop flag, the progress file
+  std::optional<RunDeadline> run_;  // set while armed
   bool expired_ = false;
-  const std::atomic<bool>* stop_ = nullptr;
-  std::string progressPath_;
-  std::chrono::milliseconds progressIdle_{0};
-  long long progressSize_ = -1;
   bool stopped_ = false;
   std::uint64_t peakMapped_ = 0;
   pid_t pid_ = 0;
@@ -88,4 +90,4 @@ class OfficeProcess {
   std::thread watcher_;  // last: it starts once everything it reads is set
 };
 
-}  // namespace office
+}  // namespace platform
