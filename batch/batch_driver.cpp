@@ -1,8 +1,8 @@
 // The batch driver of the main window: converts every listed workbook, normally on the
 // progress window's worker thread.
 #include "batch/converted_pdfs_view.h"
+#include "batch/main_window.h"
 #include "batch/progress_work_data.h"
-#include "batch/toolbar_list_dlg.h"
 #include "batch/window_feedback.h"
 #include "convert/current_settings.h"
 #include "convert/job_drivers.h"
@@ -67,11 +67,11 @@ std::vector<PdfName> PdfNamesOf(const std::vector<ListParams>& entries, const Op
 
 }  // namespace
 
-void CToolbarListDlg::BeginBatch() {
+void MainWindow::BeginBatch() {
   m_batchSettings = CurrentConversionSettings();
 }
 
-bool CToolbarListDlg::ConvertAll(ProgressWorkData* work) {
+bool MainWindow::ConvertAll(ProgressWorkData* work) {
   if (QThread::currentThread() == thread()) BeginBatch();
   // The stop flag reaches the questions, the office and the engine while the run lasts.
   CWindowFeedback& feedback = Feedback();
@@ -82,7 +82,7 @@ bool CToolbarListDlg::ConvertAll(ProgressWorkData* work) {
   return ran;
 }
 
-void CToolbarListDlg::FailEntries(const QString& reason) {
+void MainWindow::FailEntries(const QString& reason) {
   for (int index = 0; index < static_cast<int>(Entries().size()); ++index) {
     const ListParams& entry = Entries()[static_cast<size_t>(index)];
     if (entry.nStatus == FS_COMPLETED) continue;
@@ -92,7 +92,7 @@ void CToolbarListDlg::FailEntries(const QString& reason) {
   }
 }
 
-bool CToolbarListDlg::ConvertEntries(ProgressWorkData* work) {
+bool MainWindow::ConvertEntries(ProgressWorkData* work) {
   const ConversionSettings& settings = m_batchSettings;
   CWindowFeedback& feedback = Feedback();
   QString folderProblem;

@@ -1,7 +1,7 @@
 #include "app/ui/toolbar_list_app.h"
 
 #include "app/exit_codes.h"
-#include "batch/toolbar_list_dlg.h"
+#include "batch/main_window.h"
 #include "batch/window_channel.h"
 #include "convert/office_slot.h"
 #include "platform/instance_lock.h"
@@ -17,9 +17,9 @@ namespace {
 // The main window is an ordinary window that the application's event loop runs, so the
 // help and every other window of the program stay usable beside it. Its end ends the
 // loop, also a loop that a question still open runs.
-void RunUntilClosed(QDialog& window) {
+void RunUntilClosed(MainWindow& window) {
   QGuiApplication::setQuitOnLastWindowClosed(false);
-  QObject::connect(&window, &QDialog::finished, qApp, [] { QCoreApplication::exit(0); });
+  QObject::connect(&window, &MainWindow::closed, qApp, [] { QCoreApplication::exit(0); });
   window.show();
   QApplication::exec();
 }
@@ -50,12 +50,12 @@ bool CToolbarListApp::InitInstance() {
                     platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
   }
 
-  CToolbarListDlg dialog;
-  dialog.OnInitDialog();
-  dialog.AddPaths(m_workbooks);
+  MainWindow window;
+  window.Initialise();
+  window.AddPaths(m_workbooks);
   platform::CatchStopSignals();  // the window watches the flag and ends in order
-  dialog.AcceptLaterStarts();
-  RunUntilClosed(dialog);
+  window.AcceptLaterStarts();
+  RunUntilClosed(window);
   m_saveOptionsOnExit = true;
   if (const int signal = platform::CaughtStopSignal()) m_exitCode = 128 + signal;
   return false;

@@ -1,7 +1,7 @@
 // The batch window as start-up runs it, with real widgets offscreen: an ordinary window of
 // the application's event loop, beside which the help stays usable.
 #include "app/ui/toolbar_list_app.h"
-#include "batch/toolbar_list_dlg.h"
+#include "batch/main_window.h"
 #include "process_env.h"
 #include "settings/option_params.h"
 #include "settings/options_store.h"
@@ -19,9 +19,9 @@
 
 namespace {
 
-CToolbarListDlg* MainWindow() {
+MainWindow* ShownMainWindow() {
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (auto* main = qobject_cast<CToolbarListDlg*>(window); main && main->isVisible()) return main;
+    if (auto* main = qobject_cast<MainWindow*>(window); main && main->isVisible()) return main;
   }
   return nullptr;
 }
@@ -40,7 +40,7 @@ TEST(WindowStart, HelpTakesClicksWhileTheMainWindowIsOpenAndClosingEndsTheProgra
   QString pageAfterClick;
 
   QTimer::singleShot(0, [&] {
-    CToolbarListDlg* main = MainWindow();
+    MainWindow* main = ShownMainWindow();
     ASSERT_NE(main, nullptr);
     mainWindowShown = true;
     modalBesideMain = QApplication::activeModalWidget();
@@ -66,7 +66,7 @@ TEST(WindowStart, HelpTakesClicksWhileTheMainWindowIsOpenAndClosingEndsTheProgra
   EXPECT_EQ(modalBesideMain, nullptr);
   EXPECT_EQ(pageAfterClick, QStringLiteral("overview.html"));
   EXPECT_EQ(exitCode, 0);
-  EXPECT_EQ(MainWindow(), nullptr);
+  EXPECT_EQ(ShownMainWindow(), nullptr);
   g_optionParams.nSolution = 0;
   LoadOptions();
   EXPECT_EQ(g_optionParams.nSolution, 3);

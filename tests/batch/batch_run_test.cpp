@@ -1,5 +1,5 @@
 // Batch runs from the window's Convert command, with the real office and engine.
-#include "batch/toolbar_list_dlg.h"
+#include "batch/main_window.h"
 #include "pdf_tools.h"
 #include "process_env.h"
 #include "settings/options_store.h"
@@ -43,8 +43,8 @@ class BatchRun : public testing::Test {
     ResetOptions();
     g_optionParams.nFolder = 1;
     g_optionParams.strFolder = m_out + u'/';
-    m_window = std::make_unique<CToolbarListDlg>();
-    m_window->OnInitDialog();
+    m_window = std::make_unique<MainWindow>();
+    m_window->Initialise();
     m_window->show();
   }
   void TearDown() override { EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList()); }
@@ -74,7 +74,7 @@ class BatchRun : public testing::Test {
 
   QTemporaryDir m_root;
   QString m_out;
-  std::unique_ptr<CToolbarListDlg> m_window;
+  std::unique_ptr<MainWindow> m_window;
 };
 
 TEST_F(BatchRun, ConvertsTheListAndReports) {

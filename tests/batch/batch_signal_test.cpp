@@ -1,6 +1,6 @@
 // A termination request (SIGTERM, as at a logout) during a batch run: the window stops the
 // run the orderly way and ends. A test program of its own: the request is process-wide.
-#include "batch/toolbar_list_dlg.h"
+#include "batch/main_window.h"
 #include "pdf_tools.h"
 #include "platform/stop_signals.h"
 #include "process_env.h"
@@ -33,8 +33,8 @@ TEST(BatchSignal, TerminationDuringARunLeavesNoPartFile) {
                               {QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/make_large_workbook.py"),
                                QStringLiteral("4000"), book}),
             0);
-  CToolbarListDlg window;
-  window.OnInitDialog();
+  MainWindow window;
+  window.Initialise();
   window.show();
   window.AddFileToList(book);
   window.RefreshFileList();

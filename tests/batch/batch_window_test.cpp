@@ -1,7 +1,7 @@
 // The batch window and the ways of filling its list, with real widgets offscreen.
 #include "batch/converted_pdfs_view.h"
+#include "batch/main_window.h"
 #include "batch/password_dialog.h"
-#include "batch/toolbar_list_dlg.h"
 #include "batch/window_channel.h"
 #include "batch/workbook_files.h"
 #include "process_env.h"
@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -55,10 +56,10 @@ class BatchWindow : public testing::Test {
   }
 
   // The window as start-up makes it; a size set before the initialisation shapes the columns.
-  CToolbarListDlg& Window(QSize size = {}) {
-    m_window = std::make_unique<CToolbarListDlg>();
+  MainWindow& Window(QSize size = {}) {
+    m_window = std::make_unique<MainWindow>();
     if (size.isValid()) m_window->resize(size);
-    m_window->OnInitDialog();
+    m_window->Initialise();
     m_window->show();
     return *m_window;
   }
@@ -83,11 +84,11 @@ class BatchWindow : public testing::Test {
 
   QTemporaryDir m_root;
   QString m_files;
-  std::unique_ptr<CToolbarListDlg> m_window;
+  std::unique_ptr<MainWindow> m_window;
 };
 
 TEST_F(BatchWindow, ToolbarListAndStatusBarAsBuilt) {
-  CToolbarListDlg& window = Window(QSize(600, 400));
+  MainWindow& window = Window(QSize(600, 400));
   SaveScreenshot(&window, QStringLiteral("main_window_empty_600"));
 
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Gridscribe Pro"));
@@ -140,7 +141,8 @@ TEST_F(BatchWindow, ToolbarListAndStatusBarAsBuilt) {
     EXPECT_EQ(button->toolTip(), QString::fromLatin1(expected[slot].tooltip));
     if (expected[slot].id == 0) continue;
     EXPECT_EQ(button->objectName(), QString::number(expected[slot].id));
-    EXPECT_EQ(action->text(), QString::fromLatin1(expected[slot].text));
+    EXPECT_EQ(action->iconText(), QString::fromLatin1(expected[slot].text));
+    EXPECT_EQ(static_cast<QToolButton*>(button)->text(), QString::fromLatin1(expected[slot].text));
     EXPECT_FALSE(action->icon().pixmap(16, 16).isNull());
   }
 
@@ -152,8 +154,42 @@ TEST_F(BatchWindow, ToolbarListAndStatusBarAsBuilt) {
   EXPECT_EQ(Pane(104), QStringLiteral("0 files converted successfully."));
 }
 
+// The menu bar holds every command of the toolbar and the context menu, as the same action
+// (one shortcut, one tip, one enabled state), under menus with mnemonics.
+TEST_F(BatchWindow, MenusToolbarAndContextMenuShareOneActionPerCommand) {
+  MainWindow& window = Window();
+  QStringList titles;
+  QList<QAction*> inMenus;
+  for (QAction* menu : window.menuBar()->actions()) {
+    titles << menu->text();
+    inMenus << menu->menu()->actions();
+  }
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&List"), QStringLiteral("&Tools"),
+                                 QStringLiteral("&Help")}));
+  auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("59392"));
+  for (QAction* action : toolbar->actions()) {
+    if (!action->isSeparator()) {
+      EXPECT_TRUE(inMenus.contains(action)) << action->iconText().toStdString();
+    }
+  }
+  QList<QAction*> inContextMenu;
+  WhenModalShows([&](QWidget* shown) {
+    for (QAction* action : shown->actions()) {
+      if (!action->isSeparator()) inContextMenu << action;  // the menu's separators go with it
+    }
+    shown->close();
+  });
+  emit List()->customContextMenuRequested(QPoint(10, 10));
+  QTRY_VERIFY(!inContextMenu.isEmpty());
+  for (QAction* action : inContextMenu) EXPECT_TRUE(inMenus.contains(action)) << action->text().toStdString();
+  const WindowActions& actions = window.Actions();
+  EXPECT_EQ(actions.addFiles->shortcut(), QKeySequence(QKeySequence::Open));
+  EXPECT_EQ(actions.help->shortcut(), QKeySequence(QKeySequence::HelpContents));
+  EXPECT_EQ(actions.convert->statusTip(), QStringLiteral("Convert the files now"));
+}
+
 TEST_F(BatchWindow, RefreshShowsEveryEntryAndCountsAllCompleted) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   const QString sized = File(QStringLiteral("sized.xls"), 1025);
   window.AddFileToList(sized);
   window.AddFileToList(m_files + QStringLiteral("/vanished.xlsx"));  // listed, size unknown
@@ -180,7 +216,7 @@ TEST_F(BatchWindow, RefreshShowsEveryEntryAndCountsAllCompleted) {
 }
 
 TEST_F(BatchWindow, ResizesWithItsColumnsAndRemembersItsShape) {
-  CToolbarListDlg& window = Window(QSize(600, 400));
+  MainWindow& window = Window(QSize(600, 400));
   window.AddFileToList(File(QStringLiteral("a/very/long/folder/name/for/the/tooltip/book.xlsx")));
   window.RefreshFileList();
   const int pathWidth = List()->columnWidth(1);
@@ -203,13 +239,13 @@ TEST_F(BatchWindow, ResizesWithItsColumnsAndRemembersItsShape) {
   window.close();
   // The next start takes the size and the columns the window was left with, as far as the
   // screen has room for it.
-  CToolbarListDlg& again = Window();
+  MainWindow& again = Window();
   EXPECT_EQ(again.size(), QSize(1000, 700).boundedTo(ui::RoomOnScreen(&again)));
   EXPECT_EQ(List()->columnWidth(0), 180);
 }
 
 TEST_F(BatchWindow, KeyboardReachesEveryCommand) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   for (const char* name : {"k0.xls", "k1.xls", "k2.xls"})
     window.AddFileToList(File(QString::fromLatin1(name)));
   window.RefreshFileList();
@@ -272,7 +308,7 @@ TEST_F(BatchWindow, KeyboardReachesEveryCommand) {
 }
 
 TEST_F(BatchWindow, FailedRowSaysWhyAndAFailedRowRunsAgain) {
-  CToolbarListDlg& window = Window(QSize(700, 300));
+  MainWindow& window = Window(QSize(700, 300));
   window.AddFileToList(File(QStringLiteral("broken.xlsx")));
   window.AddFileToList(File(QStringLiteral("done.xlsx")));
   const QString reason = QStringLiteral(
@@ -303,7 +339,7 @@ TEST_F(BatchWindow, FailedRowSaysWhyAndAFailedRowRunsAgain) {
 
 // The closing message counts this run's workbooks: rows completed earlier are not in it.
 TEST_F(BatchWindow, RunEndCountsThisRunOnly) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   for (const char* name : {"done1.xlsx", "done2.xlsx", "done3.xlsx", "new1.xlsx", "new2.xlsx"})
     window.AddFileToList(File(QString::fromLatin1(name)));
   for (int done = 0; done < 3; ++done) window.Entries()[done].nStatus = FS_COMPLETED;
@@ -324,7 +360,7 @@ TEST_F(BatchWindow, RunEndCountsThisRunOnly) {
 }
 
 TEST_F(BatchWindow, EnterAndEscapeDoNothing) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   window.AddFileToList(File(QStringLiteral("a.xlsx")));
   window.RefreshFileList();
   MessageRecorder messages(MessageAnswer::Yes);
@@ -342,21 +378,23 @@ TEST_F(BatchWindow, EnterAndEscapeDoNothing) {
 
 // Idle, nothing is lost by ending: Exit and the close box end the window without a question.
 TEST_F(BatchWindow, ExitAndCloseBoxEndAnIdleWindowWithoutAsking) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   MessageRecorder messages(MessageAnswer::No);
+  int ends = 0;
+  QObject::connect(&window, &MainWindow::closed, [&ends] { ++ends; });
   window.close();
   EXPECT_FALSE(window.isVisible());
-  EXPECT_EQ(window.result(), QDialog::Rejected);
+  EXPECT_EQ(ends, 1);
 
   window.show();
   window.OnCommand(112);
   EXPECT_FALSE(window.isVisible());
-  EXPECT_EQ(window.result(), QDialog::Accepted);
+  EXPECT_EQ(ends, 2);
   EXPECT_TRUE(messages.texts.isEmpty());
 }
 
 TEST_F(BatchWindow, CommandsOpenTheirWindows) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   // The toolbar's About, the context menu's About item, the toolbar's Options.
   const std::pair<int, const char*> commands[] = {{109, "CAboutDlg"}, {16, "CAboutDlg"}, {107, "COptionDlg"}};
   for (const auto& [command, windowClass] : commands) {
@@ -372,7 +410,7 @@ TEST_F(BatchWindow, CommandsOpenTheirWindows) {
 
 // OK keeps the options in the store at once: a logout or a kill later loses nothing.
 TEST_F(BatchWindow, OptionsAreStoredWhenTheDialogCloses) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   LoadOptions();  // as start-up does: the first start writes the defaults
   WhenModalShows([](QWidget* dialog) {
     auto* format = dialog->findChild<QWidget*>(QStringLiteral("130"));
@@ -389,7 +427,7 @@ TEST_F(BatchWindow, OptionsAreStoredWhenTheDialogCloses) {
 // A second start finds the running window: it comes to the front with the workbooks the
 // second start was given (as "Open with" in the file manager gives them).
 TEST_F(BatchWindow, SecondStartHandsItsWorkbooksToTheRunningWindow) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   const QString book = File(QStringLiteral("opened.xlsx"));
   const QString folderBook = File(QStringLiteral("folder/inside.xls"));
   EXPECT_FALSE(CWindowChannel::SendToRunningWindow({book}));  // nobody listens yet
@@ -415,8 +453,8 @@ TEST_F(BatchWindow, SecondStartHandsItsWorkbooksToTheRunningWindow) {
 // "Open with" starts the window with the workbooks listed, not a hidden conversion.
 TEST_F(BatchWindow, WindowSwitchListsTheWorkbooks) {
   const QString book = File(QStringLiteral("chosen.xlsx"));
-  m_window = std::make_unique<CToolbarListDlg>();
-  m_window->OnInitDialog();
+  m_window = std::make_unique<MainWindow>();
+  m_window->Initialise();
   m_window->AddPaths({book});
   EXPECT_EQ(ListedPaths(), QStringList{book});
   EXPECT_EQ(Column(3), QStringList{QStringLiteral("Ready")});
@@ -425,7 +463,7 @@ TEST_F(BatchWindow, WindowSwitchListsTheWorkbooks) {
 // A 1024x600 screen at scale 2: the main window and every window its commands open fit,
 // their buttons on the screen.
 TEST_F(BatchWindow, EveryWindowFitsASmallScreen) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   window.AddFileToList(File(QStringLiteral("a/rather/long/folder/name/of/a/workbook/book.xlsx")));
   window.RefreshFileList();
   EXPECT_EQ(ButtonsOutsideOnSmallScreen(window), QStringList());
@@ -509,7 +547,7 @@ class DesktopOpener : public BatchWindow {
 // Log opens today's log; when the opener
 // fails, the window says so, naming what it could not open; the opener is reaped either way.
 TEST_F(DesktopOpener, LogOpensTodaysLogAndAFailureIsSaid) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   OpenerEndsWith(0);
   MessageRecorder messages;
   window.OnCommand(115);
@@ -567,7 +605,7 @@ TEST(WorkbookFiles, SizeTexts) {
 }
 
 TEST_F(BatchWindow, FolderScanIsDepthFirstSkipsOthersAndNeverLoops) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   const QString a = File(QStringLiteral("a.XLS"));
   const QString b = File(QStringLiteral("b.xlsx"), 2000);
   File(QStringLiteral("notes.txt"));
@@ -591,7 +629,7 @@ TEST_F(BatchWindow, FolderScanIsDepthFirstSkipsOthersAndNeverLoops) {
 }
 
 TEST_F(BatchWindow, DuplicatesAreListedOnceWithLetterCaseCounted) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   const QString path = File(QStringLiteral("Book.xls"));
   const QString other = File(QStringLiteral("book.XLS"));
   window.AddFileToList(path);
@@ -603,7 +641,7 @@ TEST_F(BatchWindow, DuplicatesAreListedOnceWithLetterCaseCounted) {
 }
 
 TEST_F(BatchWindow, DropAddsNewWorkbooksOnly) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   const QString listed = File(QStringLiteral("listed.xlsx"));
   const QString first = File(QStringLiteral("first.xls"));
   const QString second = File(QStringLiteral("second.xlsb"));
@@ -628,7 +666,7 @@ TEST_F(BatchWindow, DropAddsNewWorkbooksOnly) {
 }
 
 TEST_F(BatchWindow, ContextMenuRemovesEverySelectedRow) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   for (const char* name : {"r0.xls", "r1.xls", "r2.xls", "r3.xls"})
     window.AddFileToList(File(QString::fromLatin1(name)));
   window.RefreshFileList();
@@ -639,8 +677,10 @@ TEST_F(BatchWindow, ContextMenuRemovesEverySelectedRow) {
   WhenModalShows([&](QWidget* shown) {
     auto* menu = qobject_cast<QMenu*>(shown);
     if (!menu) return;
-    for (QAction* action : menu->actions()) items << action->text();
-    menu->findChild<QAction*>(QStringLiteral("32796"))->trigger();
+    for (QAction* action : menu->actions()) {
+      items << action->text();
+      if (action->objectName() == QStringLiteral("32796")) action->trigger();
+    }
     menu->close();
   });
   emit List()->customContextMenuRequested(QPoint(10, 10));
@@ -657,7 +697,7 @@ TEST_F(BatchWindow, ContextMenuRemovesEverySelectedRow) {
 }
 
 TEST_F(BatchWindow, FileDialogTakesTypedPaths) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   const QString a = File(QStringLiteral("one.xlsx"));
   const QString b = File(QStringLiteral("two.xls"));
   QString filter;
@@ -694,7 +734,7 @@ TEST_F(BatchWindow, FileDialogTakesTypedPaths) {
 }
 
 TEST_F(BatchWindow, CancelledDialogsAddNothing) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   File(QStringLiteral("one.xlsx"));
   WhenModalShows([](QWidget* shown) { static_cast<QDialog*>(shown)->reject(); });
   window.OnCommand(113);  // the folder picker: Cancel changes nothing, not even the counters
@@ -706,7 +746,7 @@ TEST_F(BatchWindow, CancelledDialogsAddNothing) {
 }
 
 TEST_F(BatchWindow, FolderCommandScansTheChosenFolder) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   const QString nested = File(QStringLiteral("in/nested.xlsx"));
   QString startedAt;
   WhenModalShows([&](QWidget* browser) {

@@ -1,7 +1,7 @@
 // The batch driver over a list of real workbooks, with the real office and engine,
 // run on a worker thread like the progress window runs it.
+#include "batch/main_window.h"
 #include "batch/progress_work_data.h"
-#include "batch/toolbar_list_dlg.h"
 #include "batch/window_feedback.h"
 #include "office/office_application.h"
 #include "pdf_tools.h"
@@ -71,8 +71,8 @@ class BatchDriver : public testing::Test {
     // Copies, so that each run has its own workbooks.
     for (const QString& name : {QStringLiteral("a.xlsx"), QStringLiteral("b.xlsx"), QStringLiteral("c.xlsx")})
       QFile::copy(kFixtures + QStringLiteral("multipage.xlsx"), m_root.filePath(name));
-    m_dialog = std::make_unique<CToolbarListDlg>();
-    m_dialog->OnInitDialog();
+    m_dialog = std::make_unique<MainWindow>();
+    m_dialog->Initialise();
   }
   void TearDown() override { ui::SetMessageScript({}); }
 
@@ -114,7 +114,7 @@ class BatchDriver : public testing::Test {
 
   QTemporaryDir m_root;
   QString m_out;
-  std::unique_ptr<CToolbarListDlg> m_dialog;
+  std::unique_ptr<MainWindow> m_dialog;
   QStringList m_questions;
 };
 

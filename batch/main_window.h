@@ -1,38 +1,40 @@
 #pragma once
 #include "batch/list_params.h"
+#include "batch/window_actions.h"
+#include "convert/conversion_settings.h"
+#include "convert/excel_automation.h"
 #include "support/log_file.h"
 
-#include <QDialog>
+#include <QMainWindow>
 
 #include <vector>
 
 class CUPDialog;
-class QFrame;
+class CWindowFeedback;
 class QLabel;
-class QStatusBar;
 class QTableWidget;
 class QToolBar;
 struct ProgressWorkData;
 
-// The batch window: a toolbar, the list of workbooks, a three-pane status bar, and the
-// log. It knows nothing of spreadsheets or PDF files; the batch work and the options are
-// reached through virtual operations that a derived class overrides. Everything here runs
-// on the GUI thread, except ConvertAll.
-class CTBListGuiBaseDlg : public QDialog {
+// The batch window: the list of workbooks with its toolbar, menu bar, context menu and
+// status bar, and the office its runs drive. Everything here runs on the GUI thread,
+// except ConvertAll.
+class MainWindow : public QMainWindow {
   Q_OBJECT
-  Q_DISABLE_COPY_MOVE(CTBListGuiBaseDlg)
+  Q_DISABLE_COPY_MOVE(MainWindow)
 
  public:
-  explicit CTBListGuiBaseDlg(QWidget* parent = nullptr);
-  ~CTBListGuiBaseDlg() override;
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
 
-  // Builds the bars, the list and its columns for the window's present size, and selects
-  // the day's log file.
-  virtual bool OnInitDialog();
+  // Restores the size and columns it was left with and selects the day's log file.
+  void Initialise();
 
   // The batch routine, called on the progress window's worker thread; true for success.
-  virtual bool ConvertAll(ProgressWorkData* work);
-  virtual void ShowOptions();
+  bool ConvertAll(ProgressWorkData* work);
+  // Fixes the settings of the next batch run; called on the GUI thread before the worker
+  // starts (ConvertAll called on the GUI thread does it itself).
+  void BeginBatch();
 
   // Shows what the run is doing now ("Printing book.xlsx") in the status bar's last pane,
   // until the next refresh.
@@ -53,43 +55,54 @@ class CTBListGuiBaseDlg : public QDialog {
   // ending unseen. False when the window cannot be reached that way.
   bool AcceptLaterStarts();
 
-  // Runs a command of the toolbar, the context menu or the window menu by its id.
+  // Runs a command of the toolbar or the context menu by its id, when it may run now.
   void OnCommand(int id);
-  // Remembers the window's size and columns, then ends it.
-  void done(int result) override;
+  const WindowActions& Actions() const { return m_actions; }
 
   CLogFile& Log() { return m_log; }
   std::vector<ListParams>& Entries() { return m_entries; }
+  // The office of the conversions this window runs.
+  ExcelAutomation& Excel() { return m_excel; }
+  // Where the batch's questions, progress and failures go.
+  CWindowFeedback& Feedback() { return *m_feedback; }
 
  signals:
   // An entry's status changed during a run (sent from the worker, shown on the GUI thread).
   void entryChanged(int index, int status, const QString& reason);
+  // The window has ended (Exit, the close box, a termination request).
+  void closed();
 
  protected:
-  // Sets an entry's status and reason and shows it in its row at once; the batch routine
-  // calls it on the worker, which owns the entry list while the run lasts.
-  void SetEntryStatus(int index, int32_t status, const QString& reason);
-  // Called on the GUI thread just before a batch run starts, to connect its progress.
-  virtual void PrepareBatch(CUPDialog& progress);
-
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void CreateBars();
-  void PlaceList();
-  void LayOut();
-  void CreateShortcuts();
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateStatusBar();
+  void CreateList();
+  void CreateContextMenuKeys();
+  // Which commands may run now; the one place that decides it.
+  void UpdateActions();
   void ShowContextMenu(const QPoint& place);
   void ShowEntryStatus(int index, int status, const QString& reason);
   void FillStatusCell(int row, const ListParams& entry);
+  // Sets an entry's status and reason and shows it in its row at once; the batch routine
+  // calls it on the worker, which owns the entry list while the run lasts.
+  void SetEntryStatus(int index, int32_t status, const QString& reason);
+  // Every entry not yet completed fails for the same reason, with its log line.
+  void FailEntries(const QString& reason);
+  bool ConvertEntries(ProgressWorkData* work);
   QString LogToShow() const;
+  void ShowOptions();
   void OnAddFiles();
   void OnAddFolder();
   void OnRemoveFile();
   void OnConvert();
+  void ConnectProgress(CUPDialog& progress);
   // Tells how the run ended: a message after a finished run (counting the entries it ran),
   // the status bar otherwise.
   void ReportRunEnd(int code, const std::vector<size_t>& ran);
@@ -99,13 +112,15 @@ class CTBListGuiBaseDlg : public QDialog {
   void OnStopSignal();
   void OnLaterStart(const QStringList& paths);
 
-  QTableWidget* m_list;
+  WindowActions m_actions;
+  QTableWidget* m_list = nullptr;
   QToolBar* m_toolBar = nullptr;
-  QFrame* m_border = nullptr;
-  QStatusBar* m_statusBar = nullptr;
   QLabel* m_panes[3] = {};
   CLogFile m_log;
   std::vector<ListParams> m_entries;
+  ExcelAutomation m_excel;
+  ConversionSettings m_batchSettings;
+  CWindowFeedback* m_feedback;  // owned by this window as its child
   bool m_batchRunning = false;
   CUPDialog* m_progress = nullptr;  // the run's progress window while a run lasts
   QStringList m_pathsForLater;      // handed over by a later start during a run

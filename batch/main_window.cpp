@@ -1,4 +1,4 @@
-#include "batch/tblist_gui_base_dlg.h"
+#include "batch/main_window.h"
 
 #include "batch/choose_folder.h"
 #include "batch/choose_workbooks.h"
@@ -7,13 +7,16 @@
 #include "batch/toolbar_commands.h"
 #include "batch/up_dialog.h"
 #include "batch/window_channel.h"
+#include "batch/window_feedback.h"
 #include "batch/window_memory.h"
 #include "batch/workbook_files.h"
 #include "platform/paths.h"
 #include "platform/stop_signals.h"
+#include "settings/option_params.h"
+#include "settings/options_store.h"
+#include "settings/ui/option_dlg.h"
 #include "support/ui/program_icon.h"
 #include "support/ui/web_links.h"
-#include "ui/dialog_units.h"
 #include "ui/message_box.h"
 #include "ui/screen_fit.h"
 
@@ -21,24 +24,19 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -59,16 +57,12 @@ namespace {
 
 const QString kCaption = QStringLiteral("Gridscribe Pro");
 constexpr int kEntryIndexRole = Qt::UserRole;
+// The first size; later starts take the size the window was left at.
+constexpr QSize kFirstSize(640, 440);
 
 // The work procedure of a batch run: the window's batch routine.
 bool RunConvertAll(ProgressWorkData* work) {
-  return static_cast<CTBListGuiBaseDlg*>(work->pWorkParam)->ConvertAll(work) != 0;
-}
-
-bool IsSwallowedKey(const QEvent* event) {
-  if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
-  const int key = static_cast<const QKeyEvent*>(event)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+  return static_cast<MainWindow*>(work->pWorkParam)->ConvertAll(work);
 }
 
 // The counters keep room for their first texts; the maker's notice gives way on a narrow
@@ -85,32 +79,9 @@ void Inform(QWidget* owner, const QString& text) {
   ui::ShowMessage(owner, kCaption, text, platform::MessageButtons::Ok, platform::MessageIcon::None);
 }
 
-}  // namespace
-
-CTBListGuiBaseDlg::CTBListGuiBaseDlg(QWidget* parent) : QDialog(parent) {
-  InitToolbarResources();
-  // A window of its own (a task-bar entry) that the desktop may resize and maximise; its
-  // first size is the classic one, later starts take the size it was left at.
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                 Qt::WindowCloseButtonHint);
-  resize(ui::DialogUnitsToPixels(QFontMetrics(font()), 0, 0, 414, 262).size());
-  setWindowIcon(ProgramIcon());
-  setAcceptDrops(true);
-
-  m_list = new QTableWidget(this);
-  m_list->setObjectName(QStringLiteral("1001"));
-  connect(this, &CTBListGuiBaseDlg::entryChanged, this, &CTBListGuiBaseDlg::ShowEntryStatus);
-  // Enter and Escape never reach the window or its controls (see eventFilter).
-  qApp->installEventFilter(this);
-  // A termination request (SIGTERM at logout, SIGINT) ends the window the orderly way.
-  auto* signalWatch = new QTimer(this);
-  connect(signalWatch, &QTimer::timeout, this, &CTBListGuiBaseDlg::OnStopSignal);
-  signalWatch->start(100);
-}
-
 // A question, dialog or menu still open runs a loop of its own that would hold the end up:
 // each ends first, as its Cancel or Escape would end it.
-static void CloseOpenDialogs() {
+void CloseOpenDialogs() {
   while (QWidget* popup = QApplication::activePopupWidget()) {
     if (!popup->close()) break;
   }
@@ -123,86 +94,79 @@ static void CloseOpenDialogs() {
   }
 }
 
-void CTBListGuiBaseDlg::OnStopSignal() {
-  if (m_exiting || !platform::StopSignalFlag()->load()) return;
-  m_exiting = true;
-  CloseOpenDialogs();
-  // A run is stopped first: its office and engine end and no half-written file stays;
-  // OnConvert closes the window once the worker has gone.
-  if (m_progress) {
-    m_progress->Terminate();
-    return;
-  }
-  done(QDialog::Rejected);
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_feedback(new CWindowFeedback(this)) {
+  InitToolbarResources();
+  resize(kFirstSize);
+  setWindowIcon(ProgramIcon());
+  setWindowTitle(kCaption);
+  setAcceptDrops(true);
+  CreateList();
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+  CreateStatusBar();
+  CreateContextMenuKeys();
+  UpdateActions();
+  connect(this, &MainWindow::entryChanged, this, &MainWindow::ShowEntryStatus);
+  // A termination request (SIGTERM at logout, SIGINT) ends the window the orderly way.
+  auto* signalWatch = new QTimer(this);
+  connect(signalWatch, &QTimer::timeout, this, &MainWindow::OnStopSignal);
+  signalWatch->start(100);
 }
 
-CTBListGuiBaseDlg::~CTBListGuiBaseDlg() = default;
+MainWindow::~MainWindow() = default;
 
-bool CTBListGuiBaseDlg::OnInitDialog() {
-  CreateBars();
+void MainWindow::Initialise() {
   m_log.SetFileName(DailyLogPath(QDate::currentDate()));
-  PlaceList();
-  LayOut();
-  CreateShortcuts();
+  // The columns share the width the window has now; the path column takes what it grows by.
+  const int width = this->width();
+  const int widths[] = {width / 6, width / 2, width / 6, width / 6 + 10};
+  for (int column = 0; column < 4; ++column) m_list->setColumnWidth(column, widths[column]);
   window_memory::RestoreWindow(this, m_list->horizontalHeader());
   ui::FitToScreen(this);  // a size left on a larger screen
-  setWindowTitle(kCaption);
-  return true;
 }
 
-void CTBListGuiBaseDlg::done(int result) {
-  window_memory::SaveWindow(this, m_list->horizontalHeader());
-  QDialog::done(result);
+void MainWindow::CreateActions() {
+  m_actions = CreateWindowActions(this);
+  connect(m_actions.addFiles, &QAction::triggered, this, &MainWindow::OnAddFiles);
+  connect(m_actions.addFolder, &QAction::triggered, this, &MainWindow::OnAddFolder);
+  connect(m_actions.remove, &QAction::triggered, this, &MainWindow::OnRemoveFile);
+  connect(m_actions.convert, &QAction::triggered, this, &MainWindow::OnConvert);
+  connect(m_actions.options, &QAction::triggered, this, &MainWindow::ShowOptions);
+  connect(m_actions.log, &QAction::triggered, this, [this] { OpenLocalPath(this, LogToShow()); });
+  connect(m_actions.help, &QAction::triggered, this, [this] { OpenHelpTopic(this); });
+  connect(m_actions.about, &QAction::triggered, this, [this] { ShowAboutBox(this); });
+  connect(m_actions.exit, &QAction::triggered, this, &MainWindow::OnExit);
+  // Delete works where the list has the focus.
+  m_list->addAction(m_actions.remove);
 }
 
-// Toolbar, border, list and status bar, top to bottom; the list takes what the window grows.
-void CTBListGuiBaseDlg::LayOut() {
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(m_toolBar);
-  layout->addWidget(m_border);
-  auto* listRow = new QHBoxLayout;
-  listRow->setContentsMargins(4, 0, 0, 0);
-  listRow->addWidget(m_list);
-  layout->addLayout(listRow, 1);
-  layout->addWidget(m_statusBar);
+void MainWindow::CreateMenus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  file->addAction(m_actions.addFiles);
+  file->addAction(m_actions.addFolder);
+  file->addSeparator();
+  file->addAction(m_actions.convert);
+  file->addSeparator();
+  file->addAction(m_actions.exit);
+  QMenu* list = menuBar()->addMenu(QStringLiteral("&List"));
+  list->addAction(m_actions.remove);
+  QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+  tools->addAction(m_actions.options);
+  tools->addAction(m_actions.log);
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  help->addAction(m_actions.help);
+  help->addSeparator();
+  help->addAction(m_actions.about);
 }
 
-void CTBListGuiBaseDlg::CreateShortcuts() {
-  const auto onKeys = [this](const QKeySequence& keys, Qt::ShortcutContext context, QWidget* owner, int id) {
-    auto* shortcut = new QShortcut(keys, owner);
-    shortcut->setContext(context);
-    connect(shortcut, &QShortcut::activated, this, [this, id] { OnCommand(id); });
-  };
-  onKeys(QKeySequence::Delete, Qt::WidgetWithChildrenShortcut, m_list, kCmdRemoveFile);
-  // The context-menu key (and Shift+F10) open the menu at the current row.
-  for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
-    auto* shortcut = new QShortcut(keys, m_list);
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this] {
-      const QModelIndex current = m_list->currentIndex();
-      const QPoint place = current.isValid() ? m_list->visualRect(current).center() : QPoint(0, 0);
-      ShowContextMenu(m_list->viewport()->mapToGlobal(place));
-    });
-  }
-  onKeys(QKeySequence::Open, Qt::WindowShortcut, this, kCmdAddFiles);
-  onKeys(QKeySequence::HelpContents, Qt::WindowShortcut, this, kCmdHelp);
-}
-
-void CTBListGuiBaseDlg::CreateBars() {
-  m_statusBar = new QStatusBar(this);
-  m_statusBar->setObjectName(QStringLiteral("59393"));
-  m_statusBar->setSizeGripEnabled(true);
-  for (int pane = 0; pane < 3; ++pane) {
-    m_panes[pane] = NewPane(m_statusBar, 102 + pane, pane == 0);
-    m_statusBar->addWidget(m_panes[pane], pane == 0 ? 1 : 0);
-  }
-  m_statusBar->setMinimumHeight(23);
-
-  m_toolBar = new QToolBar(this);
+void MainWindow::CreateToolBar() {
+  m_toolBar = addToolBar(QString());
   m_toolBar->setObjectName(QStringLiteral("59392"));
   m_toolBar->setMovable(false);
+  m_toolBar->toggleViewAction()->setEnabled(false);  // no menu hides it for good
   m_toolBar->setIconSize(QSize(16, 16));
   m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   for (const ToolbarSlot& slot : ToolbarSlots()) {
@@ -210,33 +174,44 @@ void CTBListGuiBaseDlg::CreateBars() {
       m_toolBar->addSeparator();
       continue;
     }
-    QAction* action = m_toolBar->addAction(QIcon(slot.image), slot.text);
-    action->setObjectName(QString::number(slot.id));
-    action->setToolTip(ResourceString(slot.id));
-    connect(action, &QAction::triggered, this, [this, id = slot.id] { OnCommand(id); });
+    QAction* action = m_actions.ForCommand(slot.id);
+    m_toolBar->addAction(action);
     QWidget* button = m_toolBar->widgetForAction(action);
     button->setObjectName(QString::number(slot.id));
     button->setMinimumSize(40, 40);
     button->setFocusPolicy(Qt::TabFocus);  // the toolbar is reached by Tab too
   }
-  // The border between the toolbar and the list.
-  m_border = new QFrame(this);
-  m_border->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-  m_border->setFixedHeight(2);
 }
 
-void CTBListGuiBaseDlg::PlaceList() {
-  const int width = this->width();
+void MainWindow::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("59393"));
+  bar->setSizeGripEnabled(true);
+  for (int pane = 0; pane < 3; ++pane) {
+    m_panes[pane] = NewPane(bar, 102 + pane, pane == 0);
+    bar->addWidget(m_panes[pane], pane == 0 ? 1 : 0);
+  }
+  bar->setMinimumHeight(23);
+}
+
+void MainWindow::CreateList() {
+  auto* centre = new QWidget(this);
+  auto* layout = new QVBoxLayout(centre);
+  layout->setContentsMargins(4, 0, 0, 0);
+  layout->setSpacing(0);
+  m_list = new QTableWidget(centre);
+  m_list->setObjectName(QStringLiteral("1001"));
+  layout->addWidget(m_list, 1);
+  setCentralWidget(centre);
+
   m_list->setColumnCount(4);
   m_list->setHorizontalHeaderLabels({QStringLiteral("File Name"), QStringLiteral("File Path"),
                                      QStringLiteral("File Size"), QStringLiteral("Status")});
-  m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  m_list->horizontalHeader()->setHighlightSections(false);
-  const int widths[] = {width / 6, width / 2, width / 6, width / 6 + 10};
-  for (int column = 0; column < 4; ++column) m_list->setColumnWidth(column, widths[column]);
+  QHeaderView* header = m_list->horizontalHeader();
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  header->setHighlightSections(false);
   // The path column takes what the window grows or shrinks by, so the columns fill the list
   // and a scroll bar shows only when the other columns overflow.
-  QHeaderView* header = m_list->horizontalHeader();
   header->setStretchLastSection(false);
   header->setSectionResizeMode(QHeaderView::Interactive);
   header->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -249,24 +224,50 @@ void CTBListGuiBaseDlg::PlaceList() {
   m_list->setShowGrid(true);
   m_list->setWordWrap(false);
   m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-  // Also the context-menu key, at the current row.
   connect(m_list, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& place) { ShowContextMenu(m_list->viewport()->mapToGlobal(place)); });
+  m_list->installEventFilter(this);
 }
 
-bool CTBListGuiBaseDlg::ConvertAll(ProgressWorkData*) {
-  return true;
+// The context-menu key (and Shift+F10) open the menu at the current row.
+void MainWindow::CreateContextMenuKeys() {
+  for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+    auto* shortcut = new QShortcut(keys, m_list);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+      const QModelIndex current = m_list->currentIndex();
+      const QPoint place = current.isValid() ? m_list->visualRect(current).center() : QPoint(0, 0);
+      ShowContextMenu(m_list->viewport()->mapToGlobal(place));
+    });
+  }
 }
 
-void CTBListGuiBaseDlg::ShowOptions() {}
+void MainWindow::UpdateActions() {
+  // While a run lasts the list and the options belong to it.
+  for (QAction* changes :
+       {m_actions.addFiles, m_actions.addFolder, m_actions.remove, m_actions.convert, m_actions.options})
+    changes->setEnabled(!m_batchRunning);
+  m_list->setEnabled(!m_batchRunning);
+}
 
-void CTBListGuiBaseDlg::PrepareBatch(CUPDialog&) {}
+void MainWindow::OnStopSignal() {
+  if (m_exiting || !platform::StopSignalFlag()->load()) return;
+  m_exiting = true;
+  CloseOpenDialogs();
+  // A run is stopped first: its office and engine end and no half-written file stays;
+  // OnConvert closes the window once the worker has gone.
+  if (m_progress) {
+    m_progress->Terminate();
+    return;
+  }
+  close();
+}
 
-void CTBListGuiBaseDlg::ShowActivity(const QString& text) {
+void MainWindow::ShowActivity(const QString& text) {
   m_panes[2]->setText(text);
 }
 
-void CTBListGuiBaseDlg::RefreshFileList() {
+void MainWindow::RefreshFileList() {
   m_list->clearContents();
   m_list->setRowCount(static_cast<int>(m_entries.size()));
   int row = 0;
@@ -288,7 +289,7 @@ void CTBListGuiBaseDlg::RefreshFileList() {
   m_panes[2]->setText(QStringLiteral("%1 files converted successfully.").arg(completed));
 }
 
-void CTBListGuiBaseDlg::FillStatusCell(int row, const ListParams& entry) {
+void MainWindow::FillStatusCell(int row, const ListParams& entry) {
   auto* item = new QTableWidgetItem(StatusCellText(entry));
   // The whole reason of a failure (the cell shows its start), or the note of a completed
   // entry whose PDF got another name.
@@ -296,14 +297,14 @@ void CTBListGuiBaseDlg::FillStatusCell(int row, const ListParams& entry) {
   m_list->setItem(row, 3, item);
 }
 
-void CTBListGuiBaseDlg::SetEntryStatus(int index, int32_t status, const QString& reason) {
+void MainWindow::SetEntryStatus(int index, int32_t status, const QString& reason) {
   ListParams& entry = m_entries[static_cast<size_t>(index)];
   entry.nStatus = status;
   entry.strReason = reason;
   emit entryChanged(index, status, reason);
 }
 
-void CTBListGuiBaseDlg::ShowEntryStatus(int index, int status, const QString& reason) {
+void MainWindow::ShowEntryStatus(int index, int status, const QString& reason) {
   // The rows are not rebuilt while a run lasts: row i is still entry i.
   if (index < 0 || index >= m_list->rowCount()) return;
   ListParams shown;
@@ -313,21 +314,21 @@ void CTBListGuiBaseDlg::ShowEntryStatus(int index, int status, const QString& re
   if (status == FS_CONVERTING) m_list->scrollToItem(m_list->item(index, 3));
 }
 
-bool CTBListGuiBaseDlg::IsFileInList(const QString& path) const {
+bool MainWindow::IsFileInList(const QString& path) const {
   return std::any_of(m_entries.begin(), m_entries.end(),
                      [&](const ListParams& entry) { return entry.strFilePath == path; });
 }
 
-void CTBListGuiBaseDlg::AddFileToList(const QString& path) {
+void MainWindow::AddFileToList(const QString& path) {
   if (!IsConvertibleFile(path) || IsFileInList(path) || !CanBeWorkbook(path)) return;
   m_entries.push_back(MakeListEntry(path));
 }
 
-void CTBListGuiBaseDlg::AddFolderToList(const QString& folder, bool recursive) {
+void MainWindow::AddFolderToList(const QString& folder, bool recursive) {
   ForEachFileInTree(folder, recursive, [this](const QString& path) { AddFileToList(path); });
 }
 
-void CTBListGuiBaseDlg::AddPaths(const QStringList& paths) {
+void MainWindow::AddPaths(const QStringList& paths) {
   for (const QString& path : paths) {
     const QFileInfo info(path);
     if (info.isDir())
@@ -338,13 +339,13 @@ void CTBListGuiBaseDlg::AddPaths(const QStringList& paths) {
   RefreshFileList();
 }
 
-bool CTBListGuiBaseDlg::AcceptLaterStarts() {
+bool MainWindow::AcceptLaterStarts() {
   auto* channel = new CWindowChannel(this);
-  connect(channel, &CWindowChannel::windowRequested, this, &CTBListGuiBaseDlg::OnLaterStart);
+  connect(channel, &CWindowChannel::windowRequested, this, &MainWindow::OnLaterStart);
   return channel->Listen();
 }
 
-void CTBListGuiBaseDlg::OnLaterStart(const QStringList& paths) {
+void MainWindow::OnLaterStart(const QStringList& paths) {
   setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
   show();
   raise();
@@ -357,48 +358,26 @@ void CTBListGuiBaseDlg::OnLaterStart(const QStringList& paths) {
   if (!paths.isEmpty()) AddPaths(paths);
 }
 
-void CTBListGuiBaseDlg::OnCommand(int id) {
-  if (m_batchRunning) return;
-  switch (id) {
-    case kCmdAddFiles:
-    case kCmdAddFile:
-      OnAddFiles();
-      break;
-    case kCmdAddFolder:
-      OnAddFolder();
-      break;
-    case kCmdConvert:
-      OnConvert();
-      break;
-    case kCmdOptions:
-      ShowOptions();
-      break;
-    case kCmdLogFolder:
-      OpenLocalPath(this, LogToShow());
-      break;
-    case kCmdHelp:
-      OpenHelpTopic(this);
-      break;
-    case kCmdAbout:
-    case kCmdAboutBox:
-      ShowAboutBox(this);
-      break;
-    case kCmdExit:
-      OnExit();
-      break;
-    case kCmdRemoveFile:
-      OnRemoveFile();
-      break;
-  }
+void MainWindow::OnCommand(int id) {
+  QAction* action = m_actions.ForCommand(id);
+  if (action && action->isEnabled()) action->trigger();
 }
 
 // Today's log; its folder before anything was written today.
-QString CTBListGuiBaseDlg::LogToShow() const {
+QString MainWindow::LogToShow() const {
   if (!m_log.Path().isEmpty() && QFileInfo(m_log.Path()).isFile()) return m_log.Path();
   return m_log.Path().isEmpty() ? LogFolder() : FolderOfPath(m_log.Path());
 }
 
-void CTBListGuiBaseDlg::OnAddFiles() {
+void MainWindow::ShowOptions() {
+  COptionDlg dialog(g_optionParams, this);
+  dialog.exec();
+  // Kept at once (also a reset to the defaults answered Yes): a logout or a kill later
+  // loses nothing.
+  SaveOptions();
+}
+
+void MainWindow::OnAddFiles() {
   QStringList paths;
   if (ChooseWorkbooks(this, paths)) {
     for (const QString& path : paths) AddFileToList(path);
@@ -406,14 +385,14 @@ void CTBListGuiBaseDlg::OnAddFiles() {
   RefreshFileList();
 }
 
-void CTBListGuiBaseDlg::OnAddFolder() {
+void MainWindow::OnAddFolder() {
   QString folder;
   if (!ChooseFolder(this, folder)) return;
   AddFolderToList(folder, true);
   RefreshFileList();
 }
 
-void CTBListGuiBaseDlg::OnRemoveFile() {
+void MainWindow::OnRemoveFile() {
   std::vector<int> doomed;
   for (const QModelIndex& row : m_list->selectionModel()->selectedRows()) {
     const QTableWidgetItem* item = m_list->item(row.row(), 0);
@@ -427,7 +406,17 @@ void CTBListGuiBaseDlg::OnRemoveFile() {
   RefreshFileList();
 }
 
-void CTBListGuiBaseDlg::OnConvert() {
+void MainWindow::ConnectProgress(CUPDialog& progress) {
+  connect(m_feedback, &CWindowFeedback::progressChanged, &progress, &CUPDialog::SetProgress);
+  connect(m_feedback, &CWindowFeedback::statusChanged, &progress, &CUPDialog::SetStatus);
+  connect(m_feedback, &CWindowFeedback::phaseChanged, &progress,
+          [this, &progress](const QString& workbookPath, const QString& phase) {
+            ShowActivity(phase + u' ' + QFileInfo(workbookPath).fileName());
+            progress.SetDetail(phase);
+          });
+}
+
+void MainWindow::OnConvert() {
   // A failed entry is tried again; a completed one is not.
   std::vector<size_t> toDo;
   for (size_t index = 0; index < m_entries.size(); ++index) {
@@ -438,7 +427,8 @@ void CTBListGuiBaseDlg::OnConvert() {
     return;
   }
   CUPDialog progress(this, &RunConvertAll, this);
-  PrepareBatch(progress);
+  BeginBatch();
+  ConnectProgress(progress);
   SetRunning(true);
   m_progress = &progress;
   const int code = progress.DoModal();
@@ -449,21 +439,18 @@ void CTBListGuiBaseDlg::OnConvert() {
   RefreshFileList();
   if (!m_pathsForLater.isEmpty()) AddPaths(std::exchange(m_pathsForLater, {}));
   if (m_exiting) {
-    done(QDialog::Rejected);
+    close();
     return;
   }
   ReportRunEnd(code, toDo);
 }
 
-// While a run lasts the list belongs to it: the toolbar and the list take no input, but
-// the window can still be asked to close.
-void CTBListGuiBaseDlg::SetRunning(bool running) {
+void MainWindow::SetRunning(bool running) {
   m_batchRunning = running;
-  m_toolBar->setEnabled(!running);
-  m_list->setEnabled(!running);
+  UpdateActions();
 }
 
-void CTBListGuiBaseDlg::ReportRunEnd(int code, const std::vector<size_t>& ran) {
+void MainWindow::ReportRunEnd(int code, const std::vector<size_t>& ran) {
   if (code == kUpCancelled) {
     ShowActivity(QStringLiteral("The run was cancelled."));
     return;
@@ -486,71 +473,56 @@ void CTBListGuiBaseDlg::ReportRunEnd(int code, const std::vector<size_t>& ran) {
                    .arg(ran.size()));
 }
 
-void CTBListGuiBaseDlg::ShowContextMenu(const QPoint& place) {
+void MainWindow::ShowContextMenu(const QPoint& place) {
   QMenu menu(this);
-  const auto addItem = [&](const QString& text, int id) {
-    QAction* action = menu.addAction(text);
-    action->setObjectName(QString::number(id));
-    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-  };
-  addItem(QStringLiteral("&Add File"), kCmdAddFile);
-  addItem(QStringLiteral("&Remove File"), kCmdRemoveFile);
-  // The window menu's About item; desktops here have no window menu to carry it.
-  const QString about = ResourceString(101);
-  if (!about.isEmpty()) {
-    menu.addSeparator();
-    addItem(about, kCmdAbout);
-  }
+  menu.addAction(m_actions.addFiles);
+  menu.addAction(m_actions.remove);
+  menu.addSeparator();
+  menu.addAction(m_actions.about);
   menu.exec(place);
 }
 
-// Nothing is lost by ending when no run lasts: no question. (OnCommand takes no command
-// while a run lasts.)
-void CTBListGuiBaseDlg::OnExit() {
-  m_exiting = true;
-  accept();
+void MainWindow::OnExit() {
+  close();
 }
 
-void CTBListGuiBaseDlg::closeEvent(QCloseEvent* event) {
-  if (m_exiting) {
-    QDialog::closeEvent(event);
-    return;
-  }
-  event->ignore();
+// Idle, nothing is lost by ending: no question. During a run the user is asked whether
+// to stop it; the run is stopped the orderly way and OnConvert ends the window once it has.
+void MainWindow::closeEvent(QCloseEvent* event) {
   if (m_batchRunning) {
-    // The run is stopped the orderly way; OnConvert ends the window once it has.
-    if (ConfirmStopAndExit() && m_progress) {
+    event->ignore();
+    if (!m_exiting && ConfirmStopAndExit() && m_progress) {
       m_exiting = true;
       m_progress->Terminate();
     }
     return;
   }
   m_exiting = true;
-  reject();
+  window_memory::SaveWindow(this, m_list->horizontalHeader());
+  event->accept();
+  emit closed();
 }
 
-bool CTBListGuiBaseDlg::ConfirmStopAndExit() {
+bool MainWindow::ConfirmStopAndExit() {
   return ui::ShowMessage(this, kCaption,
                          QStringLiteral("A conversion is running. Do you want to stop it and exit?"),
                          platform::MessageButtons::YesNo,
                          platform::MessageIcon::Question) == platform::MessageAnswer::Yes;
 }
 
-bool CTBListGuiBaseDlg::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // Tab into the list gives it a selected row, so that Delete and the menu key act at once.
   if (watched == m_list && event->type() == QEvent::FocusIn && !m_list->currentIndex().isValid() &&
       m_list->rowCount() > 0)
     m_list->selectRow(0);
-  if (IsSwallowedKey(event) && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
-    return true;
-  return QDialog::eventFilter(watched, event);
+  return QMainWindow::eventFilter(watched, event);
 }
 
-void CTBListGuiBaseDlg::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (!m_batchRunning && event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void CTBListGuiBaseDlg::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   if (m_batchRunning) return;
   for (const QUrl& url : event->mimeData()->urls()) {
     if (!url.isLocalFile()) continue;
