@@ -50,7 +50,8 @@ QVariant EntryModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant EntryModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    return QAbstractTableModel::headerData(section, orientation, role);
   static const QString titles[] = {QStringLiteral("File Name"), QStringLiteral("File Path"),
                                    QStringLiteral("File Size"), QStringLiteral("Status")};
   return section >= 0 && section < kColumnCount ? QVariant(titles[section]) : QVariant();
@@ -89,6 +90,7 @@ void EntryModel::SetStatus(int row, int32_t status, const QString& reason) {
 }
 
 int EntryModel::CompletedCount() const {
-  return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(),
-                                        [](const ListParams& entry) { return entry.nStatus == FS_COMPLETED; }));
+  return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(), [](const ListParams& entry) {
+    return entry.nStatus == FS_COMPLETED;
+  }));
 }

@@ -2,14 +2,15 @@
 
 #include "batch/choose_folder.h"
 #include "batch/choose_workbooks.h"
+#include "batch/entry_model.h"
 #include "batch/linked_windows.h"
-#include "batch/progress_work_data.h"
+#include "batch/progress_window.h"
 #include "batch/toolbar_commands.h"
-#include "batch/up_dialog.h"
 #include "batch/window_channel.h"
 #include "batch/window_feedback.h"
 #include "batch/window_memory.h"
 #include "batch/workbook_files.h"
+#include "convert/current_settings.h"
 #include "platform/paths.h"
 #include "platform/stop_signals.h"
 #include "settings/option_params.h"
@@ -34,7 +35,8 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -56,14 +58,8 @@ static void InitToolbarResources() {
 namespace {
 
 const QString kCaption = QStringLiteral("Gridscribe Pro");
-constexpr int kEntryIndexRole = Qt::UserRole;
 // The first size; later starts take the size the window was left at.
 constexpr QSize kFirstSize(640, 440);
-
-// The work procedure of a batch run: the window's batch routine.
-bool RunConvertAll(ProgressWorkData* work) {
-  return static_cast<MainWindow*>(work->pWorkParam)->ConvertAll(work);
-}
 
 // The counters keep room for their first texts; the maker's notice gives way on a narrow
 // window, so that the counters stay on the screen.
@@ -96,7 +92,8 @@ void CloseOpenDialogs() {
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_feedback(new CWindowFeedback(this)) {
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), m_model(new EntryModel(this)), m_feedback(new CWindowFeedback(this)) {
   InitToolbarResources();
   resize(kFirstSize);
   setWindowIcon(ProgramIcon());
@@ -109,14 +106,19 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_feedback(new CW
   CreateStatusBar();
   CreateContextMenuKeys();
   UpdateActions();
-  connect(this, &MainWindow::entryChanged, this, &MainWindow::ShowEntryStatus);
   // A termination request (SIGTERM at logout, SIGINT) ends the window the orderly way.
   auto* signalWatch = new QTimer(this);
   connect(signalWatch, &QTimer::timeout, this, &MainWindow::OnStopSignal);
   signalWatch->start(100);
 }
 
-MainWindow::~MainWindow() = default;
+// A run still going ends first: its worker uses the office, the feedback and the log.
+MainWindow::~MainWindow() {
+  if (!m_worker) return;
+  m_job->RequestStop();
+  m_worker->quit();
+  m_worker->wait();
+}
 
 void MainWindow::Initialise() {
   m_log.SetFileName(DailyLogPath(QDate::currentDate()));
@@ -199,14 +201,12 @@ void MainWindow::CreateList() {
   auto* layout = new QVBoxLayout(centre);
   layout->setContentsMargins(4, 0, 0, 0);
   layout->setSpacing(0);
-  m_list = new QTableWidget(centre);
+  m_list = new QTableView(centre);
   m_list->setObjectName(QStringLiteral("1001"));
+  m_list->setModel(m_model);
   layout->addWidget(m_list, 1);
   setCentralWidget(centre);
 
-  m_list->setColumnCount(4);
-  m_list->setHorizontalHeaderLabels({QStringLiteral("File Name"), QStringLiteral("File Path"),
-                                     QStringLiteral("File Size"), QStringLiteral("Status")});
   QHeaderView* header = m_list->horizontalHeader();
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   header->setHighlightSections(false);
@@ -246,8 +246,7 @@ void MainWindow::UpdateActions() {
   // While a run lasts the list and the options belong to it.
   for (QAction* changes :
        {m_actions.addFiles, m_actions.addFolder, m_actions.remove, m_actions.convert, m_actions.options})
-    changes->setEnabled(!m_batchRunning);
-  m_list->setEnabled(!m_batchRunning);
+    changes->setEnabled(!IsRunning());
 }
 
 void MainWindow::OnStopSignal() {
@@ -255,9 +254,9 @@ void MainWindow::OnStopSignal() {
   m_exiting = true;
   CloseOpenDialogs();
   // A run is stopped first: its office and engine end and no half-written file stays;
-  // OnConvert closes the window once the worker has gone.
-  if (m_progress) {
-    m_progress->Terminate();
+  // the window closes once the run has ended.
+  if (IsRunning()) {
+    StopRun();
     return;
   }
   close();
@@ -268,60 +267,23 @@ void MainWindow::ShowActivity(const QString& text) {
 }
 
 void MainWindow::RefreshFileList() {
-  m_list->clearContents();
-  m_list->setRowCount(static_cast<int>(m_entries.size()));
-  int row = 0;
-  int completed = 0;
-  for (const ListParams& entry : m_entries) {
-    if (entry.nStatus == FS_COMPLETED) ++completed;
-    const QString texts[] = {entry.strFileName, entry.strFilePath, entry.strFileSize};
-    for (int column = 0; column < 3; ++column) {
-      auto* item = new QTableWidgetItem(texts[column]);
-      if (column == 0) item->setData(kEntryIndexRole, row);
-      // A long path or name shows whole in its tooltip.
-      if (column < 2) item->setToolTip(entry.strFilePath);
-      m_list->setItem(row, column, item);
-    }
-    FillStatusCell(row, entry);
-    ++row;
-  }
-  m_panes[1]->setText(QStringLiteral("Files: %1").arg(row));
-  m_panes[2]->setText(QStringLiteral("%1 files converted successfully.").arg(completed));
-}
-
-void MainWindow::FillStatusCell(int row, const ListParams& entry) {
-  auto* item = new QTableWidgetItem(StatusCellText(entry));
-  // The whole reason of a failure (the cell shows its start), or the note of a completed
-  // entry whose PDF got another name.
-  item->setToolTip(entry.nStatus == FS_FAILED || entry.nStatus == FS_COMPLETED ? entry.strReason : QString());
-  m_list->setItem(row, 3, item);
-}
-
-void MainWindow::SetEntryStatus(int index, int32_t status, const QString& reason) {
-  ListParams& entry = m_entries[static_cast<size_t>(index)];
-  entry.nStatus = status;
-  entry.strReason = reason;
-  emit entryChanged(index, status, reason);
+  m_panes[1]->setText(QStringLiteral("Files: %1").arg(m_model->rowCount()));
+  m_panes[2]->setText(QStringLiteral("%1 files converted successfully.").arg(m_model->CompletedCount()));
 }
 
 void MainWindow::ShowEntryStatus(int index, int status, const QString& reason) {
-  // The rows are not rebuilt while a run lasts: row i is still entry i.
-  if (index < 0 || index >= m_list->rowCount()) return;
-  ListParams shown;
-  shown.nStatus = status;
-  shown.strReason = reason;
-  FillStatusCell(index, shown);
-  if (status == FS_CONVERTING) m_list->scrollToItem(m_list->item(index, 3));
+  // The list takes no changes while a run lasts: row i is still entry i of the run.
+  m_model->SetStatus(index, status, reason);
+  if (status == FS_CONVERTING) m_list->scrollTo(m_model->index(index, EntryModel::kStatus));
 }
 
 bool MainWindow::IsFileInList(const QString& path) const {
-  return std::any_of(m_entries.begin(), m_entries.end(),
-                     [&](const ListParams& entry) { return entry.strFilePath == path; });
+  return m_model->Contains(path);
 }
 
 void MainWindow::AddFileToList(const QString& path) {
   if (!IsConvertibleFile(path) || IsFileInList(path) || !CanBeWorkbook(path)) return;
-  m_entries.push_back(MakeListEntry(path));
+  m_model->Append(MakeListEntry(path));
 }
 
 void MainWindow::AddFolderToList(const QString& folder, bool recursive) {
@@ -351,7 +313,7 @@ void MainWindow::OnLaterStart(const QStringList& paths) {
   raise();
   activateWindow();
   // The list belongs to a run while it lasts: the workbooks join once it has ended.
-  if (m_batchRunning) {
+  if (IsRunning()) {
     m_pathsForLater << paths;
     return;
   }
@@ -394,75 +356,94 @@ void MainWindow::OnAddFolder() {
 
 void MainWindow::OnRemoveFile() {
   std::vector<int> doomed;
-  for (const QModelIndex& row : m_list->selectionModel()->selectedRows()) {
-    const QTableWidgetItem* item = m_list->item(row.row(), 0);
-    if (item) doomed.push_back(item->data(kEntryIndexRole).toInt());
-  }
-  // From the back, so that the indices still to come stay valid.
-  std::sort(doomed.begin(), doomed.end(), std::greater<int>());
-  for (const int index : doomed) {
-    if (index >= 0 && index < static_cast<int>(m_entries.size())) m_entries.erase(m_entries.begin() + index);
-  }
+  for (const QModelIndex& row : m_list->selectionModel()->selectedRows()) doomed.push_back(row.row());
+  m_model->Remove(std::move(doomed));
   RefreshFileList();
-}
-
-void MainWindow::ConnectProgress(CUPDialog& progress) {
-  connect(m_feedback, &CWindowFeedback::progressChanged, &progress, &CUPDialog::SetProgress);
-  connect(m_feedback, &CWindowFeedback::statusChanged, &progress, &CUPDialog::SetStatus);
-  connect(m_feedback, &CWindowFeedback::phaseChanged, &progress,
-          [this, &progress](const QString& workbookPath, const QString& phase) {
-            ShowActivity(phase + u' ' + QFileInfo(workbookPath).fileName());
-            progress.SetDetail(phase);
-          });
 }
 
 void MainWindow::OnConvert() {
   // A failed entry is tried again; a completed one is not.
-  std::vector<size_t> toDo;
-  for (size_t index = 0; index < m_entries.size(); ++index) {
-    if (m_entries[index].nStatus == FS_READY || m_entries[index].nStatus == FS_FAILED) toDo.push_back(index);
+  const std::vector<ListParams>& entries = m_model->Entries();
+  m_runRows.clear();
+  for (size_t row = 0; row < entries.size(); ++row) {
+    if (entries[row].nStatus == FS_READY || entries[row].nStatus == FS_FAILED) m_runRows.push_back(row);
   }
-  if (toDo.empty()) {
+  if (m_runRows.empty()) {
     Inform(this, QStringLiteral("No convert operation needed."));
     return;
   }
-  CUPDialog progress(this, &RunConvertAll, this);
-  BeginBatch();
-  ConnectProgress(progress);
-  SetRunning(true);
-  m_progress = &progress;
-  const int code = progress.DoModal();
-  // The entry list belongs to the worker until it has ended, also after a cancel.
-  progress.WaitForWorker();
+  StartRun(CurrentConversionSettings());
+}
+
+// The job gets a copy of the list: the model stays the GUI thread's, and the rows cannot
+// change while the run lasts, so the job's row numbers are the model's.
+void MainWindow::StartRun(const ConversionSettings& settings) {
+  m_job = std::make_unique<BatchJob>(m_model->Entries(), settings, m_excel, *m_feedback, m_log);
+  m_worker = std::make_unique<QThread>();
+  m_worker->setObjectName(QStringLiteral("batch"));
+  m_job->moveToThread(m_worker.get());
+  connect(m_worker.get(), &QThread::started, m_job.get(), &BatchJob::Run);
+  connect(m_job.get(), &BatchJob::entryChanged, this, &MainWindow::ShowEntryStatus);
+  connect(m_job.get(), &BatchJob::finished, this, &MainWindow::OnRunEnded);
+  m_progress = new ProgressWindow(this);
+  connect(m_progress, &ProgressWindow::stopRequested, this, &MainWindow::StopRun);
+  ConnectProgress(*m_job);
+  UpdateActions();
+  m_progress->show();
+  m_worker->start();
+}
+
+void MainWindow::ConnectProgress(const BatchJob& job) {
+  connect(&job, &BatchJob::progressChanged, m_progress, &ProgressWindow::SetProgress);
+  connect(&job, &BatchJob::statusChanged, m_progress, &ProgressWindow::SetStatus);
+  connect(&job, &BatchJob::phaseChanged, m_progress,
+          [this](const QString& workbookPath, const QString& phase) {
+            ShowActivity(phase + u' ' + QFileInfo(workbookPath).fileName());
+            m_progress->SetDetail(phase);
+          });
+}
+
+void MainWindow::StopRun() {
+  if (!m_job) return;
+  m_job->RequestStop();
+  m_progress->reject();  // says so, once
+}
+
+// Every status the job sent has been shown: its signals arrive in the order it sent them.
+void MainWindow::OnRunEnded(BatchJob::Error error) {
+  m_worker->quit();
+  m_worker->wait();  // the job's slot has returned: the thread ends at once
+  m_worker.reset();
+  m_job.reset();
+  m_progress->Finish();
+  m_progress->deleteLater();
   m_progress = nullptr;
-  SetRunning(false);
+  UpdateActions();
   RefreshFileList();
   if (!m_pathsForLater.isEmpty()) AddPaths(std::exchange(m_pathsForLater, {}));
   if (m_exiting) {
     close();
     return;
   }
-  ReportRunEnd(code, toDo);
+  ReportRunEnd(error);
+  emit runEnded();
 }
 
-void MainWindow::SetRunning(bool running) {
-  m_batchRunning = running;
-  UpdateActions();
-}
-
-void MainWindow::ReportRunEnd(int code, const std::vector<size_t>& ran) {
-  if (code == kUpCancelled) {
+void MainWindow::ReportRunEnd(BatchJob::Error error) {
+  if (error == BatchJob::Error::Stopped) {
     ShowActivity(QStringLiteral("The run was cancelled."));
     return;
   }
-  if (code != kUpWorkSucceeded) {
+  if (error != BatchJob::Error::None) {
     // The reason was shown as it happened (a missing engine, printer or office).
     ShowActivity(QStringLiteral("Nothing was converted."));
     return;
   }
   // This run's workbooks only: rows of earlier runs were reported then.
-  const auto failed = std::count_if(ran.begin(), ran.end(),
-                                    [this](size_t index) { return m_entries[index].nStatus == FS_FAILED; });
+  const std::vector<size_t>& ran = m_runRows;
+  const auto failed = std::count_if(ran.begin(), ran.end(), [this](size_t index) {
+    return m_model->At(static_cast<int>(index)).nStatus == FS_FAILED;
+  });
   if (failed == 0) {
     Inform(this, QStringLiteral("Convert operation completed."));
     return;
@@ -487,13 +468,13 @@ void MainWindow::OnExit() {
 }
 
 // Idle, nothing is lost by ending: no question. During a run the user is asked whether
-// to stop it; the run is stopped the orderly way and OnConvert ends the window once it has.
+// to stop it; the run is stopped the orderly way and the window ends once it has.
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (m_batchRunning) {
+  if (IsRunning()) {
     event->ignore();
-    if (!m_exiting && ConfirmStopAndExit() && m_progress) {
+    if (!m_exiting && ConfirmStopAndExit()) {
       m_exiting = true;
-      m_progress->Terminate();
+      StopRun();
     }
     return;
   }
@@ -513,17 +494,17 @@ bool MainWindow::ConfirmStopAndExit() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // Tab into the list gives it a selected row, so that Delete and the menu key act at once.
   if (watched == m_list && event->type() == QEvent::FocusIn && !m_list->currentIndex().isValid() &&
-      m_list->rowCount() > 0)
+      m_model->rowCount() > 0)
     m_list->selectRow(0);
   return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (!m_batchRunning && event->mimeData()->hasUrls()) event->acceptProposedAction();
+  if (!IsRunning() && event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-  if (m_batchRunning) return;
+  if (IsRunning()) return;
   for (const QUrl& url : event->mimeData()->urls()) {
     if (!url.isLocalFile()) continue;
     const QString path = url.toLocalFile();

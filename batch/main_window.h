@@ -1,4 +1,5 @@
 #pragma once
+#include "batch/batch_job.h"
 #include "batch/list_params.h"
 #include "batch/window_actions.h"
 #include "convert/conversion_settings.h"
@@ -7,18 +8,21 @@
 
 #include <QMainWindow>
 
+#include <memory>
 #include <vector>
 
-class CUPDialog;
 class CWindowFeedback;
 class QLabel;
-class QTableWidget;
+class EntryModel;
+class ProgressWindow;
+class QTableView;
+class QThread;
 class QToolBar;
-struct ProgressWorkData;
 
 // The batch window: the list of workbooks with its toolbar, menu bar, context menu and
-// status bar, and the office its runs drive. Everything here runs on the GUI thread,
-// except ConvertAll.
+// status bar, and the office its runs drive. A run is a BatchJob on a worker thread of its
+// own; meanwhile the window stays usable (the list scrolls and selects, Cancel stops the
+// run), and only the commands that would change the list or the options are off.
 class MainWindow : public QMainWindow {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(MainWindow)
@@ -30,16 +34,13 @@ class MainWindow : public QMainWindow {
   // Restores the size and columns it was left with and selects the day's log file.
   void Initialise();
 
-  // The batch routine, called on the progress window's worker thread; true for success.
-  bool ConvertAll(ProgressWorkData* work);
-  // Fixes the settings of the next batch run; called on the GUI thread before the worker
-  // starts (ConvertAll called on the GUI thread does it itself).
-  void BeginBatch();
+  // Whether a batch run lasts.
+  bool IsRunning() const { return m_worker != nullptr; }
 
   // Shows what the run is doing now ("Printing book.xlsx") in the status bar's last pane,
   // until the next refresh.
   void ShowActivity(const QString& text);
-  // Rebuilds the rows and the status bar counters from the entry list.
+  // Shows the status bar's counters for the list as it is now.
   void RefreshFileList();
   // Whether a listed entry has exactly this path (file names are case-sensitive here).
   bool IsFileInList(const QString& path) const;
@@ -60,15 +61,14 @@ class MainWindow : public QMainWindow {
   const WindowActions& Actions() const { return m_actions; }
 
   CLogFile& Log() { return m_log; }
-  std::vector<ListParams>& Entries() { return m_entries; }
+  // The listed workbooks; the list view shows them.
+  EntryModel& Model() { return *m_model; }
   // The office of the conversions this window runs.
   ExcelAutomation& Excel() { return m_excel; }
-  // Where the batch's questions, progress and failures go.
-  CWindowFeedback& Feedback() { return *m_feedback; }
 
  signals:
-  // An entry's status changed during a run (sent from the worker, shown on the GUI thread).
-  void entryChanged(int index, int status, const QString& reason);
+  // A batch run has ended and its end was told.
+  void runEnded();
   // The window has ended (Exit, the close box, a termination request).
   void closed();
 
@@ -89,40 +89,39 @@ class MainWindow : public QMainWindow {
   void UpdateActions();
   void ShowContextMenu(const QPoint& place);
   void ShowEntryStatus(int index, int status, const QString& reason);
-  void FillStatusCell(int row, const ListParams& entry);
-  // Sets an entry's status and reason and shows it in its row at once; the batch routine
-  // calls it on the worker, which owns the entry list while the run lasts.
-  void SetEntryStatus(int index, int32_t status, const QString& reason);
-  // Every entry not yet completed fails for the same reason, with its log line.
-  void FailEntries(const QString& reason);
-  bool ConvertEntries(ProgressWorkData* work);
   QString LogToShow() const;
   void ShowOptions();
   void OnAddFiles();
   void OnAddFolder();
   void OnRemoveFile();
   void OnConvert();
-  void ConnectProgress(CUPDialog& progress);
+  void StartRun(const ConversionSettings& settings);
+  void ConnectProgress(const BatchJob& job);
+  // Asks the run to stop; it ends through OnRunEnded.
+  void StopRun();
+  void OnRunEnded(BatchJob::Error error);
   // Tells how the run ended: a message after a finished run (counting the entries it ran),
   // the status bar otherwise.
-  void ReportRunEnd(int code, const std::vector<size_t>& ran);
+  void ReportRunEnd(BatchJob::Error error);
   void OnExit();
   bool ConfirmStopAndExit();
-  void SetRunning(bool running);
   void OnStopSignal();
   void OnLaterStart(const QStringList& paths);
 
   WindowActions m_actions;
-  QTableWidget* m_list = nullptr;
+  EntryModel* m_model;
+  QTableView* m_list = nullptr;
   QToolBar* m_toolBar = nullptr;
   QLabel* m_panes[3] = {};
   CLogFile m_log;
-  std::vector<ListParams> m_entries;
   ExcelAutomation m_excel;
-  ConversionSettings m_batchSettings;
   CWindowFeedback* m_feedback;  // owned by this window as its child
-  bool m_batchRunning = false;
-  CUPDialog* m_progress = nullptr;  // the run's progress window while a run lasts
-  QStringList m_pathsForLater;      // handed over by a later start during a run
+  // While a run lasts: its thread, its job (living on that thread), the rows it converts
+  // and its progress window.
+  std::unique_ptr<QThread> m_worker;
+  std::unique_ptr<BatchJob> m_job;
+  std::vector<size_t> m_runRows;
+  ProgressWindow* m_progress = nullptr;
+  QStringList m_pathsForLater;  // handed over by a later start during a run
   bool m_exiting = false;
 };

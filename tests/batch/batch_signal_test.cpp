@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,10 +25,7 @@ namespace {
 TEST(BatchSignal, TerminationDuringARunLeavesNoPartFile) {
   QTemporaryDir root;
   ASSERT_TRUE(root.isValid());
-  const QString out = UseConversionEnvironment(root.path(), QStringLiteral(JOBCATCH_EXE));
-  ResetOptions();
-  g_optionParams.nFolder = 1;
-  g_optionParams.strFolder = out + u'/';
+  const QString out = UseBatchEnvironment(root.path(), QStringLiteral(JOBCATCH_EXE));
   const QString book = root.filePath(QStringLiteral("long.xlsx"));
   ASSERT_EQ(QProcess::execute(QStringLiteral("python3"),
                               {QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/make_large_workbook.py"),
@@ -53,7 +51,9 @@ TEST(BatchSignal, TerminationDuringARunLeavesNoPartFile) {
     pendingAtSignal = outFiles();
     std::raise(SIGTERM);
   });
+  QSignalSpy closed(&window, &MainWindow::closed);
   window.OnCommand(106);
+  ASSERT_TRUE(closed.wait(300000));
 
   EXPECT_EQ(pendingAtSignal.size(), 1) << pendingAtSignal.join(u' ').toStdString();
   EXPECT_FALSE(window.isVisible());  // the window ended itself

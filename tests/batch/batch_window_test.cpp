@@ -1,5 +1,6 @@
 // The batch window and the ways of filling its list, with real widgets offscreen.
 #include "batch/converted_pdfs_view.h"
+#include "batch/entry_model.h"
 #include "batch/main_window.h"
 #include "batch/password_dialog.h"
 #include "batch/window_channel.h"
@@ -26,7 +27,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -63,7 +64,10 @@ class BatchWindow : public testing::Test {
     m_window->show();
     return *m_window;
   }
-  QTableWidget* List() { return m_window->findChild<QTableWidget*>(QStringLiteral("1001")); }
+  QTableView* List() { return m_window->findChild<QTableView*>(QStringLiteral("1001")); }
+  QString Cell(int row, int column, int role = Qt::DisplayRole) {
+    return List()->model()->index(row, column).data(role).toString();
+  }
   QString Pane(int id) { return m_window->findChild<QLabel*>(QString::number(id))->text(); }
   QString File(const QString& name, qint64 size = 10) {
     const QString path = m_files + u'/' + name;
@@ -73,12 +77,12 @@ class BatchWindow : public testing::Test {
   }
   QStringList ListedPaths() {
     QStringList paths;
-    for (const ListParams& entry : m_window->Entries()) paths << entry.strFilePath;
+    for (const ListParams& entry : m_window->Model().Entries()) paths << entry.strFilePath;
     return paths;
   }
   QStringList Column(int column) {
     QStringList texts;
-    for (int row = 0; row < List()->rowCount(); ++row) texts << List()->item(row, column)->text();
+    for (int row = 0; row < List()->model()->rowCount(); ++row) texts << Cell(row, column);
     return texts;
   }
 
@@ -92,7 +96,7 @@ TEST_F(BatchWindow, ToolbarListAndStatusBarAsBuilt) {
   SaveScreenshot(&window, QStringLiteral("main_window_empty_600"));
 
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Gridscribe Pro"));
-  QTableWidget* list = List();
+  QTableView* list = List();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->geometry().left(), 4);
   EXPECT_EQ(list->geometry().right(), window.width() - 1);
@@ -101,7 +105,7 @@ TEST_F(BatchWindow, ToolbarListAndStatusBarAsBuilt) {
   // The path column takes the room the others leave: nothing to scroll sideways.
   const int widths[] = {100, -1, 100, 110};
   for (int column = 0; column < 4; ++column) {
-    EXPECT_EQ(list->horizontalHeaderItem(column)->text(), titles[column]);
+    EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(), titles[column]);
     if (widths[column] > 0) {
       EXPECT_EQ(list->columnWidth(column), widths[column]);
     }
@@ -193,14 +197,14 @@ TEST_F(BatchWindow, RefreshShowsEveryEntryAndCountsAllCompleted) {
   const QString sized = File(QStringLiteral("sized.xls"), 1025);
   window.AddFileToList(sized);
   window.AddFileToList(m_files + QStringLiteral("/vanished.xlsx"));  // listed, size unknown
-  window.Entries()[0].nStatus = FS_COMPLETED;
-  window.Entries()[1].nStatus = FS_FAILED;
-  ListParams earlier = window.Entries()[0];
+  window.Model().SetStatus(0, FS_COMPLETED, {});
+  window.Model().SetStatus(1, FS_FAILED, {});
+  ListParams earlier = window.Model().At(0);
   earlier.strFilePath += QStringLiteral("x");
-  window.Entries().push_back(earlier);
+  window.Model().Append(earlier);
   ListParams odd = earlier;
   odd.nStatus = 7;
-  window.Entries().push_back(odd);
+  window.Model().Append(odd);
 
   window.RefreshFileList();
 
@@ -230,8 +234,8 @@ TEST_F(BatchWindow, ResizesWithItsColumnsAndRemembersItsShape) {
   EXPECT_EQ(List()->horizontalHeader()->length(), List()->viewport()->width());
   EXPECT_FALSE(List()->horizontalScrollBar()->isVisible());
   // The whole path, whatever the column shows.
-  EXPECT_EQ(List()->item(0, 0)->toolTip(), window.Entries()[0].strFilePath);
-  EXPECT_EQ(List()->item(0, 1)->toolTip(), window.Entries()[0].strFilePath);
+  EXPECT_EQ(Cell(0, 0, Qt::ToolTipRole), window.Model().At(0).strFilePath);
+  EXPECT_EQ(Cell(0, 1, Qt::ToolTipRole), window.Model().At(0).strFilePath);
   EXPECT_TRUE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
 
   List()->setColumnWidth(0, 180);
@@ -313,16 +317,15 @@ TEST_F(BatchWindow, FailedRowSaysWhyAndAFailedRowRunsAgain) {
   window.AddFileToList(File(QStringLiteral("done.xlsx")));
   const QString reason = QStringLiteral(
       "the spreadsheet application could not open the workbook: General Error. General input/output error.");
-  window.Entries()[0].nStatus = FS_FAILED;
-  window.Entries()[0].strReason = reason;
-  window.Entries()[1].nStatus = FS_COMPLETED;
+  window.Model().SetStatus(0, FS_FAILED, reason);
+  window.Model().SetStatus(1, FS_COMPLETED, {});
   window.RefreshFileList();
   SaveScreenshot(&window, QStringLiteral("main_window_failed_row"));
 
   EXPECT_EQ(Column(3)[0], QStringLiteral("Failed: ") + reason.left(59) + QStringLiteral("…"));
-  EXPECT_EQ(List()->item(0, 3)->toolTip(), reason);
+  EXPECT_EQ(Cell(0, 3, Qt::ToolTipRole), reason);
   EXPECT_EQ(Column(3)[1], QStringLiteral("Completed"));
-  EXPECT_EQ(List()->item(1, 3)->toolTip(), QString());
+  EXPECT_EQ(Cell(1, 3, Qt::ToolTipRole), QString());
   EXPECT_EQ(ShortReason(QStringLiteral("short")), QStringLiteral("short"));
   EXPECT_EQ(ShortReason(QStringLiteral("first line\nsecond")), QStringLiteral("first line"));
 
@@ -330,7 +333,7 @@ TEST_F(BatchWindow, FailedRowSaysWhyAndAFailedRowRunsAgain) {
   // done): the run starts, and here it finds no engine and asks for the driver.
   qputenv("GRIDSCRIBE_SYSTEM_FOLDER", QFile::encodeName(m_root.filePath(QStringLiteral("no-driver"))));
   MessageRecorder messages;
-  window.OnCommand(106);
+  ASSERT_TRUE(ConvertAndWait(window));
   ASSERT_EQ(messages.texts.size(), 1);
   EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("In order to complete the conversion")));
   EXPECT_EQ(Pane(104), QStringLiteral("Nothing was converted."));
@@ -342,14 +345,14 @@ TEST_F(BatchWindow, RunEndCountsThisRunOnly) {
   MainWindow& window = Window();
   for (const char* name : {"done1.xlsx", "done2.xlsx", "done3.xlsx", "new1.xlsx", "new2.xlsx"})
     window.AddFileToList(File(QString::fromLatin1(name)));
-  for (int done = 0; done < 3; ++done) window.Entries()[done].nStatus = FS_COMPLETED;
+  for (int done = 0; done < 3; ++done) window.Model().SetStatus(done, FS_COMPLETED, {});
   window.RefreshFileList();
   // An output folder that cannot be made fails the run's entries before any office starts.
   ResetOptions();
   g_optionParams.nFolder = 1;
   g_optionParams.strFolder = File(QStringLiteral("a-file")) + QStringLiteral("/pdfs");
   MessageRecorder messages;
-  window.OnCommand(106);
+  ASSERT_TRUE(ConvertAndWait(window));
   ResetOptions();
 
   ASSERT_EQ(messages.texts.size(), 1);
@@ -373,7 +376,7 @@ TEST_F(BatchWindow, EnterAndEscapeDoNothing) {
 
   EXPECT_TRUE(window.isVisible());
   EXPECT_TRUE(messages.texts.isEmpty());
-  EXPECT_EQ(window.Entries().size(), 1u);
+  EXPECT_EQ(window.Model().rowCount(), 1);
 }
 
 // Idle, nothing is lost by ending: Exit and the close box end the window without a question.
@@ -624,8 +627,8 @@ TEST_F(BatchWindow, FolderScanIsDepthFirstSkipsOthersAndNeverLoops) {
 
   window.AddFolderToList(m_files + u'/', true);  // a second scan adds only what is new
   EXPECT_EQ(ListedPaths(), (QStringList{hidden, a, b, c, deep, inner}));
-  EXPECT_EQ(window.Entries()[2].strFileSize, QStringLiteral("2K"));
-  EXPECT_EQ(window.Entries()[5].strFileName, QStringLiteral("inner.xlsx"));
+  EXPECT_EQ(window.Model().At(2).strFileSize, QStringLiteral("2K"));
+  EXPECT_EQ(window.Model().At(5).strFileName, QStringLiteral("inner.xlsx"));
 }
 
 TEST_F(BatchWindow, DuplicatesAreListedOnceWithLetterCaseCounted) {
@@ -693,7 +696,7 @@ TEST_F(BatchWindow, ContextMenuRemovesEverySelectedRow) {
   // Nothing selected: nothing goes, but the list is refreshed.
   List()->clearSelection();
   window.OnCommand(32796);
-  EXPECT_EQ(window.Entries().size(), 2u);
+  EXPECT_EQ(window.Model().rowCount(), 2);
 }
 
 TEST_F(BatchWindow, FileDialogTakesTypedPaths) {
@@ -741,7 +744,7 @@ TEST_F(BatchWindow, CancelledDialogsAddNothing) {
   EXPECT_EQ(Pane(103), QStringLiteral("Files:           "));
   WhenModalShows([](QWidget* shown) { static_cast<QDialog*>(shown)->reject(); });
   window.OnCommand(32795);  // the file dialog refreshes also after Cancel
-  EXPECT_TRUE(window.Entries().empty());
+  EXPECT_EQ(window.Model().rowCount(), 0);
   EXPECT_EQ(Pane(103), QStringLiteral("Files: 0"));
 }
 

@@ -1,15 +1,20 @@
-// The batch driver over a list of real workbooks, with the real office and engine,
-// run on a worker thread like the progress window runs it.
-#include "batch/main_window.h"
-#include "batch/progress_work_data.h"
+// The batch job over a list of real workbooks, with the real office and engine, run on a
+// worker thread of its own as the window runs it.
+#include "batch/batch_job.h"
 #include "batch/window_feedback.h"
+#include "convert/current_settings.h"
+#include "convert/excel_automation.h"
 #include "office/office_application.h"
 #include "pdf_tools.h"
+#include "platform/paths.h"
 #include "process_env.h"
 #include "settings/options_store.h"
+#include "support/log_file.h"
 #include "ui/message_box.h"
+#include "window_test_support.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
@@ -23,34 +28,12 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <signal.h>
-#include <thread>
 
 namespace {
 
 const QString kFixtures = QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/");
-
-// Stands in for the progress window: records what the driver reports.
-class ProgressRecorder : public QWidget {
-  Q_OBJECT
-
- public:
-  explicit ProgressRecorder(CWindowFeedback& feedback) {
-    connect(&feedback, &CWindowFeedback::progressChanged, this, &ProgressRecorder::OnSetProgress);
-    connect(&feedback, &CWindowFeedback::statusChanged, this, &ProgressRecorder::OnSetStatus);
-  }
-
-  QList<int> positions;
-  QStringList statuses;
-  std::atomic<bool>* stopAfterFirstStatus = nullptr;
-
- public slots:
-  void OnSetProgress(int position) { positions << position; }
-  void OnSetStatus(const QString& text) {
-    statuses << text;
-    if (stopAfterFirstStatus) *stopAfterFirstStatus = true;
-  }
-};
 
 ListParams Entry(const QString& path, int status) {
   ListParams entry;
@@ -60,35 +43,44 @@ ListParams Entry(const QString& path, int status) {
   return entry;
 }
 
-class BatchDriver : public testing::Test {
+class BatchJobRun : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_root.isValid());
-    m_out = UseConversionEnvironment(m_root.path(), QStringLiteral(JOBCATCH_EXE));
-    ResetOptions();
-    g_optionParams.nFolder = 1;
-    g_optionParams.strFolder = m_out + u'/';
+    m_out = UseBatchEnvironment(m_root.path(), QStringLiteral(JOBCATCH_EXE));
     // Copies, so that each run has its own workbooks.
     for (const QString& name : {QStringLiteral("a.xlsx"), QStringLiteral("b.xlsx"), QStringLiteral("c.xlsx")})
       QFile::copy(kFixtures + QStringLiteral("multipage.xlsx"), m_root.filePath(name));
-    m_dialog = std::make_unique<MainWindow>();
-    m_dialog->Initialise();
+    m_log.SetFileName(DailyLogPath(QDate::currentDate()));
   }
   void TearDown() override { ui::SetMessageScript({}); }
 
-  // Runs the driver on a worker thread while this thread handles the sent messages.
-  bool RunOnWorker(ProgressWorkData& work) {
-    m_dialog->BeginBatch();  // the settings are fixed on this thread, as the Convert command does
-    std::atomic<bool> done{false};
-    bool result = false;
-    std::thread worker([&] {
-      result = m_dialog->ConvertAll(&work);
-      done = true;
+  // Runs the job on a worker thread while this thread shows its questions and keeps what it
+  // reports: each entry's status in `entries`, the progress and the status lines.
+  BatchJob::Error Run(std::vector<ListParams>& entries) {
+    BatchJob job(entries, CurrentConversionSettings(), m_office, m_feedback, m_log);
+    QThread worker;
+    job.moveToThread(&worker);
+    QObject::connect(&worker, &QThread::started, &job, &BatchJob::Run);
+    QObject here;
+    std::optional<BatchJob::Error> end;
+    QObject::connect(&job, &BatchJob::entryChanged, &here,
+                     [&entries](int row, int status, const QString& reason) {
+                       entries[static_cast<size_t>(row)].nStatus = status;
+                       entries[static_cast<size_t>(row)].strReason = reason;
+                     });
+    QObject::connect(&job, &BatchJob::progressChanged, &here,
+                     [this](int percent) { m_positions << percent; });
+    QObject::connect(&job, &BatchJob::statusChanged, &here, [this, &job](const QString& text) {
+      m_statuses << text;
+      if (m_stopAfterFirstStatus) job.RequestStop();
     });
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    worker.join();
-    QCoreApplication::processEvents();  // what the worker queued last
-    return result;
+    QObject::connect(&job, &BatchJob::finished, &here, [&end](BatchJob::Error error) { end = error; });
+    worker.start();
+    while (!end) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    worker.quit();
+    worker.wait();
+    return *end;
   }
 
   QString Workbook(const QString& name) const { return m_root.filePath(name); }
@@ -99,45 +91,45 @@ class BatchDriver : public testing::Test {
       return platform::MessageAnswer::No;
     });
   }
-  std::vector<ListParams>& ListTwoReadyWorkbooks() {
-    auto& entries = m_dialog->Entries();
-    entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
-               Entry(Workbook(QStringLiteral("b.xlsx")), FS_READY)};
-    return entries;
+  std::vector<ListParams> TwoReadyWorkbooks() const {
+    return {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
+            Entry(Workbook(QStringLiteral("b.xlsx")), FS_READY)};
   }
   QString Pdf(const QString& name) const { return m_out + u'/' + name; }
   QString LogText() const {
-    QFile file(m_dialog->Log().Path());
+    QFile file(m_log.Path());
     file.open(QIODevice::ReadOnly);
     return QString::fromUtf8(file.readAll());
   }
 
   QTemporaryDir m_root;
   QString m_out;
-  std::unique_ptr<MainWindow> m_dialog;
+  QWidget m_owner;
+  CWindowFeedback m_feedback{&m_owner};
+  ExcelAutomation m_office;
+  CLogFile m_log;
   QStringList m_questions;
+  QList<int> m_positions;
+  QStringList m_statuses;
+  bool m_stopAfterFirstStatus = false;
 };
 
-TEST_F(BatchDriver, ConvertsEveryEntryNotYetCompleted) {
-  auto& entries = m_dialog->Entries();
-  entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
-             Entry(Workbook(QStringLiteral("b.xlsx")), FS_COMPLETED),
-             Entry(Workbook(QStringLiteral("c.xlsx")), FS_FAILED)};
-  ProgressRecorder recorder(m_dialog->Feedback());
-  ProgressWorkData work;
+TEST_F(BatchJobRun, ConvertsEveryEntryNotYetCompleted) {
+  std::vector<ListParams> entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
+                                     Entry(Workbook(QStringLiteral("b.xlsx")), FS_COMPLETED),
+                                     Entry(Workbook(QStringLiteral("c.xlsx")), FS_FAILED)};
 
-  EXPECT_TRUE(RunOnWorker(work));
+  EXPECT_EQ(Run(entries), BatchJob::Error::None);
 
   // Each entry starts at its share; the pages distilled move the bar within it.
-  EXPECT_EQ(recorder.positions.first(), 0);
-  EXPECT_TRUE(recorder.positions.contains(33));
-  EXPECT_TRUE(recorder.positions.contains(66));
-  EXPECT_EQ(recorder.positions.last(), 100);
-  EXPECT_TRUE(std::is_sorted(recorder.positions.begin(), recorder.positions.end()))
-      << testing::PrintToString(recorder.positions);
-  EXPECT_EQ(recorder.statuses, (QStringList{QStringLiteral("Current Converting ..a.xlsx"),
-                                            QStringLiteral("Current Converting ..b.xlsx"),
-                                            QStringLiteral("Current Converting ..c.xlsx")}));
+  EXPECT_EQ(m_positions.first(), 0);
+  EXPECT_TRUE(m_positions.contains(33));
+  EXPECT_TRUE(m_positions.contains(66));
+  EXPECT_EQ(m_positions.last(), 100);
+  EXPECT_TRUE(std::is_sorted(m_positions.begin(), m_positions.end())) << testing::PrintToString(m_positions);
+  EXPECT_EQ(m_statuses, (QStringList{QStringLiteral("Current Converting ..a.xlsx"),
+                                     QStringLiteral("Current Converting ..b.xlsx"),
+                                     QStringLiteral("Current Converting ..c.xlsx")}));
   EXPECT_EQ(entries[0].nStatus, FS_COMPLETED);
   EXPECT_EQ(entries[1].nStatus, FS_COMPLETED);
   EXPECT_EQ(entries[2].nStatus, FS_COMPLETED);
@@ -148,19 +140,17 @@ TEST_F(BatchDriver, ConvertsEveryEntryNotYetCompleted) {
   EXPECT_TRUE(log.contains(Workbook(QStringLiteral("a.xlsx")) + QStringLiteral(" was converted into ") +
                            Pdf(QStringLiteral("a.pdf")) + QStringLiteral(" successfully")));
   EXPECT_FALSE(log.contains(Workbook(QStringLiteral("b.xlsx"))));
-  EXPECT_EQ(m_dialog->Excel().m_excelApp, nullptr);
+  EXPECT_EQ(m_office.m_excelApp, nullptr);
 }
 
 // protected.xls and protected.xlsx in one list: each gets a PDF of its own, nobody is asked
 // to replace the PDF the run wrote a moment ago, and the renamed row says why.
-TEST_F(BatchDriver, WorkbooksOfOneNameGetAPdfEach) {
+TEST_F(BatchJobRun, WorkbooksOfOneNameGetAPdfEach) {
   QFile::copy(QStringLiteral(TEST_SOURCE_DIR "/examples/inventory.xls"), Workbook(QStringLiteral("a.xls")));
   AnswerNoToEveryQuestion();
-  auto& entries = m_dialog->Entries();
-  entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
-             Entry(Workbook(QStringLiteral("a.xls")), FS_READY)};
-  ProgressWorkData work;
-  EXPECT_TRUE(RunOnWorker(work));
+  std::vector<ListParams> entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
+                                     Entry(Workbook(QStringLiteral("a.xls")), FS_READY)};
+  EXPECT_EQ(Run(entries), BatchJob::Error::None);
   EXPECT_EQ(m_questions, QStringList());
   EXPECT_EQ(entries[0].nStatus, FS_COMPLETED);
   EXPECT_EQ(entries[1].nStatus, FS_COMPLETED);
@@ -171,19 +161,17 @@ TEST_F(BatchDriver, WorkbooksOfOneNameGetAPdfEach) {
   EXPECT_EQ(PageCount(Pdf(QStringLiteral("a.xlsx.pdf"))), MULTIPAGE_PAGES);
 }
 
-TEST_F(BatchDriver, DeclinedReplaceKeepsStatusAndWritesNoLogLine) {
+TEST_F(BatchJobRun, DeclinedReplaceKeepsStatusAndWritesNoLogLine) {
   QFile existing(Pdf(QStringLiteral("a.pdf")));
   ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
   existing.write("keep me");
   existing.close();
   AnswerNoToEveryQuestion();
-  auto& entries = m_dialog->Entries();
-  entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
-             Entry(Workbook(QStringLiteral("bad.xlsx")), FS_READY)};
+  std::vector<ListParams> entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
+                                     Entry(Workbook(QStringLiteral("bad.xlsx")), FS_READY)};
   QFile::copy(kFixtures + QStringLiteral("corrupt.xlsx"), Workbook(QStringLiteral("bad.xlsx")));
-  ProgressWorkData work;
 
-  EXPECT_TRUE(RunOnWorker(work));
+  EXPECT_EQ(Run(entries), BatchJob::Error::None);
 
   EXPECT_EQ(m_questions,
             QStringList{QStringLiteral("Do you want to replace the file: ") + Pdf(QStringLiteral("a.pdf"))});
@@ -199,44 +187,41 @@ TEST_F(BatchDriver, DeclinedReplaceKeepsStatusAndWritesNoLogLine) {
                            QStringLiteral(": ")));
 }
 
-TEST_F(BatchDriver, StopRequestEndsTheWorkbookInProgress) {
-  auto& entries = ListTwoReadyWorkbooks();
-  ProgressRecorder recorder(m_dialog->Feedback());
-  ProgressWorkData work;
-  recorder.stopAfterFirstStatus = &work.bStopRequested;
+TEST_F(BatchJobRun, StopRequestEndsTheWorkbookInProgress) {
+  std::vector<ListParams> entries = TwoReadyWorkbooks();
+  m_stopAfterFirstStatus = true;
 
-  EXPECT_FALSE(RunOnWorker(work));
+  EXPECT_EQ(Run(entries), BatchJob::Error::Stopped);
 
   // The stop reached the first workbook while it was converting: it keeps its status.
   EXPECT_EQ(entries[0].nStatus, FS_READY);
   EXPECT_EQ(entries[1].nStatus, FS_READY);
   EXPECT_EQ(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-  EXPECT_EQ(m_dialog->Excel().m_excelApp, nullptr);
+  EXPECT_EQ(m_office.m_excelApp, nullptr);
 }
 
 // An office that died between entries is replaced: the run goes on with a fresh one.
 // (A call into an office that dies during the call fails; the office layer's tests
 // cover that.)
-TEST_F(BatchDriver, OfficeThatDiedIsReplacedBeforeTheNextEntry) {
-  auto& entries = ListTwoReadyWorkbooks();
+TEST_F(BatchJobRun, OfficeThatDiedIsReplacedBeforeTheNextEntry) {
+  std::vector<ListParams> entries = TwoReadyWorkbooks();
   QFile existing(Pdf(QStringLiteral("a.pdf")));
   ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
   existing.close();
-  ProgressWorkData work;
   long killedGroup = 0;
   bool diedInTime = false;
   // The replace question of the first entry comes while the worker waits for the answer,
   // before anything is printed: the office is killed then, and the answer is Yes.
   ui::SetMessageScript([&](const platform::MessageRequest&) {
-    killedGroup = m_dialog->Excel().m_excelApp->ProcessGroupId();
+    killedGroup = m_office.m_excelApp->ProcessGroupId();
     ::kill(-static_cast<pid_t>(killedGroup), SIGKILL);
     QDeadlineTimer deadline(10000);
-    while (m_dialog->Excel().m_excelApp->IsRunning() && !deadline.hasExpired()) QThread::msleep(20);
-    diedInTime = !m_dialog->Excel().m_excelApp->IsRunning();
+    while (m_office.m_excelApp->IsRunning() && !deadline.hasExpired()) QThread::msleep(20);
+    diedInTime = !m_office.m_excelApp->IsRunning();
     return platform::MessageAnswer::Yes;
   });
 
-  EXPECT_TRUE(RunOnWorker(work));
+  EXPECT_EQ(Run(entries), BatchJob::Error::None);
 
   EXPECT_GT(killedGroup, 0);
   EXPECT_TRUE(diedInTime);
@@ -245,7 +230,7 @@ TEST_F(BatchDriver, OfficeThatDiedIsReplacedBeforeTheNextEntry) {
   EXPECT_EQ(entries[1].nStatus, FS_COMPLETED);
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("a.pdf"))));
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
-  EXPECT_EQ(m_dialog->Excel().m_excelApp, nullptr);
+  EXPECT_EQ(m_office.m_excelApp, nullptr);
 }
 
 }  // namespace
@@ -256,5 +241,3 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
-
-#include "batch_driver_test.moc"
