@@ -136,6 +136,9 @@ void BatchJob::ConvertEntry(int row, const QString& pdfPath, const QString& note
   const BatchOutcome outcome =
       ConvertBatchEntry(result.strFilePath, pdfPath, m_office, m_settings, m_feedback, m_log);
   ApplyOutcome(result, outcome, m_feedback.TakeFailureReason(), note);
+  if (outcome == BatchOutcome::Completed) {
+    converted << pdfPath;
+    emit pdfWritten(row, pdfPath);
+  }
   SetStatus(row, result.nStatus, result.strReason);
-  if (outcome == BatchOutcome::Completed) converted << pdfPath;
 }

@@ -43,6 +43,8 @@ class BatchJob : public QObject {
 
  signals:
   void entryChanged(int row, int status, const QString& reason);
+  // The entry's PDF was written (sent before its status says so).
+  void pdfWritten(int row, const QString& pdfPath);
   void progressChanged(int percent);
   // The progress window's status line ("Current Converting ..book.xlsx").
   void statusChanged(const QString& text);

@@ -89,6 +89,11 @@ void EntryModel::SetStatus(int row, int32_t status, const QString& reason) {
   emit dataChanged(index(row, kStatus), index(row, kStatus));
 }
 
+void EntryModel::SetPdfPath(int row, const QString& pdfPath) {
+  if (row < 0 || row >= rowCount()) return;
+  m_entries[static_cast<size_t>(row)].pdfPath = pdfPath;
+}
+
 int EntryModel::CompletedCount() const {
   return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(), [](const ListParams& entry) {
     return entry.nStatus == FS_COMPLETED;

@@ -29,6 +29,7 @@ class EntryModel : public QAbstractTableModel {
   // Removes the rows, given in any order; rows outside the list are left alone.
   void Remove(std::vector<int> rows);
   void SetStatus(int row, int32_t status, const QString& reason);
+  void SetPdfPath(int row, const QString& pdfPath);
   int CompletedCount() const;
 
  private:

@@ -25,6 +25,11 @@ QString StatusCellText(const ListParams& entry) {
   return StatusText(entry.nStatus) + QStringLiteral(": ") + ShortReason(entry.strReason);
 }
 
+QString StatusDetailsText(const ListParams& entry) {
+  if (entry.strReason.isEmpty()) return StatusText(entry.nStatus);
+  return StatusText(entry.nStatus) + QStringLiteral(": ") + entry.strReason;
+}
+
 QString ShortReason(const QString& reason) {
   QString text = reason.section(u'\n', 0, 0).trimmed();
   if (text.size() <= kShortReasonLength) return text;

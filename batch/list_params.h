@@ -12,11 +12,14 @@ struct ListParams {
   QString strFileSize;  // size text, empty when the size could not be read
   int32_t nStatus = FS_READY;
   QString strReason;  // why the last conversion failed; empty otherwise
+  QString pdfPath;    // the PDF the last conversion wrote; empty before
 };
 
 // "Ready", "Converting…", "Completed", "Failed", or "" for any other value.
 QString StatusText(int32_t status);
 // The Status cell: the status text, and for a failure "Failed: <short reason>".
 QString StatusCellText(const ListParams& entry);
+// The status and the whole reason, as the details line under the list shows them.
+QString StatusDetailsText(const ListParams& entry);
 // The reason's first line, cut to fit a list cell.
 QString ShortReason(const QString& reason);

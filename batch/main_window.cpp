@@ -141,6 +141,8 @@ void MainWindow::CreateActions() {
   connect(m_actions.help, &QAction::triggered, this, [this] { OpenHelpTopic(this); });
   connect(m_actions.about, &QAction::triggered, this, [this] { ShowAboutBox(this); });
   connect(m_actions.exit, &QAction::triggered, this, &MainWindow::OnExit);
+  connect(m_actions.openPdf, &QAction::triggered, this, [this] { OpenCurrentPdf(false); });
+  connect(m_actions.openFolder, &QAction::triggered, this, [this] { OpenCurrentPdf(true); });
   // Delete works where the list has the focus.
   m_list->addAction(m_actions.remove);
 }
@@ -155,6 +157,9 @@ void MainWindow::CreateMenus() {
   file->addAction(m_actions.exit);
   QMenu* list = menuBar()->addMenu(QStringLiteral("&List"));
   list->addAction(m_actions.remove);
+  list->addSeparator();
+  list->addAction(m_actions.openPdf);
+  list->addAction(m_actions.openFolder);
   QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
   tools->addAction(m_actions.options);
   tools->addAction(m_actions.log);
@@ -227,6 +232,49 @@ void MainWindow::CreateList() {
   connect(m_list, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& place) { ShowContextMenu(m_list->viewport()->mapToGlobal(place)); });
   m_list->installEventFilter(this);
+  CreateDetailsLine(layout);
+  connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    ShowDetails();
+    UpdateActions();
+  });
+  connect(m_model, &QAbstractItemModel::dataChanged, this, [this] {
+    ShowDetails();
+    UpdateActions();
+  });
+  connect(m_model, &QAbstractItemModel::rowsRemoved, this, &MainWindow::ShowDetails);
+}
+
+// Under the list, the whole reason of the current row, which its cell can only begin; Tab
+// reaches it from the list and its text can be selected and copied.
+void MainWindow::CreateDetailsLine(QLayout* layout) {
+  m_details = new QLabel(this);
+  m_details->setObjectName(QStringLiteral("details"));
+  m_details->setWordWrap(true);
+  m_details->setTextFormat(Qt::PlainText);
+  m_details->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  m_details->setFocusPolicy(Qt::StrongFocus);
+  m_details->setContentsMargins(2, 2, 2, 2);
+  m_details->setAccessibleName(QStringLiteral("Details"));
+  layout->addWidget(m_details);
+}
+
+void MainWindow::ShowDetails() {
+  const QModelIndex current = m_list->currentIndex();
+  m_details->setText(current.isValid() ? StatusDetailsText(m_model->At(current.row())) : QString());
+}
+
+const ListParams* MainWindow::CurrentConverted() const {
+  const QModelIndex current = m_list->currentIndex();
+  if (!current.isValid()) return nullptr;
+  const ListParams& entry = m_model->At(current.row());
+  return entry.nStatus == FS_COMPLETED && !entry.pdfPath.isEmpty() ? &entry : nullptr;
+}
+
+// Through the desktop; when nothing there can open it, a message says so.
+void MainWindow::OpenCurrentPdf(bool itsFolder) {
+  const ListParams* entry = CurrentConverted();
+  if (!entry) return;
+  OpenLocalPath(this, itsFolder ? QFileInfo(entry->pdfPath).absolutePath() : entry->pdfPath);
 }
 
 // The context-menu key (and Shift+F10) open the menu at the current row.
@@ -247,6 +295,9 @@ void MainWindow::UpdateActions() {
   for (QAction* changes :
        {m_actions.addFiles, m_actions.addFolder, m_actions.remove, m_actions.convert, m_actions.options})
     changes->setEnabled(!IsRunning());
+  const bool converted = CurrentConverted() != nullptr;
+  m_actions.openPdf->setEnabled(converted);
+  m_actions.openFolder->setEnabled(converted);
 }
 
 void MainWindow::OnStopSignal() {
@@ -384,6 +435,7 @@ void MainWindow::StartRun(const ConversionSettings& settings) {
   m_job->moveToThread(m_worker.get());
   connect(m_worker.get(), &QThread::started, m_job.get(), &BatchJob::Run);
   connect(m_job.get(), &BatchJob::entryChanged, this, &MainWindow::ShowEntryStatus);
+  connect(m_job.get(), &BatchJob::pdfWritten, m_model, &EntryModel::SetPdfPath);
   connect(m_job.get(), &BatchJob::finished, this, &MainWindow::OnRunEnded);
   m_progress = new ProgressWindow(this);
   connect(m_progress, &ProgressWindow::stopRequested, this, &MainWindow::StopRun);
@@ -458,6 +510,12 @@ void MainWindow::ShowContextMenu(const QPoint& place) {
   QMenu menu(this);
   menu.addAction(m_actions.addFiles);
   menu.addAction(m_actions.remove);
+  // Only on a converted row, where they can act.
+  if (m_actions.openPdf->isEnabled()) {
+    menu.addSeparator();
+    menu.addAction(m_actions.openPdf);
+    menu.addAction(m_actions.openFolder);
+  }
   menu.addSeparator();
   menu.addAction(m_actions.about);
   menu.exec(place);

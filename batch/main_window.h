@@ -13,6 +13,7 @@
 
 class CWindowFeedback;
 class QLabel;
+class QLayout;
 class EntryModel;
 class ProgressWindow;
 class QTableView;
@@ -85,10 +86,16 @@ class MainWindow : public QMainWindow {
   void CreateStatusBar();
   void CreateList();
   void CreateContextMenuKeys();
+  void CreateDetailsLine(QLayout* layout);
   // Which commands may run now; the one place that decides it.
   void UpdateActions();
   void ShowContextMenu(const QPoint& place);
   void ShowEntryStatus(int index, int status, const QString& reason);
+  // The details line: the current row's status and whole reason.
+  void ShowDetails();
+  // The current row's entry when it has a PDF, else null.
+  const ListParams* CurrentConverted() const;
+  void OpenCurrentPdf(bool itsFolder);
   QString LogToShow() const;
   void ShowOptions();
   void OnAddFiles();
@@ -111,6 +118,7 @@ class MainWindow : public QMainWindow {
   WindowActions m_actions;
   EntryModel* m_model;
   QTableView* m_list = nullptr;
+  QLabel* m_details = nullptr;
   QToolBar* m_toolBar = nullptr;
   QLabel* m_panes[3] = {};
   CLogFile m_log;

@@ -36,6 +36,8 @@ WindowActions CreateWindowActions(QObject* owner) {
   actions.addFiles = MakeAction(owner, {kCmdAddFiles, "&Add File", QKeySequence::Open});
   actions.addFolder = MakeAction(owner, {kCmdAddFolder, "Add F&older...", QKeySequence()});
   actions.remove = MakeAction(owner, {kCmdRemoveFile, "&Remove File", QKeySequence::Delete});
+  actions.openPdf = MakeAction(owner, {kCmdOpenPdf, "Open &PDF", QKeySequence()});
+  actions.openFolder = MakeAction(owner, {kCmdOpenFolder, "Open &Folder", QKeySequence()});
   actions.convert = MakeAction(owner, {kCmdConvert, "&Convert", QKeySequence(Qt::Key_F5)});
   actions.options = MakeAction(owner, {kCmdOptions, "&Options...", QKeySequence()});
   actions.log = MakeAction(owner, {kCmdLogFolder, "&Log", QKeySequence()});
@@ -56,6 +58,10 @@ QAction* WindowActions::ForCommand(int id) const {
       return addFolder;
     case kCmdRemoveFile:
       return remove;
+    case kCmdOpenPdf:
+      return openPdf;
+    case kCmdOpenFolder:
+      return openFolder;
     case kCmdConvert:
       return convert;
     case kCmdOptions:

@@ -9,6 +9,8 @@ struct WindowActions {
   QAction* addFiles = nullptr;
   QAction* addFolder = nullptr;
   QAction* remove = nullptr;
+  QAction* openPdf = nullptr;
+  QAction* openFolder = nullptr;
   QAction* convert = nullptr;
   QAction* options = nullptr;
   QAction* log = nullptr;

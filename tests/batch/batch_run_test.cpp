@@ -154,7 +154,8 @@ TEST_F(BatchRun, ConvertsTheListAndReports) {
 }
 
 // The run goes on a worker thread: the window's own event loop keeps turning, the list
-// takes a click on another row, whose reason can be read, and Cancel stops the run. The
+// takes a click on another row, whose whole reason the details line shows, and Cancel stops
+// the run. The
 // commands that would change the list or the options are off meanwhile.
 TEST_F(BatchRun, ListStaysUsableDuringARunThatCanBeCancelled) {
   m_window->AddFileToList(Workbook(QStringLiteral("corrupt.xlsx"), QStringLiteral("bad.xlsx")));
@@ -181,7 +182,7 @@ TEST_F(BatchRun, ListStaysUsableDuringARunThatCanBeCancelled) {
     const QRect failedRow = List()->visualRect(List()->model()->index(0, 0));
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, failedRow.center());
     selectedRow = List()->currentIndex().row();
-    reasonShown = Cell(0, 3, Qt::ToolTipRole);
+    reasonShown = m_window->findChild<QLabel*>(QStringLiteral("details"))->text();
     SaveScreenshot(m_window.get(), QStringLiteral("main_window_during_run"));
     QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
   });
@@ -191,7 +192,7 @@ TEST_F(BatchRun, ListStaysUsableDuringARunThatCanBeCancelled) {
   EXPECT_TRUE(actions.convert->isEnabled());
   EXPECT_EQ(selectedRow, 0);
   EXPECT_FALSE(reasonShown.isEmpty());
-  EXPECT_EQ(reasonShown, m_window->Model().At(0).strReason);
+  EXPECT_EQ(reasonShown, QStringLiteral("Failed: ") + m_window->Model().At(0).strReason);
   EXPECT_LT(longestPause, 1500);
   EXPECT_TRUE(messages.texts.isEmpty());
   EXPECT_EQ(Pane(104), QStringLiteral("The run was cancelled."));

@@ -3,6 +3,8 @@
 #include "batch/entry_model.h"
 #include "batch/main_window.h"
 #include "batch/password_dialog.h"
+#include "batch/toolbar_commands.h"
+#include "batch/window_actions.h"
 #include "batch/window_channel.h"
 #include "batch/workbook_files.h"
 #include "process_env.h"
@@ -320,7 +322,20 @@ TEST_F(BatchWindow, FailedRowSaysWhyAndAFailedRowRunsAgain) {
   window.Model().SetStatus(0, FS_FAILED, reason);
   window.Model().SetStatus(1, FS_COMPLETED, {});
   window.RefreshFileList();
+  // The details line under the list has the whole reason of the current row, and follows
+  // the row that the keyboard moves to.
+  auto* details = window.findChild<QLabel*>(QStringLiteral("details"));
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  List()->setFocus();
+  List()->setCurrentIndex(List()->model()->index(1, 0));
+  QTest::keyClick(List(), Qt::Key_Up);
+  EXPECT_EQ(details->text(), QStringLiteral("Failed: ") + reason);
   SaveScreenshot(&window, QStringLiteral("main_window_failed_row"));
+  QTest::keyClick(List(), Qt::Key_Down);
+  EXPECT_EQ(details->text(), QStringLiteral("Completed"));
+  QTest::keyClick(List(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), details);
 
   EXPECT_EQ(Column(3)[0], QStringLiteral("Failed: ") + reason.left(59) + QStringLiteral("…"));
   EXPECT_EQ(Cell(0, 3, Qt::ToolTipRole), reason);
@@ -571,6 +586,47 @@ TEST_F(DesktopOpener, LogOpensTodaysLogAndAFailureIsSaid) {
   qputenv("PATH", QFile::encodeName(m_bin));
   window.OnCommand(115);
   EXPECT_EQ(messages.texts.size(), 2);
+}
+
+// "Open PDF" and "Open Folder" act on a converted row (the list's menu and the context
+// menu); when the opener fails, the window says so, naming the PDF.
+TEST_F(DesktopOpener, OpenPdfAndItsFolderOfAConvertedRow) {
+  MainWindow& window = Window();
+  window.AddFileToList(File(QStringLiteral("ready.xlsx")));
+  window.AddFileToList(File(QStringLiteral("done.xlsx")));
+  const QString pdf = m_files + QStringLiteral("/done.pdf");
+  window.Model().SetPdfPath(1, pdf);
+  window.Model().SetStatus(1, FS_COMPLETED, {});
+  window.RefreshFileList();
+  const WindowActions& actions = window.Actions();
+  List()->setCurrentIndex(List()->model()->index(0, 0));
+  EXPECT_FALSE(actions.openPdf->isEnabled());
+  EXPECT_FALSE(actions.openFolder->isEnabled());
+  List()->setCurrentIndex(List()->model()->index(1, 0));
+  ASSERT_TRUE(actions.openPdf->isEnabled());
+
+  OpenerEndsWith(0);
+  MessageRecorder messages;
+  window.OnCommand(kCmdOpenPdf);
+  window.OnCommand(kCmdOpenFolder);
+  QTRY_COMPARE(OpenedPaths(), (QStringList{pdf, m_files}));
+  QTRY_COMPARE(ZombieChildren(), QStringList());
+
+  OpenerEndsWith(3);
+  QStringList items;
+  WhenModalShows([&](QWidget* shown) {
+    for (QAction* action : shown->actions()) {
+      items << action->text();
+      if (action == actions.openPdf) action->trigger();
+    }
+    shown->close();
+  });
+  emit List()->customContextMenuRequested(List()->visualRect(List()->model()->index(1, 0)).center());
+  QTRY_COMPARE(messages.texts.size(), 1);
+  EXPECT_EQ(messages.texts[0],
+            QStringLiteral("Nothing on this desktop could open:\n%1\nPlease open it by hand.").arg(pdf));
+  EXPECT_TRUE(items.contains(QStringLiteral("Open &PDF")) && items.contains(QStringLiteral("Open &Folder")))
+      << items.join(u'|').toStdString();
 }
 
 TEST(WorkbookFiles, ConvertibleExtensions) {
