@@ -6,10 +6,10 @@
 #include "app/option_overrides.h"
 #include "app/usage_text.h"
 #include "convert/conversion_settings.h"
-#include "convert/excel_automation.h"
 #include "convert/folder_conversion.h"
 #include "convert/job_drivers.h"
 #include "convert/office_slot.h"
+#include "convert/office_worker.h"
 #include "platform/byte_file_names.h"
 #include "platform/password_file.h"
 #include "platform/paths.h"
@@ -172,11 +172,11 @@ ConversionError CommandLineRun::ReadOptions() {
 ConversionSettings CommandLineRun::Settings() const {
   ConversionSettings settings;
   settings.options = m_options;
-  settings.nFirstPage = m_request.firstPage;
-  settings.nLastPage = m_request.lastPage;
-  settings.bOverwrite = m_request.overwrite;
-  settings.strSecurityProblem = UnreadablePasswordProblem();
-  settings.strOpenPassword = m_openPassword;
+  settings.firstPage = m_request.firstPage;
+  settings.lastPage = m_request.lastPage;
+  settings.replaceExisting = m_request.overwrite;
+  settings.securityProblem = UnreadablePasswordProblem();
+  settings.openPassword = m_openPassword;
   if (m_request.timeout) settings.workbookTimeout = *m_request.timeout;
   if (m_request.shard) settings.shard = *m_request.shard;
   return settings;
@@ -236,11 +236,11 @@ ConversionError CommandLineRun::CheckWorkbook() const {
 
 void CommandLineRun::ConvertWorkbook(CommandLineFeedback& feedback, CommandLineResults& results) {
   ConversionSettings settings = Settings();
-  settings.bOverwrite = settings.bOverwrite || m_toStandardOutput;  // a private file is ours
-  CLogFile log;
+  settings.replaceExisting = settings.replaceExisting || m_toStandardOutput;  // a private file is ours
+  LogFile log;
   log.SetFileName(DailyLogPath(QDate::currentDate()));
-  ExcelAutomation excel;
-  WorkbookResult result = ConvertFromCommandLine(m_workbook, m_pdf, excel, settings, feedback, log);
+  OfficeWorker worker;
+  WorkbookResult result = ConvertFromCommandLine(m_workbook, m_pdf, worker, settings, feedback, log);
   const bool converted = result.outcome == WorkbookOutcome::Converted;
   QString problem;
   if (converted && m_toStandardOutput) problem = platform::SendToStandardOutput(m_pdf);
@@ -256,11 +256,11 @@ void CommandLineRun::ConvertWorkbook(CommandLineFeedback& feedback, CommandLineR
 
 // A folder on the command line: every workbook of its tree, on every core.
 void CommandLineRun::ConvertFolder(CommandLineFeedback& feedback) {
-  CLogFile log;
+  LogFile log;
   log.SetFileName(DailyLogPath(QDate::currentDate()));
-  ExcelAutomation excel;
+  OfficeWorker worker;
   const FolderRun run =
-      ConvertFolderFromCommandLine(m_request.input, m_request.output, excel, Settings(), feedback, log);
+      ConvertFolderFromCommandLine(m_request.input, m_request.output, worker, Settings(), feedback, log);
   m_end.failed = run.failed;
   if (platform::CaughtStopSignal()) return;
   std::fprintf(stderr, "gridscribe: %d converted, %d failed, %d kept\n", run.converted, run.failed, run.kept);

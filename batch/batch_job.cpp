@@ -3,6 +3,7 @@
 #include "batch/converted_pdfs_view.h"
 #include "batch/window_feedback.h"
 #include "convert/job_drivers.h"
+#include "convert/office_worker.h"
 #include "convert/output_naming.h"
 #include "convert/pdf_name_clashes.h"
 #include "convert/workbook_conversion.h"
@@ -32,8 +33,8 @@ void ApplyOutcome(ListParams& entry, BatchOutcome outcome, const QString& reason
 // "Others" names a folder the user expects to be used: a missing one is made, as a
 // file manager's "save into" would. False, with the reason, when it cannot be.
 bool EnsureOutputFolder(const OptionParams& options, QString& reason) {
-  if (options.nFolder != 1) return true;
-  const QString folder = options.strFolder.trimmed();
+  if (options.outputFolderChoice != 1) return true;
+  const QString folder = options.outputFolder.trimmed();
   if (folder.isEmpty()) {
     reason = QStringLiteral("no output folder is set (Options, Output Folder, Others)");
     return false;
@@ -45,8 +46,8 @@ bool EnsureOutputFolder(const OptionParams& options, QString& reason) {
 
 }  // namespace
 
-BatchJob::BatchJob(std::vector<ListParams> entries, ConversionSettings settings, ExcelAutomation& office,
-                   CWindowFeedback& feedback, CLogFile& log)
+BatchJob::BatchJob(std::vector<ListParams> entries, ConversionSettings settings, OfficeWorker& office,
+                   CWindowFeedback& feedback, LogFile& log)
     : m_entries(std::move(entries)),
       m_settings(std::move(settings)),
       m_office(office),
@@ -92,7 +93,7 @@ BatchJob::Error BatchJob::ConvertEntries() {
     FailEntries(folderProblem);
     return Error::None;
   }
-  if (!StartExcel(m_office, m_settings, m_feedback)) return Error::NotStarted;
+  if (!m_office.Start(m_settings, m_feedback)) return Error::NotStarted;
   // Each entry's PDF, no two the same, decided over the whole list as a folder run decides
   // over its tree; wanted holds the PDF each would have on its own.
   QStringList workbooks;
@@ -120,11 +121,11 @@ BatchJob::Error BatchJob::ConvertEntries() {
     ConvertEntry(row, name.path, note, converted);
   }
   m_feedback.SetProgress(100);
-  if (!m_stop && m_settings.options.bExplorer) {
+  if (!m_stop && m_settings.options.viewConvertedPdf) {
     for (const QString& target : PdfViewTargets(converted)) m_feedback.OpenInDesktop(target);
   }
   // Also after a stop in the middle of a workbook: the next run starts a fresh office.
-  QuitExcel(m_office);
+  m_office.Quit();
   return Error::None;
 }
 

@@ -8,9 +8,9 @@
 #include <atomic>
 #include <vector>
 
-class CLogFile;
+class LogFile;
 class CWindowFeedback;
-struct ExcelAutomation;
+class OfficeWorker;
 
 // One batch run: converts every listed workbook not yet completed, one after another,
 // through the per-workbook driver that every run uses. It lives on a worker thread (Run is
@@ -29,8 +29,8 @@ class BatchJob : public QObject {
 
   // `entries` is the run's copy of the list; row numbers in the signals index it. The
   // office, feedback and log belong to the window and must outlive the run.
-  BatchJob(std::vector<ListParams> entries, ConversionSettings settings, ExcelAutomation& office,
-           CWindowFeedback& feedback, CLogFile& log);
+  BatchJob(std::vector<ListParams> entries, ConversionSettings settings, OfficeWorker& office,
+           CWindowFeedback& feedback, LogFile& log);
   ~BatchJob() override;
 
   // Asks the run to stop: the workbook in progress ends, its PDF is not written, and the
@@ -61,8 +61,8 @@ class BatchJob : public QObject {
 
   std::vector<ListParams> m_entries;
   ConversionSettings m_settings;
-  ExcelAutomation& m_office;
+  OfficeWorker& m_office;
   CWindowFeedback& m_feedback;
-  CLogFile& m_log;
+  LogFile& m_log;
   std::atomic<bool> m_stop{false};
 };

@@ -3,7 +3,7 @@
 #include "batch/list_params.h"
 #include "batch/window_actions.h"
 #include "convert/conversion_settings.h"
-#include "convert/excel_automation.h"
+#include "convert/office_worker.h"
 #include "support/log_file.h"
 
 #include <QMainWindow>
@@ -61,11 +61,11 @@ class MainWindow : public QMainWindow {
   void OnCommand(int id);
   const WindowActions& Actions() const { return m_actions; }
 
-  CLogFile& Log() { return m_log; }
+  LogFile& Log() { return m_log; }
   // The listed workbooks; the list view shows them.
   EntryModel& Model() { return *m_model; }
   // The office of the conversions this window runs.
-  ExcelAutomation& Excel() { return m_excel; }
+  OfficeWorker& Excel() { return m_excel; }
 
  signals:
   // A batch run has ended and its end was told.
@@ -121,8 +121,8 @@ class MainWindow : public QMainWindow {
   QLabel* m_details = nullptr;
   QToolBar* m_toolBar = nullptr;
   QLabel* m_panes[3] = {};
-  CLogFile m_log;
-  ExcelAutomation m_excel;
+  LogFile m_log;
+  OfficeWorker m_excel;
   CWindowFeedback* m_feedback;  // owned by this window as its child
   // While a run lasts: its thread, its job (living on that thread), the rows it converts
   // and its progress window.

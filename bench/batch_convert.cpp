@@ -3,8 +3,8 @@
 // converted.
 #include "app/command_line_feedback.h"
 #include "convert/conversion_settings.h"
-#include "convert/excel_automation.h"
 #include "convert/job_drivers.h"
+#include "convert/office_worker.h"
 #include "settings/options_store.h"
 #include "support/log_file.h"
 
@@ -23,24 +23,24 @@ int main(int argc, char** argv) {
   ResetOptions();
   ConversionSettings settings;
   settings.options = g_optionParams;
-  settings.options.nFolder = 1;
-  settings.options.strFolder = QString::fromLocal8Bit(argv[argc - 1]) + u'/';
-  settings.bOverwrite = true;
+  settings.options.outputFolderChoice = 1;
+  settings.options.outputFolder = QString::fromLocal8Bit(argv[argc - 1]) + u'/';
+  settings.replaceExisting = true;
   CommandLineFeedback feedback;
-  CLogFile log;
+  LogFile log;
   log.SetFileName(DailyLogPath(QDate::currentDate()));
-  ExcelAutomation excel;
+  OfficeWorker worker;
 
   QElapsedTimer timer;
   timer.start();
-  if (!StartExcel(excel, settings, feedback)) return 1;
+  if (!worker.Start(settings, feedback)) return 1;
   int completed = 0;
   for (int i = 1; i < argc - 1; ++i) {
     const BatchOutcome outcome =
-        ConvertBatchEntry(QString::fromLocal8Bit(argv[i]), QString(), excel, settings, feedback, log);
+        ConvertBatchEntry(QString::fromLocal8Bit(argv[i]), QString(), worker, settings, feedback, log);
     completed += outcome == BatchOutcome::Completed;
   }
-  QuitExcel(excel);
+  worker.Quit();
   std::printf("%.3f %d\n", timer.elapsed() / 1000.0, completed);
   return 0;
 }

@@ -2,19 +2,18 @@
 
 #include "convert/conversion_feedback.h"
 #include "convert/conversion_settings.h"
+#include "convert/conversion_tools.h"
 #include "convert/engine_run.h"
-#include "convert/excel_automation.h"
 #include "convert/finished_pdf_check.h"
 #include "convert/helper_confinement.h"
-#include "convert/job_drivers.h"
 #include "convert/office_slot.h"
+#include "convert/office_worker.h"
 #include "convert/output_finishing.h"
 #include "convert/page_progress.h"
 #include "convert/workbook_copy.h"
 #include "convert/workbook_filter.h"
-#include "convert/workbook_opening.h"
 #include "engine/distiller.h"
-#include "engine/engine_api.h"
+#include "engine/engine_handle.h"
 #include "engine/security_args.h"
 #include "office/office_application.h"
 #include "office/office_folders.h"
@@ -79,8 +78,8 @@ ConversionError Classified(ErrorKind kind, const QString& sentence, const QStrin
 
 // A protected PDF was asked for: without the passwords it would come out unprotected.
 QString SecurityProblem(const ConversionSettings& settings, ConversionFeedback& feedback) {
-  if (!settings.options.bUseSecurity) return {};
-  if (!settings.strSecurityProblem.isEmpty()) return settings.strSecurityProblem;
+  if (!settings.options.useSecurity) return {};
+  if (!settings.securityProblem.isEmpty()) return settings.securityProblem;
   if (!SecurityUsable(settings.options, NotifyThrough(feedback)))
     return QStringLiteral(
         "security is on but the owner password is empty, so the PDF would not be protected");
@@ -89,11 +88,11 @@ QString SecurityProblem(const ConversionSettings& settings, ConversionFeedback& 
 
 // A range that starts past the last page would give a blank page: refused instead.
 QString PageRangeProblem(int pages, const ConversionSettings& settings) {
-  if (PageRangeText(settings.nFirstPage, settings.nLastPage).isEmpty()) return {};
-  if (settings.nFirstPage <= pages) return {};
+  if (PageRangeText(settings.firstPage, settings.lastPage).isEmpty()) return {};
+  if (settings.firstPage <= pages) return {};
   return QStringLiteral("pages %1 to %2 do not exist: the workbook has %3 page(s)")
-      .arg(settings.nFirstPage)
-      .arg(settings.nLastPage)
+      .arg(settings.firstPage)
+      .arg(settings.lastPage)
       .arg(pages);
 }
 
@@ -108,14 +107,14 @@ bool EndsWithEndOfFileMark(const QString& path) {
 
 // The first and the last page printing gives: the page range in force, or every page.
 std::pair<int, int> PrintedPageSpan(int pages, const ConversionSettings& settings) {
-  if (PageRangeText(settings.nFirstPage, settings.nLastPage).isEmpty()) return {1, pages};
-  return {settings.nFirstPage, std::min(settings.nLastPage, pages)};
+  if (PageRangeText(settings.firstPage, settings.lastPage).isEmpty()) return {1, pages};
+  return {settings.firstPage, std::min(settings.lastPage, pages)};
 }
 
 // A protected PDF is made in one run, so that the engine applies the security to the whole;
 // so is PDF/A, whose metadata and output intent joining the parts would not keep.
 bool PrintsInRanges(int pages, const ConversionSettings& settings) {
-  return !settings.options.bUseSecurity && !settings.options.bPdfA && pages >= 2 * kPagesPerRange;
+  return !settings.options.useSecurity && !settings.options.pdfA && pages >= 2 * kPagesPerRange;
 }
 
 QString RangeJobPath(const QString& jobPath, int index) {
@@ -146,29 +145,13 @@ void PrintInRanges(office::OfficeWorkbook& workbook, int first, int last, const 
   }
 }
 
-// Marks the printed workbook saved and closes it, so that nothing asks to save it.
-void CloseWorkbook(ExcelAutomation& excel) {
-  excel.m_workbook->SetSaved();
-  excel.m_workbook->Close();
-}
-
-// Ends the office; the workbook is closed first, as printing left it.
-void QuitAfterPrinting(ExcelAutomation& excel) {
-  try {
-    if (excel.m_workbook) CloseWorkbook(excel);
-  } catch (const office::OfficeError&) {
-    // The office is ended below all the same.
-  }
-  QuitExcel(excel);
-}
-
 }  // namespace
 
-ConversionJob::ConversionJob(QString workbookPath, QString pdfPath, ExcelAutomation& excel,
+ConversionJob::ConversionJob(QString workbookPath, QString pdfPath, OfficeWorker& worker,
                              const ConversionSettings& settings, ConversionFeedback& feedback)
     : m_workbookPath(std::move(workbookPath)),
       m_pdfPath(std::move(pdfPath)),
-      m_excel(excel),
+      m_worker(worker),
       m_settings(settings),
       m_feedback(feedback) {}
 
@@ -196,7 +179,7 @@ ConversionError ConversionJob::Check() {
   if (QString problem = SecurityProblem(m_settings, m_feedback); !problem.isEmpty())
     return {ErrorKind::kSecurity, problem};
   if (GetTempFolder().isEmpty()) return {ErrorKind::kSetup, PrivateFolderProblem()};
-  if (!m_excel.m_workbooks)
+  if (!m_worker.HasOffice())
     return {ErrorKind::kOfficeEnded, QStringLiteral("the spreadsheet application is not running")};
   return {};
 }
@@ -205,31 +188,31 @@ ConversionError ConversionJob::Check() {
 // office opens and prints.
 ConversionError ConversionJob::Prepare() {
   m_pending.emplace(m_pdfPath,
-                    m_settings.bOverwrite ? PendingPdf::Replace::Allowed : PendingPdf::Replace::Refused);
+                    m_settings.replaceExisting ? PendingPdf::Replace::Allowed : PendingPdf::Replace::Refused);
   if (!m_pending->IsCreated())
     return Classified(ErrorKind::kOutput,
                       QStringLiteral("cannot create a file beside %1: %2").arg(m_pdfPath, m_pending->Error()),
                       m_pdfPath);
-  m_jobPath = office::SlotFolder(m_excel.m_slot) + SlotJobName(m_excel.m_slot);
-  if (!office::MakePrivateFolder(office::SlotFolder(m_excel.m_slot)))
+  m_jobPath = office::SlotFolder(m_worker.Slot()) + SlotJobName(m_worker.Slot());
+  if (!office::MakePrivateFolder(office::SlotFolder(m_worker.Slot())))
     return Classified(ErrorKind::kSetup,
                       QStringLiteral("cannot create the folder %1 for the print job")
-                          .arg(office::SlotFolder(m_excel.m_slot)),
+                          .arg(office::SlotFolder(m_worker.Slot())),
                       m_jobPath);
   QFile::remove(m_jobPath);  // an old print job must never pass for this one
   m_finishing = std::make_unique<OutputFinishing>(m_settings.options, m_jobPath);
   if (QString problem = m_finishing->Problem(); !problem.isEmpty())
     return {ErrorKind::kBadArguments, problem};
   const EngineNotify notify = NotifyThrough(m_feedback);
-  m_engine = std::make_unique<CAPI>(m_excel.m_engines, notify);
+  m_engine = std::make_unique<EngineHandle>(m_worker.Engines(), notify);
   PrepareDistil(m_jobPath, *m_engine, m_pending->Path(), m_settings.options, notify, true);
   return {};
 }
 
 ConversionError ConversionJob::Print() {
-  if (m_excel.m_excelApp) m_excel.m_excelApp->SetStopFlag(m_feedback.StopFlag());
+  m_worker.WatchStopFlag(m_feedback.StopFlag());
   ConversionError error = PrintWorkbook();
-  if (m_excel.m_excelApp) m_excel.m_excelApp->SetStopFlag(nullptr);
+  m_worker.WatchStopFlag(nullptr);
   if (!error.Failed() && !m_ranges) error = WaitForJob();
   return error;
 }
@@ -241,21 +224,20 @@ ConversionError ConversionJob::PrintWorkbook() {
   const char* step = "loading";  // what the office was doing, for a failure that ends it
   try {
     m_feedback.SetPhase(m_workbookPath, QStringLiteral("Opening"));
-    m_copy.emplace(m_workbookPath, m_excel.m_slot);
+    m_copy.emplace(m_workbookPath, m_worker.Slot());
     if (m_copy->Path().isEmpty())
-      return Classified(ErrorKind::kSetup, m_copy->Problem(), office::SlotBookFolder(m_excel.m_slot));
-    m_excel.m_workbook =
-        OpenWorkbook(*m_excel.m_workbooks, m_workbookPath, m_copy->Path(), m_settings, m_feedback);
-    if (QString problem =
-            WorkbookKindProblem(m_excel.m_workbook->Filter(), QFileInfo(m_workbookPath).fileName());
+      return Classified(ErrorKind::kSetup, m_copy->Problem(), office::SlotBookFolder(m_worker.Slot()));
+    office::OfficeWorkbook& workbook =
+        m_worker.OpenWorkbook(m_workbookPath, m_copy->Path(), m_settings, m_feedback);
+    if (QString problem = WorkbookKindProblem(workbook.Filter(), QFileInfo(m_workbookPath).fileName());
         !problem.isEmpty()) {
-      m_excel.m_workbook->Close();
+      workbook.Close();
       return {ErrorKind::kNotAWorkbook, problem};
     }
-    m_finishing->LayOut(*m_excel.m_workbook);
-    const int pages = m_excel.m_workbook->PageCount();
+    m_finishing->LayOut(workbook);
+    const int pages = workbook.PageCount();
     if (QString problem = PageRangeProblem(pages, m_settings); !problem.isEmpty()) {
-      m_excel.m_workbook->Close();
+      workbook.Close();
       return {ErrorKind::kBadArguments, problem};
     }
     m_feedback.SetPhase(m_workbookPath, QStringLiteral("Printing"));
@@ -263,18 +245,18 @@ ConversionError ConversionJob::PrintWorkbook() {
     const auto [first, last] = PrintedPageSpan(pages, m_settings);
     m_printedPages = last - first + 1;
     if (m_printedPages <= 0) {
-      m_excel.m_workbook->Close();
+      workbook.Close();
       return {ErrorKind::kPrint, QStringLiteral("the workbook has nothing to print")};
     }
-    m_finishing->ReadSheets(*m_excel.m_workbook, first, last);
+    m_finishing->ReadSheets(workbook, first, last);
     if (PrintsInRanges(m_printedPages, m_settings)) {
-      m_ranges.emplace(m_workbookPath, m_printedPages, m_settings, m_feedback, m_excel.m_engines);
-      PrintInRanges(*m_excel.m_workbook, first, last, m_jobPath, *m_ranges);
+      m_ranges.emplace(m_workbookPath, m_printedPages, m_settings, m_feedback, m_worker.Engines());
+      PrintInRanges(workbook, first, last, m_jobPath, *m_ranges);
     } else {
-      m_excel.m_workbook->PrintOut(QString::fromUtf16(kVirtualPrinterName), m_jobPath,
-                                   PageRangeText(m_settings.nFirstPage, m_settings.nLastPage));
+      workbook.PrintOut(QString::fromUtf16(kVirtualPrinterName), m_jobPath,
+                        PageRangeText(m_settings.firstPage, m_settings.lastPage));
     }
-    if (!m_settings.bQuitExcelAfterPrint) CloseWorkbook(m_excel);
+    if (!m_settings.quitOfficeAfterPrint) m_worker.CloseWorkbook();
   } catch (const office::OfficeError& error) {
     const ErrorKind kind = OfficeErrorKind(error.typeName());
     if (kind == ErrorKind::kMemory)
@@ -290,7 +272,7 @@ ConversionError ConversionJob::PrintWorkbook() {
 
 ConversionError ConversionJob::WaitForJob() {
   if (WaitForFileReady(m_jobPath, kPrintFileWait) && QFileInfo(m_jobPath).size() > 0) return {};
-  if (m_settings.bQuitExcelAfterPrint) QuitAfterPrinting(m_excel);
+  if (m_settings.quitOfficeAfterPrint) m_worker.QuitAfterPrinting();
   return Classified(ErrorKind::kPrint, kPrintedNothing + DiskFullReason(m_jobPath), m_jobPath);
 }
 
@@ -318,8 +300,8 @@ ConversionError ConversionJob::Finish() {
 }
 
 void ConversionJob::EndOfficeWhileDistilling() {
-  if (!m_settings.bQuitExcelAfterPrint) return;
-  m_quitter = std::jthread([this] { QuitAfterPrinting(m_excel); });
+  if (!m_settings.quitOfficeAfterPrint) return;
+  m_quitter = std::jthread([this] { m_worker.QuitAfterPrinting(); });
 }
 
 // What was written is read back as a reader would before it may replace anything: a

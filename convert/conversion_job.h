@@ -11,11 +11,11 @@
 #include <optional>
 #include <thread>
 
-class CAPI;
+class EngineHandle;
 class ConversionFeedback;
 class OutputFinishing;
 struct ConversionSettings;
-struct ExcelAutomation;
+class OfficeWorker;
 
 // One workbook's conversion: the spreadsheet application prints the workbook to the
 // virtual printer and the engine distils the print job into a pending file beside the PDF,
@@ -24,7 +24,7 @@ struct ExcelAutomation;
 // order; the first that fails gives the error (its kind and sentence), reported once.
 class ConversionJob {
  public:
-  ConversionJob(QString workbookPath, QString pdfPath, ExcelAutomation& excel,
+  ConversionJob(QString workbookPath, QString pdfPath, OfficeWorker& worker,
                 const ConversionSettings& settings, ConversionFeedback& feedback);
   ~ConversionJob();  // the print job, the ranges and an uncommitted pending file go with it
   ConversionJob(const ConversionJob&) = delete;
@@ -54,14 +54,14 @@ class ConversionJob {
 
   const QString m_workbookPath;
   const QString m_pdfPath;
-  ExcelAutomation& m_excel;
+  OfficeWorker& m_worker;
   const ConversionSettings& m_settings;
   ConversionFeedback& m_feedback;
 
   QString m_jobPath;  // the print job in the private temporary folder
   std::optional<PendingPdf> m_pending;
   std::optional<WorkbookCopy> m_copy;  // what the office loads
-  std::unique_ptr<CAPI> m_engine;
+  std::unique_ptr<EngineHandle> m_engine;
   std::unique_ptr<OutputFinishing> m_finishing;  // what the output options add around printing
   std::optional<RangeDistiller> m_ranges;        // a long workbook is printed and distilled in ranges
   std::jthread m_quitter;                        // ends the office while the engine distils

@@ -5,6 +5,6 @@
 ConversionSettings CurrentConversionSettings() {
   ConversionSettings settings;
   settings.options = g_optionParams;
-  settings.strSecurityProblem = UnreadablePasswordProblem();
+  settings.securityProblem = UnreadablePasswordProblem();
   return settings;
 }

@@ -8,7 +8,7 @@
 namespace {
 
 QVariant InstallationSetting(const QString& key) {
-  const QSettings settings(GetModuleFolder() + QStringLiteral("/gridscribe.ini"), QSettings::IniFormat);
+  const QSettings settings(DataFolder() + QStringLiteral("/gridscribe.ini"), QSettings::IniFormat);
   return settings.value(QStringLiteral("Download/") + key);
 }
 
@@ -22,5 +22,5 @@ QString DownloadSiteName() {
 QString DownloadPageUrl() {
   QString url = InstallationSetting(QStringLiteral("Url")).toString();
   if (!url.isEmpty()) return url;
-  return QUrl::fromLocalFile(GetModuleFolder() + QStringLiteral("/help/install.html")).toString();
+  return QUrl::fromLocalFile(DataFolder() + QStringLiteral("/help/install.html")).toString();
 }

@@ -6,7 +6,7 @@
 #include "convert/conversion_settings.h"
 #include "convert/page_progress.h"
 #include "engine/distiller.h"
-#include "engine/engine_api.h"
+#include "engine/engine_handle.h"
 #include "engine/pdf_parts.h"
 #include "platform/durable_file.h"
 
@@ -32,11 +32,11 @@ EngineRunBounds RunBounds(ConversionFeedback& feedback, PageProgress* progress,
 
 // How a job is read (see PrintedGlyphTexts::ReaderFor): a protected PDF cannot be mended.
 PdfReader ReaderFor(const PrintedGlyphTexts& texts, const ConversionSettings& settings) {
-  return texts.ReaderFor(settings.options.bUseSecurity != 0);
+  return texts.ReaderFor(settings.options.useSecurity != 0);
 }
 
 // Why a run of the engine failed, from what it reported.
-QString EngineFailure(const CAPI& api, const QString& pdfPath, ConversionFeedback& feedback) {
+QString EngineFailure(const EngineHandle& api, const QString& pdfPath, ConversionFeedback& feedback) {
   QString reason = QStringLiteral("the PDF engine could not convert the printed pages");
   if (feedback.StopRequested()) return QStringLiteral("the conversion was stopped");
   if (api.WasInterrupted()) {
@@ -62,7 +62,7 @@ struct RunRequest {
 // One run in a run of its own, with one of the worker's programs.
 bool DistilOnce(const RunRequest& run, PageProgress* progress, const EngineNotify& notify, PdfReader reader,
                 QString& reason) {
-  CAPI api(run.programs, notify);
+  EngineHandle api(run.programs, notify);
   if (ConvertPsToPdf(run.jobPath, api, run.pdfPath, run.settings.options, notify,
                      RunBounds(run.feedback, progress, run.cancel), reader))
     return true;
@@ -93,7 +93,7 @@ bool MakeTextsRight(const PrintedGlyphTexts& texts, PdfReader reader, const RunR
 
 }  // namespace
 
-bool DistilWithPreparedEngine(CAPI& engine, const QString& jobPath, const QString& pdfPath,
+bool DistilWithPreparedEngine(EngineHandle& engine, const QString& jobPath, const QString& pdfPath,
                               const ConversionSettings& settings, ConversionFeedback& feedback,
                               PageProgress& progress, QString& reason) {
   const PrintedGlyphTexts texts(jobPath);

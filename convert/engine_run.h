@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-class CAPI;
+class EngineHandle;
 class DistilPrograms;
 class ConversionFeedback;
 class PageProgress;
@@ -18,7 +18,7 @@ struct ConversionSettings;
 // with the reason, when the run fails.
 
 // Runs the engine that was made ready while the office printed over the whole job.
-bool DistilWithPreparedEngine(CAPI& engine, const QString& jobPath, const QString& pdfPath,
+bool DistilWithPreparedEngine(EngineHandle& engine, const QString& jobPath, const QString& pdfPath,
                               const ConversionSettings& settings, ConversionFeedback& feedback,
                               PageProgress& progress, QString& reason);
 

@@ -25,8 +25,8 @@ bool EndsWithEndOfFileMark(const QString& path) {
 
 // Either password opens a protected PDF; the owner's is always there when it is protected.
 std::string OpeningPassword(const OptionParams& options) {
-  if (!options.bUseSecurity) return {};
-  return options.strOwnerPassword.toStdString();
+  if (!options.useSecurity) return {};
+  return options.ownerPassword.toStdString();
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ QString FinishedPdfProblem(const QString& pdfPath, int printedPages, const Optio
     pdf.processFile(QFile::encodeName(pdfPath).constData(), password.empty() ? nullptr : password.c_str());
     const auto pages = static_cast<int>(QPDFPageDocumentHelper(pdf).getAllPages().size());
     if (pdf.anyWarnings()) return incomplete + QStringLiteral(" (it needed repair)");
-    if (options.bUseSecurity && !pdf.isEncrypted())
+    if (options.useSecurity && !pdf.isEncrypted())
       return QStringLiteral("the PDF was written without protection");
     if (printedPages > 0 && pages != printedPages)
       return QStringLiteral("the PDF has %1 of the %2 printed pages").arg(pages).arg(printedPages);

@@ -2,10 +2,10 @@
 
 #include "convert/conversion_feedback.h"
 #include "convert/conversion_settings.h"
-#include "convert/excel_automation.h"
+#include "convert/conversion_tools.h"
 #include "convert/folder_shard.h"
-#include "convert/job_drivers.h"
 #include "convert/office_slot.h"
+#include "convert/office_worker.h"
 #include "convert/output_naming.h"
 #include "convert/pdf_name_clashes.h"
 #include "convert/serialized_feedback.h"
@@ -93,25 +93,25 @@ std::vector<FolderWorkbook> ShareOf(const std::vector<FolderWorkbook>& plan, con
 class FolderQueue {
  public:
   FolderQueue(const std::vector<FolderWorkbook>& workbooks, const ConversionSettings& settings,
-              SerializedFeedback& feedback, CLogFile& log)
+              SerializedFeedback& feedback, LogFile& log)
       : m_workbooks(workbooks), m_settings(settings), m_feedback(feedback), m_log(log) {}
 
   // One worker's loop: takes workbooks until none is left or a stop is requested, with
   // the office of its own; ends that office when done.
-  void Work(ExcelAutomation& excel) {
+  void Work(OfficeWorker& worker) {
     while (!m_feedback.StopRequested()) {
       const size_t index = m_next.fetch_add(1);
       if (index >= m_workbooks.size()) break;
-      if (!Convert(index, excel)) break;
+      if (!Convert(index, worker)) break;
     }
-    QuitExcel(excel);
+    worker.Quit();
   }
 
   FolderRun Tally() const { return m_run; }
 
  private:
   // False when a stop request ended the conversion.
-  bool Convert(size_t index, ExcelAutomation& excel) {
+  bool Convert(size_t index, OfficeWorker& worker) {
     const FolderWorkbook& item = m_workbooks[index];
     m_feedback.SetPosition(item.workbook, QStringLiteral("[%1/%2]").arg(index + 1).arg(m_workbooks.size()));
     if (!item.named) return Fail(item);
@@ -120,7 +120,7 @@ class FolderQueue {
     // Without -r each PDF is written by one run only: another run over the same tree that
     // holds the claim is writing it now, and this one leaves it to that one.
     std::optional<platform::FileClaim> claim;
-    if (!m_settings.bOverwrite) claim.emplace(item.pdf);
+    if (!m_settings.replaceExisting) claim.emplace(item.pdf);
     if (claim && claim->Result() == platform::FileClaim::State::Busy) {
       WorkbookResult result;
       result.workbookPath = item.workbook;
@@ -132,8 +132,8 @@ class FolderQueue {
     }
     ConversionSettings settings = m_settings;
     // Nothing is left for any office to take: this one ends while the engine distils.
-    settings.bQuitExcelAfterPrint = m_next.load() >= m_workbooks.size();
-    WorkbookResult result = ConvertOneWorkbook(item.workbook, item.pdf, excel, settings, m_feedback, m_log);
+    settings.quitOfficeAfterPrint = m_next.load() >= m_workbooks.size();
+    WorkbookResult result = ConvertOneWorkbook(item.workbook, item.pdf, worker, settings, m_feedback, m_log);
     if (result.outcome == WorkbookOutcome::Stopped) return false;
     if (result.outcome == WorkbookOutcome::Kept)
       result.error = {ErrorKind::kPdfExists,
@@ -178,7 +178,7 @@ class FolderQueue {
   const std::vector<FolderWorkbook>& m_workbooks;
   const ConversionSettings& m_settings;
   SerializedFeedback& m_feedback;
-  CLogFile& m_log;
+  LogFile& m_log;
   std::atomic<size_t> m_next{0};
   std::mutex m_mutex;
   FolderRun m_run;
@@ -193,8 +193,8 @@ int FolderWorkerCount(qsizetype workbooks) {
 }  // namespace
 
 FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString& outputFolder,
-                                       ExcelAutomation& excel, const ConversionSettings& settings,
-                                       ConversionFeedback& feedback, CLogFile& log) {
+                                       OfficeWorker& worker, const ConversionSettings& settings,
+                                       ConversionFeedback& feedback, LogFile& log) {
   std::vector<TreeProblem> unreachable;
   const std::vector<FolderWorkbook> plan =
       PlanPdfs(FindWorkbooks(inputFolder, &unreachable), inputFolder, outputFolder, settings.options);
@@ -221,17 +221,17 @@ FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString
   FolderQueue queue(workbooks, runSettings, shared, log);
   // The first office's slot first, so that a lone run keeps to the first profiles; then as
   // many more as other runs of the user leave free.
-  ClaimOfficeSlot(excel);
-  std::vector<std::unique_ptr<ExcelAutomation>> others;
+  worker.ClaimSlot();
+  std::vector<std::unique_ptr<OfficeWorker>> others;
   std::vector<std::jthread> workers;  // joined on every way out
   const int count = runSettings.officesAtOnce;
   while (int(others.size()) + 1 < count) {
-    auto office = std::make_unique<ExcelAutomation>();
-    if (!ClaimOfficeSlot(*office)) break;
+    auto office = std::make_unique<OfficeWorker>();
+    if (!office->ClaimSlot()) break;
     others.push_back(std::move(office));
     workers.emplace_back([&queue, office = others.back().get()] { queue.Work(*office); });
   }
-  queue.Work(excel);
+  queue.Work(worker);
   workers.clear();
   FolderRun run = queue.Tally();
   run.failed += missed;

@@ -1,15 +1,15 @@
 #pragma once
 #include <QString>
 
-class CLogFile;
+class LogFile;
 class ConversionFeedback;
 struct ConversionSettings;
-struct ExcelAutomation;
+class OfficeWorker;
 
 // Converts every workbook of a folder tree (as FindWorkbooks finds them) that belongs to
 // settings.shard. As many offices as the process may use cores (and as there are workbooks
 // and free office slots) convert side by side, each in a slot of its own; while one office's
-// job is distilled, the others print. excel is the first of them, the others are made and
+// job is distilled, the others print. worker is the first of them, the others are made and
 // ended here. Each workbook is bounded by settings.workbookTimeout. Each PDF goes into
 // outputFolder, mirroring the subfolders, or, without one, where the output naming puts it.
 // An existing PDF is kept without -r (one line says so) and does not count as a failure;
@@ -21,5 +21,5 @@ struct FolderRun {
   int kept = 0;
 };
 FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString& outputFolder,
-                                       ExcelAutomation& excel, const ConversionSettings& settings,
-                                       ConversionFeedback& feedback, CLogFile& log);
+                                       OfficeWorker& worker, const ConversionSettings& settings,
+                                       ConversionFeedback& feedback, LogFile& log);

@@ -8,9 +8,9 @@ constexpr std::uint64_t kMebibyte = 1024ull * 1024;
 
 platform::Confinement HelperConfinement(const ConversionSettings& settings) {
   platform::Confinement confinement;
-  confinement.confined = settings.options.bSandbox != 0;
-  confinement.memoryLimitBytes = settings.options.nMemoryLimit > 0
-                                     ? static_cast<std::uint64_t>(settings.options.nMemoryLimit) * kMebibyte
+  confinement.confined = settings.options.sandbox != 0;
+  confinement.memoryLimitBytes = settings.options.memoryLimitMiB > 0
+                                     ? static_cast<std::uint64_t>(settings.options.memoryLimitMiB) * kMebibyte
                                      : platform::DefaultMemoryLimitBytes(settings.officesAtOnce);
   return confinement;
 }

@@ -2,126 +2,31 @@
 
 #include "convert/conversion_feedback.h"
 #include "convert/conversion_settings.h"
-#include "convert/download_page.h"
-#include "convert/excel_automation.h"
-#include "convert/helper_confinement.h"
-#include "convert/office_slot.h"
+#include "convert/office_worker.h"
 #include "convert/workbook_conversion.h"
-#include "engine/engine_location.h"
-#include "office/office_application.h"
-#include "platform/printers.h"
 #include "support/log_file.h"
 
-namespace {
-
-const QString kCaption = QStringLiteral("Gridscribe Pro");
-
-void OfferDriverDownload(ConversionFeedback& feedback) {
-  QString text = QStringLiteral(
-                     "In order to complete the conversion, please install the Tarnwick Print Driver. \n"
-                     "If you have not download it, you can download it free from ") +
-                 DownloadSiteName() + QStringLiteral(". \nDo you want to download it now?");
-  // Which file is at fault, so that a damaged installation can be mended without guessing.
-  if (const QString problem = EngineConfigurationProblem(); !problem.isEmpty())
-    text += QStringLiteral("\n\n(%1.)").arg(problem);
-  const auto answer = feedback.Ask({QStringLiteral("No Tarnwick Print Driver found"), text,
-                                    platform::MessageButtons::YesNo, platform::MessageIcon::Information});
-  if (answer == platform::MessageAnswer::Yes) feedback.OpenInDesktop(DownloadPageUrl());
-}
-
-}  // namespace
-
-bool FindPrinter(const QString& printerName) {
-  for (const QString& printer : platform::ConfiguredPrinters()) {
-    if (printer.compare(printerName, Qt::CaseInsensitive) == 0) return true;
-  }
-  return false;
-}
-
-bool CheckConversionTools(ConversionFeedback& feedback) {
-  QString searchPath;
-  QString libraryPath;
-  if (!FindEngine(searchPath, libraryPath)) {
-    OfferDriverDownload(feedback);
-    return false;
-  }
-  if (!FindPrinter(QString::fromUtf16(kVirtualPrinterName))) {
-    feedback.Inform(
-        kCaption,
-        QStringLiteral("You still have not installed a virtual printer, you need reinstall the program!"),
-        platform::MessageIcon::Information);
-    return false;
-  }
-  return true;
-}
-
-bool StartOffice(ExcelAutomation& excel, const ConversionSettings& settings, ConversionFeedback& feedback) {
-  if (QString problem; !ClaimOfficeSlot(excel, &problem)) {
-    feedback.ReportStartFailure(QStringLiteral("start"), problem);
-    return false;
-  }
-  const platform::Confinement confinement = HelperConfinement(settings);
-  if (QString problem = ConfinementFailure(confinement); !problem.isEmpty()) {
-    feedback.ReportStartFailure(QStringLiteral("start"), problem);
-    return false;
-  }
-  excel.m_engines.SetConfinement(confinement);
-  try {
-    office::OfficeLimits limits;
-    limits.stop = feedback.StopFlag();
-    limits.confined = confinement.confined;
-    limits.memoryLimitBytes = confinement.memoryLimitBytes;
-    excel.m_excelApp =
-        office::OfficeApplication::Create(limits, excel.m_slot, [&excel] { excel.m_engines.StartAhead(); });
-    excel.m_workbooks = excel.m_excelApp->Workbooks();
-  } catch (const office::OfficeError& error) {
-    QuitExcel(excel);
-    feedback.ReportStartFailure(error.typeName(), error.message());
-    return false;
-  }
-  return true;
-}
-
-bool StartExcel(ExcelAutomation& excel, const ConversionSettings& settings, ConversionFeedback& feedback) {
-  return CheckConversionTools(feedback) && StartOffice(excel, settings, feedback);
-}
-
-bool QuitExcel(ExcelAutomation& excel) {
-  excel.m_workbook.reset();
-  excel.m_workbooks.reset();
-  if (excel.m_excelApp) excel.m_excelApp->Quit();
-  excel.m_excelApp.reset();
-  return true;
-}
-
-bool EnsureOfficeRunning(ExcelAutomation& excel, const ConversionSettings& settings,
-                         ConversionFeedback& feedback) {
-  if (excel.m_excelApp && excel.m_excelApp->IsRunning()) return true;
-  QuitExcel(excel);
-  return StartOffice(excel, settings, feedback);
-}
-
 WorkbookResult ConvertFromCommandLine(const QString& workbookPath, const QString& pdfPath,
-                                      ExcelAutomation& excel, const ConversionSettings& settings,
-                                      ConversionFeedback& feedback, CLogFile& log) {
+                                      OfficeWorker& worker, const ConversionSettings& settings,
+                                      ConversionFeedback& feedback, LogFile& log) {
   WorkbookResult failed;
   failed.workbookPath = workbookPath;
   failed.pdfPath = pdfPath;
   failed.error = {ErrorKind::kOfficeStart,
                   QStringLiteral("the spreadsheet application or the engine could not be started")};
-  if (!StartExcel(excel, settings, feedback)) return failed;
+  if (!worker.Start(settings, feedback)) return failed;
   ConversionSettings single = settings;
-  single.bQuitExcelAfterPrint = true;  // the only workbook: end the office while the engine works
-  WorkbookResult result = ConvertOneWorkbook(workbookPath, pdfPath, excel, single, feedback, log);
+  single.quitOfficeAfterPrint = true;  // the only workbook: end the office while the engine works
+  WorkbookResult result = ConvertOneWorkbook(workbookPath, pdfPath, worker, single, feedback, log);
   if (result.outcome == WorkbookOutcome::Kept) feedback.ReportFailure(workbookPath, result.error.sentence);
-  QuitExcel(excel);
+  worker.Quit();
   return result;
 }
 
-BatchOutcome ConvertBatchEntry(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
+BatchOutcome ConvertBatchEntry(const QString& workbookPath, const QString& pdfPath, OfficeWorker& worker,
                                const ConversionSettings& settings, ConversionFeedback& feedback,
-                               CLogFile& log) {
-  switch (ConvertOneWorkbook(workbookPath, pdfPath, excel, settings, feedback, log).outcome) {
+                               LogFile& log) {
+  switch (ConvertOneWorkbook(workbookPath, pdfPath, worker, settings, feedback, log).outcome) {
     case WorkbookOutcome::Converted:
       return BatchOutcome::Completed;
     case WorkbookOutcome::Kept:

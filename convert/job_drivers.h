@@ -3,33 +3,16 @@
 
 #include <QString>
 
-class CLogFile;
+class LogFile;
 class ConversionFeedback;
+class OfficeWorker;
 struct ConversionSettings;
-struct ExcelAutomation;
-
-inline constexpr char16_t kVirtualPrinterName[] = u"TarnwickPS";
-
-// Checks the engine and the virtual printer, then starts the spreadsheet application.
-bool StartExcel(ExcelAutomation& excel, const ConversionSettings& settings, ConversionFeedback& feedback);
-// The two halves of StartExcel. The checks tell the user what is missing; starting the
-// office of excel's slot reports why it failed.
-bool CheckConversionTools(ConversionFeedback& feedback);
-bool StartOffice(ExcelAutomation& excel, const ConversionSettings& settings, ConversionFeedback& feedback);
-// Closes the spreadsheet application; always true.
-bool QuitExcel(ExcelAutomation& excel);
-// An office that hung or died was ended by the automation layer: a fresh one is started,
-// without the checks of StartExcel, for runs that made them once at their start.
-bool EnsureOfficeRunning(ExcelAutomation& excel, const ConversionSettings& settings,
-                         ConversionFeedback& feedback);
-// True when the office knows a printer of that name (case ignored).
-bool FindPrinter(const QString& printerName);
 
 // Converts the one workbook of a command-line run and writes its log line; a kept PDF is
 // reported as a failure.
 WorkbookResult ConvertFromCommandLine(const QString& workbookPath, const QString& pdfPath,
-                                      ExcelAutomation& excel, const ConversionSettings& settings,
-                                      ConversionFeedback& feedback, CLogFile& log);
+                                      OfficeWorker& worker, const ConversionSettings& settings,
+                                      ConversionFeedback& feedback, LogFile& log);
 
 // One entry of a batch into pdfPath (as the list's names decided it; "" lets the output
 // naming decide): decides whether it may be written (asking before replacing), converts with a
@@ -37,6 +20,6 @@ WorkbookResult ConvertFromCommandLine(const QString& workbookPath, const QString
 // Stopped when a stop request ended the conversion: the entry then keeps its status and
 // no line is written. A PDF path that cannot be used fails the entry with its reason.
 enum class BatchOutcome { Declined, Stopped, Completed, Failed };
-BatchOutcome ConvertBatchEntry(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
+BatchOutcome ConvertBatchEntry(const QString& workbookPath, const QString& pdfPath, OfficeWorker& worker,
                                const ConversionSettings& settings, ConversionFeedback& feedback,
-                               CLogFile& log);
+                               LogFile& log);

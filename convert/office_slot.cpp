@@ -1,6 +1,5 @@
 #include "convert/office_slot.h"
 
-#include "convert/excel_automation.h"
 #include "office/office_folders.h"
 #include "platform/paths.h"
 
@@ -57,19 +56,18 @@ QString SlotJobName(int slot) {
   return SlotJobStem(slot) + QStringLiteral(".ps");
 }
 
-bool ClaimOfficeSlot(ExcelAutomation& excel, QString* problem) {
-  if (excel.m_slotLock.IsHeld()) return true;
-  for (int slot = 0; slot < kMaxOfficeSlots; ++slot) {
+bool ClaimOfficeSlot(int& slot, platform::FileLock& lock, QString* problem) {
+  for (int candidate = 0; candidate < kMaxOfficeSlots; ++candidate) {
     QString cannotCreate;
-    platform::FileLock lock = TakeSlotLock(slot, &cannotCreate);
+    platform::FileLock taken = TakeSlotLock(candidate, &cannotCreate);
     if (!cannotCreate.isEmpty()) {
       // Not another run's slot: the user's cache folder cannot take the lock at all.
       if (problem) *problem = cannotCreate;
       return false;
     }
-    if (!lock.IsHeld()) continue;
-    excel.m_slot = slot;
-    excel.m_slotLock = std::move(lock);
+    if (!taken.IsHeld()) continue;
+    slot = candidate;
+    lock = std::move(taken);
     RemoveStaleJobs(slot);
     return true;
   }

@@ -1,7 +1,7 @@
 #pragma once
-#include <QString>
+#include "platform/file_lock.h"
 
-struct ExcelAutomation;
+#include <QString>
 
 // Offices that run at the same time, in one process or in several of the same user, each
 // take a slot: its number picks the office's private profile and the name of its print
@@ -10,9 +10,9 @@ struct ExcelAutomation;
 // So many runs of one user convert side by side at most.
 inline constexpr int kMaxOfficeSlots = 64;
 
-// Gives excel the lowest free slot (nothing happens when it holds one already) and removes
-// the print jobs a killed run left in it. False when every slot is taken.
-bool ClaimOfficeSlot(ExcelAutomation& excel, QString* problem = nullptr);
+// Takes the lowest free slot into slot and lock and removes the print jobs a killed run left
+// in it. False, with why, when every slot is taken or no lock can be made.
+bool ClaimOfficeSlot(int& slot, platform::FileLock& lock, QString* problem = nullptr);
 
 // Removes the print jobs, ranges and parts of every slot that no run holds: a run killed
 // outright left them.

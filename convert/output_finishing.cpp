@@ -12,25 +12,25 @@ OutputFinishing::OutputFinishing(const OptionParams& options, const QString& job
     : m_options(options), m_jobPath(jobPath) {}
 
 OutputFinishing::~OutputFinishing() {
-  if (m_options.bPdfA) QFile::remove(DefinitionFile(m_jobPath));
+  if (m_options.pdfA) QFile::remove(DefinitionFile(m_jobPath));
 }
 
 QString OutputFinishing::Problem() const {
-  if (m_options.bPdfA && m_options.bUseSecurity)
+  if (m_options.pdfA && m_options.useSecurity)
     return QStringLiteral("PDF/A forbids encryption: turn off either PDF/A or the security");
   return SecurityConflict(m_options);
 }
 
 void OutputFinishing::LayOut(office::OfficeWorkbook& workbook) const {
-  if (m_options.bFitToWidth) workbook.FitSheetsToPageWidth();
+  if (m_options.fitToWidth) workbook.FitSheetsToPageWidth();
 }
 
 void OutputFinishing::ReadSheets(const office::OfficeWorkbook& workbook, int firstPage, int lastPage) {
-  if (m_options.bSheetBookmarks) m_bookmarks = SheetBookmarks(workbook.PrintedSheets(), firstPage, lastPage);
+  if (m_options.sheetBookmarks) m_bookmarks = SheetBookmarks(workbook.PrintedSheets(), firstPage, lastPage);
 }
 
 bool OutputFinishing::Finish(const QString& pdfPath, QString& reason) const {
-  if (m_options.bPdfA && !IsPdfA(pdfPath)) {
+  if (m_options.pdfA && !IsPdfA(pdfPath)) {
     reason = QStringLiteral("the PDF engine did not make PDF/A (its sRGB profile could not be read)");
     return false;
   }

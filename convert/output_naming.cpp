@@ -61,7 +61,7 @@ bool FolderTakesNewFiles(const QString& folder, QString& reason) {
 }  // namespace
 
 QString DerivedPdfPath(const QString& workbookPath, const OptionParams& options) {
-  const QString folder = options.nFolder == 1 ? options.strFolder : QString();
+  const QString folder = options.outputFolderChoice == 1 ? options.outputFolder : QString();
   return MakeOutputPath(workbookPath, folder, QStringLiteral(".pdf"));
 }
 
@@ -86,7 +86,7 @@ OutputDecision DecideOutputPath(QString& pdfPath, const QString& workbookPath,
     reason = QStringLiteral("%1 is in use, read-only or not a regular file").arg(pdfPath);
     return OutputDecision::Refused;
   }
-  if (settings.bOverwrite) return OutputDecision::Replace;
+  if (settings.replaceExisting) return OutputDecision::Replace;
   return feedback.ConfirmReplace(pdfPath, reason) ? OutputDecision::Replace : OutputDecision::Kept;
 }
 

@@ -3,7 +3,7 @@
 #include "convert/conversion_feedback.h"
 #include "convert/conversion_job.h"
 #include "convert/conversion_settings.h"
-#include "convert/job_drivers.h"
+#include "convert/office_worker.h"
 #include "convert/output_naming.h"
 #include "convert/stand_in_names.h"
 #include "convert/workbook_deadline.h"
@@ -16,29 +16,29 @@
 namespace {
 
 // Runs the job on names Qt can use, once the PDF path may be used.
-void RunJob(WorkbookResult& result, const QString& workbookPath, ExcelAutomation& excel,
+void RunJob(WorkbookResult& result, const QString& workbookPath, OfficeWorker& worker,
             const ConversionSettings& settings, ConversionFeedback& feedback) {
-  if (!EnsureOfficeRunning(excel, settings, feedback)) {
+  if (!worker.EnsureRunning(settings, feedback)) {
     result.error = {ErrorKind::kOfficeStart,
                     QStringLiteral("the spreadsheet application could not be started")};
     feedback.ReportFailure(workbookPath, result.error.sentence);
     return;
   }
   const auto convert = [&](ConversionFeedback& jobFeedback) {
-    ConversionJob job(workbookPath, result.pdfPath, excel, settings, jobFeedback);
+    ConversionJob job(workbookPath, result.pdfPath, worker, settings, jobFeedback);
     const bool converted = job.Run();
     result.pages = job.PrintedPages();
     result.error = job.Error();
     return converted;
   };
   QString timedOut;
-  if (ConvertWithinDeadline(workbookPath, excel, settings, feedback, convert, timedOut))
+  if (ConvertWithinDeadline(workbookPath, worker, settings, feedback, convert, timedOut))
     result.outcome = WorkbookOutcome::Converted;
   if (!timedOut.isEmpty()) result.error = {ErrorKind::kTimeout, timedOut};
 }
 
 // Names Qt can use: the output naming decides, then the job runs.
-WorkbookResult ConvertNamed(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
+WorkbookResult ConvertNamed(const QString& workbookPath, const QString& pdfPath, OfficeWorker& worker,
                             const ConversionSettings& settings, ConversionFeedback& feedback) {
   WorkbookResult result;
   result.workbookPath = workbookPath;
@@ -55,24 +55,24 @@ WorkbookResult ConvertNamed(const QString& workbookPath, const QString& pdfPath,
       feedback.ReportFailure(workbookPath, why);
       return result;
     case OutputDecision::Replace:
-      jobSettings.bOverwrite = true;  // -r, or the user's yes
+      jobSettings.replaceExisting = true;  // -r, or the user's yes
       break;
     case OutputDecision::Use:
       break;
   }
-  RunJob(result, workbookPath, excel, jobSettings, feedback);
+  RunJob(result, workbookPath, worker, jobSettings, feedback);
   return result;
 }
 
 // A name Qt cannot use: the job runs on private stand-ins, and the PDF takes its own name
 // (bytes and all) only at the end, never replacing a file without -r.
 WorkbookResult ConvertThroughStandIns(const QString& workbookPath, const QString& pdfPath,
-                                      ExcelAutomation& excel, const ConversionSettings& settings,
+                                      OfficeWorker& worker, const ConversionSettings& settings,
                                       ConversionFeedback& feedback) {
   WorkbookResult result;
   result.workbookPath = workbookPath;
   result.pdfPath = pdfPath;
-  if (!settings.bOverwrite && platform::NameExists(pdfPath)) {
+  if (!settings.replaceExisting && platform::NameExists(pdfPath)) {
     result.outcome = WorkbookOutcome::Kept;
     result.error = {ErrorKind::kPdfExists, QStringLiteral("%1 exists; use -r to replace it").arg(pdfPath)};
     return result;
@@ -85,13 +85,13 @@ WorkbookResult ConvertThroughStandIns(const QString& workbookPath, const QString
   }
   feedback.ShowAs(standIns.Workbook(), workbookPath);
   ConversionSettings privateSettings = settings;
-  privateSettings.bOverwrite = true;  // the private PDF is ours
-  WorkbookResult job = ConvertNamed(standIns.Workbook(), standIns.Pdf(), excel, privateSettings, feedback);
+  privateSettings.replaceExisting = true;  // the private PDF is ours
+  WorkbookResult job = ConvertNamed(standIns.Workbook(), standIns.Pdf(), worker, privateSettings, feedback);
   result.outcome = job.outcome;
   result.error = job.error;
   result.pages = job.pages;
   if (result.outcome != WorkbookOutcome::Converted) return result;
-  if (QString problem = standIns.Publish(settings.bOverwrite); !problem.isEmpty()) {
+  if (QString problem = standIns.Publish(settings.replaceExisting); !problem.isEmpty()) {
     result.outcome = WorkbookOutcome::Failed;
     result.error = {ErrorKind::kOutput, problem};
     feedback.ReportFailure(workbookPath, problem);
@@ -101,15 +101,15 @@ WorkbookResult ConvertThroughStandIns(const QString& workbookPath, const QString
 
 }  // namespace
 
-WorkbookResult ConvertOneWorkbook(const QString& workbookPath, const QString& pdfPath, ExcelAutomation& excel,
+WorkbookResult ConvertOneWorkbook(const QString& workbookPath, const QString& pdfPath, OfficeWorker& worker,
                                   const ConversionSettings& settings, ConversionFeedback& feedback,
-                                  CLogFile& log) {
+                                  LogFile& log) {
   QElapsedTimer clock;
   clock.start();
   const QString pdf = pdfPath.isEmpty() ? DerivedPdfPath(workbookPath, settings.options) : pdfPath;
   WorkbookResult result = StandInNames::Needed(workbookPath, pdf)
-                              ? ConvertThroughStandIns(workbookPath, pdf, excel, settings, feedback)
-                              : ConvertNamed(workbookPath, pdf, excel, settings, feedback);
+                              ? ConvertThroughStandIns(workbookPath, pdf, worker, settings, feedback)
+                              : ConvertNamed(workbookPath, pdf, worker, settings, feedback);
   if (result.outcome == WorkbookOutcome::Failed && feedback.StopRequested()) {
     result.outcome = WorkbookOutcome::Stopped;
     result.error.kind = ErrorKind::kStopped;

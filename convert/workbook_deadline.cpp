@@ -2,8 +2,7 @@
 
 #include "convert/conversion_feedback.h"
 #include "convert/conversion_settings.h"
-#include "convert/excel_automation.h"
-#include "convert/job_drivers.h"
+#include "convert/office_worker.h"
 
 #include <atomic>
 #include <chrono>
@@ -101,7 +100,7 @@ QString TimedOutReason(int seconds) {
       .arg(seconds);
 }
 
-bool ConvertWithinDeadline(const QString& workbookPath, ExcelAutomation& excel,
+bool ConvertWithinDeadline(const QString& workbookPath, OfficeWorker& worker,
                            const ConversionSettings& settings, ConversionFeedback& feedback,
                            const std::function<bool(ConversionFeedback&)>& convert, QString& timedOut) {
   if (settings.workbookTimeout.count() <= 0) return convert(feedback);
@@ -110,6 +109,6 @@ bool ConvertWithinDeadline(const QString& workbookPath, ExcelAutomation& excel,
   if (converted || !bounded.Expired()) return converted;
   timedOut = TimedOutReason(int(settings.workbookTimeout.count()));
   if (!bounded.FailureReported()) feedback.ReportFailure(workbookPath, timedOut);
-  QuitExcel(excel);  // an office stopped between calls may still run: the next workbook gets a fresh one
+  worker.Quit();  // an office stopped between calls may still run: the next workbook gets a fresh one
   return false;
 }

@@ -5,7 +5,7 @@
 
 class ConversionFeedback;
 struct ConversionSettings;
-struct ExcelAutomation;
+class OfficeWorker;
 
 // Runs convert (one workbook's conversion job, reporting through the feedback it is given),
 // bounded by settings.workbookTimeout (when set) from opening to the written PDF, office and
@@ -14,7 +14,7 @@ struct ExcelAutomation;
 // ran out, and the office is ended, so that the next workbook gets a fresh one. A stop
 // request of the run still ends the conversion at once.
 // timedOut is set to the reason when the time ran out.
-bool ConvertWithinDeadline(const QString& workbookPath, ExcelAutomation& excel,
+bool ConvertWithinDeadline(const QString& workbookPath, OfficeWorker& worker,
                            const ConversionSettings& settings, ConversionFeedback& feedback,
                            const std::function<bool(ConversionFeedback&)>& convert, QString& timedOut);
 

@@ -10,7 +10,7 @@ std::unique_ptr<office::OfficeWorkbook> OpenWorkbook(office::OfficeWorkbooks& wo
                                                      const QString& workbookPath, const QString& loadPath,
                                                      const ConversionSettings& settings,
                                                      ConversionFeedback& feedback) {
-  QString password = settings.strOpenPassword;
+  QString password = settings.openPassword;
   while (true) {
     try {
       return workbooks.Open(loadPath, password);

@@ -61,11 +61,11 @@ void EngineServer::Prepare(const QByteArray& payload) {
   m_arguments = distil::DecodeArguments(payload);
   if (!m_library.IsBound() || m_arguments.size() < 2) return;
   const EngineEntryPoints& api = m_library.EntryPoints();
-  if (api.m_pfnNewInstance(&m_instance, this) != 0 || !m_instance) {
+  if (api.newInstance(&m_instance, this) != 0 || !m_instance) {
     m_instance = nullptr;
     return;
   }
-  if (api.m_pfnSetStdio(m_instance, EmptyInput, Output, Output) != 0) {
+  if (api.setStdio(m_instance, EmptyInput, Output, Output) != 0) {
     EndInstance(gs_error_Fatal);
     return;
   }
@@ -73,7 +73,7 @@ void EngineServer::Prepare(const QByteArray& payload) {
   for (std::string& argument : m_arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   const int argc = static_cast<int>(argv.size()) - 2;  // less the input file and the closing null
-  m_code = api.m_pfnInitWithArgs(m_instance, argc, argv.data());
+  m_code = api.initWithArgs(m_instance, argc, argv.data());
   m_initialised = true;
 }
 
@@ -88,8 +88,8 @@ void EngineServer::Run(const QByteArray& payload) {
   const EngineEntryPoints& api = m_library.EntryPoints();
   int runExit = 0;
   if (code == 0 && payload == QByteArray(1, distil::kNewerReader))
-    code = api.m_pfnRunString(m_instance, kNewerReaderCode, 0, &runExit);
-  if (code == 0) code = api.m_pfnRunFile(m_instance, m_arguments.back().c_str(), 0, &runExit);
+    code = api.runString(m_instance, kNewerReaderCode, 0, &runExit);
+  if (code == 0) code = api.runFile(m_instance, m_arguments.back().c_str(), 0, &runExit);
   Finish(EndInstance(code));
 }
 
@@ -99,10 +99,10 @@ int EngineServer::EndInstance(int code) {
   if (!m_instance) return code;
   const EngineEntryPoints& api = m_library.EntryPoints();
   if (m_initialised) {
-    const int exitCode = api.m_pfnExit(m_instance);
+    const int exitCode = api.exit(m_instance);
     if (code == 0 || code == gs_error_Quit) code = exitCode;
   }
-  api.m_pfnDeleteInstance(m_instance);
+  api.deleteInstance(m_instance);
   m_instance = nullptr;
   m_initialised = false;
   return code;

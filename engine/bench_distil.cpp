@@ -1,4 +1,4 @@
-// Times conversions through the program's own engine path as a worker makes them: a CAPI
+// Times conversions through the program's own engine path as a worker makes them: an EngineHandle
 // over the worker's engine program (started, and the library loaded, once, for the first
 // run), ConvertPsToPdf with the default options in an instance of its own, and destruction.
 //   bench_distil --args <input.ps> <output.pdf>   prints the argument list, one a line
@@ -6,7 +6,7 @@
 #include "engine/distil_programs.h"
 #include "engine/distiller.h"
 #include "engine/distiller_args.h"
-#include "engine/engine_api.h"
+#include "engine/engine_handle.h"
 #include "engine/engine_location.h"
 #include "settings/options_store.h"
 
@@ -35,7 +35,7 @@ int TimeRuns(const QString& input, const QString& output, int runs) {
     timer.start();
     bool converted = false;
     {
-      CAPI api(programs);
+      EngineHandle api(programs);
       converted = ConvertPsToPdf(input, api, output, g_optionParams);
     }
     if (!converted) {

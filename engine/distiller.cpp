@@ -1,7 +1,7 @@
 #include "engine/distiller.h"
 
 #include "engine/distiller_args.h"
-#include "engine/engine_api.h"
+#include "engine/engine_handle.h"
 #include "engine/image_args.h"
 #include "engine/pdf_parts.h"
 #include "engine/pdfa_args.h"
@@ -50,27 +50,27 @@ int32_t SubsetPercent(int32_t percent) {
 }
 
 void AddOptionArgs(DistillerArgs& args, const OptionParams& options) {
-  AddChoice(args, "-dCompatibilityLevel=%1", {"1.2", "1.3", "1.4"}, options.nCompatiblity);
-  if (options.nSolution >= 0 && static_cast<size_t>(options.nSolution) < PageResolutions.size())
-    args.AddArgW(QStringLiteral("-r%1x%1").arg(PageResolutions[options.nSolution]));
-  AddChoice(args, "-dProcessColorModel=/Device%1", {"RGB", "CMYK", "Gray"}, options.nColorModel);
+  AddChoice(args, "-dCompatibilityLevel=%1", {"1.2", "1.3", "1.4"}, options.compatibility);
+  if (options.resolution >= 0 && static_cast<size_t>(options.resolution) < PageResolutions.size())
+    args.AddArgW(QStringLiteral("-r%1x%1").arg(PageResolutions[options.resolution]));
+  AddChoice(args, "-dProcessColorModel=/Device%1", {"RGB", "CMYK", "Gray"}, options.colorModel);
   // The model alone converts nothing: the engine leaves colours as they come unless told
   // how to convert them. RGB stays as it is (the office prints in RGB).
-  AddChoice(args, "-sColorConversionStrategy=%1", {nullptr, "CMYK", "Gray"}, options.nColorModel);
-  AddChoice(args, "-dAutoRotatePages=%1", {"/None", "/All", "/PageByPage"}, options.nAutoRotatePage);
-  args.AddArgW(QStringLiteral("-dCompressPages=%1").arg(BoolText(options.bCompressText)));
-  args.AddArgW(QStringLiteral("-dEmbedAllFonts=%1").arg(BoolText(options.bEmbedAllFont)));
-  args.AddArgW(QStringLiteral("-dSubsetFonts=%1").arg(BoolText(options.bEmbedPercentFont)));
-  args.AddArgW(QStringLiteral("-dMaxSubsetPct=%1").arg(SubsetPercent(options.nPercentFont)));
-  args.AddArgW(QStringLiteral("-dConvertCMYKImagesToRGB=%1").arg(BoolText(options.bColorsCMYKToRGB)));
+  AddChoice(args, "-sColorConversionStrategy=%1", {nullptr, "CMYK", "Gray"}, options.colorModel);
+  AddChoice(args, "-dAutoRotatePages=%1", {"/None", "/All", "/PageByPage"}, options.autoRotatePages);
+  args.AddArgW(QStringLiteral("-dCompressPages=%1").arg(BoolText(options.compressText)));
+  args.AddArgW(QStringLiteral("-dEmbedAllFonts=%1").arg(BoolText(options.embedAllFonts)));
+  args.AddArgW(QStringLiteral("-dSubsetFonts=%1").arg(BoolText(options.subsetFonts)));
+  args.AddArgW(QStringLiteral("-dMaxSubsetPct=%1").arg(SubsetPercent(options.subsetPercent)));
+  args.AddArgW(QStringLiteral("-dConvertCMYKImagesToRGB=%1").arg(BoolText(options.convertCmykImagesToRgb)));
   for (const char* fixed :
        {"-dUCRandBGInfo=/Preserve", "-dUseFlateCompression=true", "-dParseDSCCommentsForDocInfo=true",
         "-dParseDSCComments=true", "-dOPM=0", "-dOffOptimizations=0", "-dLockDistillerParams=false",
         "-dGrayImageDepth=-1", "-dDefaultRenderingIntent=/Default", "-dASCII85EncodePages=false"})
     args.AddArg(fixed);
-  args.AddArg(options.bColorsPreserveTransfer ? "-dTransferFunctionInfo=/Preserve"
-                                              : "-dTransferFunctionInfo=/Remove");
-  args.AddArgW(QStringLiteral("-dPreserveHalftoneInfo=%1").arg(BoolText(options.bColorsPreserveHalftone)));
+  args.AddArg(options.preserveTransferFunctions ? "-dTransferFunctionInfo=/Preserve"
+                                                : "-dTransferFunctionInfo=/Remove");
+  args.AddArgW(QStringLiteral("-dPreserveHalftoneInfo=%1").arg(BoolText(options.preserveHalftone)));
   args.AddArg("-dOptimize=true");
   args.AddArg("-dDetectBlends=true");
 }
@@ -82,14 +82,14 @@ bool HasContent(const QString& psPath) {
 
 // An old PDF is removed first; an empty file (one the caller made to write into, never
 // through a link) stays, so the engine writes into that very file.
-bool StartRun(CAPI& api, DistillerArgs& args, const QString& pdfPath) {
+bool StartRun(EngineHandle& api, DistillerArgs& args, const QString& pdfPath) {
   if (QFileInfo(pdfPath).size() > 0 || QFileInfo(pdfPath).isSymLink()) QFile::remove(pdfPath);
   if (const QString written = api.EngineOutputPath(pdfPath); written != pdfPath) QFile::remove(written);
   return api.PrepareRun(args);
 }
 
 // A confined engine wrote into its own folder: the PDF goes where it was meant to go.
-bool TakeEngineOutput(CAPI& api, const QString& written, const QString& pdfPath) {
+bool TakeEngineOutput(EngineHandle& api, const QString& written, const QString& pdfPath) {
   if (written == pdfPath) return true;
   QString error;
   const bool copied = QFileInfo(written).size() <= 0 || platform::CopyFileDurably(written, pdfPath, error);
@@ -117,7 +117,7 @@ QString OutputProblem(const QString& pdfPath, const QString& scratchFolder) {
   return NoRoomLeft(pdfPath, scratchFolder) ? QStringLiteral("the disk is full") : problem;
 }
 
-bool FinishRun(CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds, PdfReader reader) {
+bool FinishRun(EngineHandle& api, const QString& pdfPath, const EngineRunBounds& bounds, PdfReader reader) {
   const QString written = api.EngineOutputPath(pdfPath);
   const int code = api.FinishRun(bounds, written, reader == PdfReader::Newer);
   if ((code == 0 || code == gs_error_Quit) && !TakeEngineOutput(api, written, pdfPath)) {
@@ -137,8 +137,9 @@ bool FinishRun(CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds,
 }
 
 // The list for one run; false when there is nothing to run.
-bool BuildRunArgs(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
-                  const EngineNotify& notify, bool tellPages, PdfReader reader, DistillerArgs& args) {
+bool BuildRunArgs(const QString& psPath, EngineHandle& api, const QString& pdfPath,
+                  const OptionParams& options, const EngineNotify& notify, bool tellPages, PdfReader reader,
+                  DistillerArgs& args) {
   if (psPath.isEmpty() || pdfPath.isEmpty()) return false;
   BuildDistillerArgs(psPath, api.EngineOutputPath(pdfPath), api.LibPath(), options, args, notify, reader);
   if (tellPages) args.AddCodeBeforeInput(kPageMarkerCode);
@@ -174,22 +175,23 @@ void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QSt
   args.AddArgW(psPath);
 }
 
-bool ConvertPsToPdf(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
-                    const EngineNotify& notify, const EngineRunBounds& bounds, PdfReader reader) {
+bool ConvertPsToPdf(const QString& psPath, EngineHandle& api, const QString& pdfPath,
+                    const OptionParams& options, const EngineNotify& notify, const EngineRunBounds& bounds,
+                    PdfReader reader) {
   DistillerArgs args;
   return BuildRunArgs(psPath, api, pdfPath, options, notify, bounds.onPage != nullptr, reader, args) &&
          HasContent(psPath) && StartRun(api, args, pdfPath) && FinishRun(api, pdfPath, bounds, reader);
 }
 
-bool PrepareDistil(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
-                   const EngineNotify& notify, bool tellPages) {
+bool PrepareDistil(const QString& psPath, EngineHandle& api, const QString& pdfPath,
+                   const OptionParams& options, const EngineNotify& notify, bool tellPages) {
   DistillerArgs args;
   return BuildRunArgs(psPath, api, pdfPath, options, notify, tellPages, {}, args) &&
          StartRun(api, args, pdfPath);
 }
 
-bool FinishDistil(const QString& psPath, CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds,
-                  PdfReader reader) {
+bool FinishDistil(const QString& psPath, EngineHandle& api, const QString& pdfPath,
+                  const EngineRunBounds& bounds, PdfReader reader) {
   if (!api.IsPrepared()) return false;
   if (HasContent(psPath)) return FinishRun(api, pdfPath, bounds, reader);
   api.CancelRun();

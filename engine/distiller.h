@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/engine_api.h"
+#include "engine/engine_handle.h"
 #include "engine/engine_notify.h"
 #include "engine/pdf_parts.h"
 
@@ -37,16 +37,16 @@ void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QSt
 // partial one after a failure. An empty print job (a failed print) is refused without running the engine; so
 // is a missing instance. The argument list is built in every case (it may give a notice about the security
 // options).
-bool ConvertPsToPdf(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
-                    const EngineNotify& notify = {}, const EngineRunBounds& bounds = {},
-                    PdfReader reader = PdfReader::Established);
+bool ConvertPsToPdf(const QString& psPath, EngineHandle& api, const QString& pdfPath,
+                    const OptionParams& options, const EngineNotify& notify = {},
+                    const EngineRunBounds& bounds = {}, PdfReader reader = PdfReader::Established);
 
 // ConvertPsToPdf of every page in two steps, so that the engine starts while the office
 // still prints: PrepareDistil builds the list and has the engine take it (false when there
 // is no engine), FinishDistil distils the job once it is printed (bounds.onPage hears the
 // pages when tellPages was given), with the newer PDF reader when asked (see PdfReader). A
-// prepared run that is not finished ends with the CAPI.
-bool PrepareDistil(const QString& psPath, CAPI& api, const QString& pdfPath, const OptionParams& options,
-                   const EngineNotify& notify, bool tellPages);
-bool FinishDistil(const QString& psPath, CAPI& api, const QString& pdfPath, const EngineRunBounds& bounds,
-                  PdfReader reader = PdfReader::Established);
+// prepared run that is not finished ends with the EngineHandle.
+bool PrepareDistil(const QString& psPath, EngineHandle& api, const QString& pdfPath,
+                   const OptionParams& options, const EngineNotify& notify, bool tellPages);
+bool FinishDistil(const QString& psPath, EngineHandle& api, const QString& pdfPath,
+                  const EngineRunBounds& bounds, PdfReader reader = PdfReader::Established);

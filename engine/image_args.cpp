@@ -72,33 +72,33 @@ void AddColorOrGrayArgs(DistillerArgs& args, const ImageOptions& image) {
 }  // namespace
 
 void AddColorImageArgs(DistillerArgs& args, const OptionParams& o) {
-  AddColorOrGrayArgs(args, {"Color", o.bColorImageCompress, o.nColorImageCompressType, o.bColorImageResample,
-                            o.nColorImageResample, o.nColorImageResution});
+  AddColorOrGrayArgs(args, {"Color", o.compressColorImages, o.colorImageCompression, o.resampleColorImages,
+                            o.colorImageResampleMethod, o.colorImageResolution});
 }
 
 void AddGrayImageArgs(DistillerArgs& args, const OptionParams& o) {
-  AddColorOrGrayArgs(args, {"Gray", o.bGreyImageCompress, o.nGreyImageCompressType, o.bGreyImageResample,
-                            o.nGreyImageResample, o.nGreyImageResution});
+  AddColorOrGrayArgs(args, {"Gray", o.compressGreyImages, o.greyImageCompression, o.resampleGreyImages,
+                            o.greyImageResampleMethod, o.greyImageResolution});
 }
 
 // A JPEG picture in the print job is copied into the PDF as it is unless told otherwise,
 // whatever filter, quality or encoding was chosen for colour or grey images.
 void AddJpegPassThroughArgs(DistillerArgs& args, const OptionParams& o) {
-  const bool colourAutomatic = o.bColorImageCompress && o.nColorImageCompressType == kAutomatic;
-  const bool greyAutomatic = o.bGreyImageCompress && o.nGreyImageCompressType == kAutomatic;
+  const bool colourAutomatic = o.compressColorImages && o.colorImageCompression == kAutomatic;
+  const bool greyAutomatic = o.compressGreyImages && o.greyImageCompression == kAutomatic;
   if (!colourAutomatic || !greyAutomatic) args.AddArg("-dPassThroughJPEGImages=false");
 }
 
 // Monochrome images have no automatic filter and no JPEG, and name their filter first.
 void AddMonoImageArgs(DistillerArgs& args, const OptionParams& o) {
-  if (!o.bMonoImageCompress) {
+  if (!o.compressMonoImages) {
     args.AddArg("-dEncodeMonoImages=false");
     return;
   }
   args.AddArg("-dEncodeMonoImages=true");
   static const char* const kFilters[] = {"/CCITTFaxEncode", "/LZWEncode", "/RunLengthEncode"};
-  if (o.nMonoImageCompressType >= 0 && o.nMonoImageCompressType <= 2)
-    args.AddArgW(QStringLiteral("-dMonoImageFilter=") + QLatin1String(kFilters[o.nMonoImageCompressType]));
-  AddDownsampleArgs(args, {"Mono", o.bMonoImageCompress, o.nMonoImageCompressType, o.bMonoImageResample,
-                           o.nMonoImageResample, o.nMonoImageResution});
+  if (o.monoImageCompression >= 0 && o.monoImageCompression <= 2)
+    args.AddArgW(QStringLiteral("-dMonoImageFilter=") + QLatin1String(kFilters[o.monoImageCompression]));
+  AddDownsampleArgs(args, {"Mono", o.compressMonoImages, o.monoImageCompression, o.resampleMonoImages,
+                           o.monoImageResampleMethod, o.monoImageResolution});
 }

@@ -52,13 +52,13 @@ bool Allowed(int32_t permissions, int bit) {
 // when extraction as a whole is forbidden, so "allow screen readers" off forbids extracting.
 void EncryptWithAes(QPDFWriter& writer, const OptionParams& options) {
   OptionParams as128 = options;
-  as128.nLevel = 1;
+  as128.encryptionLevel = 1;
   const int32_t p = ComputePermissions(as128);
   const qpdf_r3_print_e print = !Allowed(p, 3)   ? qpdf_r3p_none
                                 : Allowed(p, 12) ? qpdf_r3p_full
                                                  : qpdf_r3p_low;
-  const PasswordText user(options.strUserPassword);
-  const PasswordText owner(options.strOwnerPassword);
+  const PasswordText user(options.userPassword);
+  const PasswordText owner(options.ownerPassword);
   const bool extract = Allowed(p, 5) && Allowed(p, 10);
   writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), Allowed(p, 10), extract, Allowed(p, 11),
                                    Allowed(p, 6), Allowed(p, 9), Allowed(p, 4), print, true);
@@ -118,7 +118,7 @@ bool WriteBack(const QString& pdfPath, const Buffer& bytes, QString& reason) {
 }  // namespace
 
 bool UsesAes(const OptionParams& options) {
-  return options.bUseSecurity && options.nLevel == 2 && !options.strOwnerPassword.isEmpty();
+  return options.useSecurity && options.encryptionLevel == 2 && !options.ownerPassword.isEmpty();
 }
 
 bool FinishPdf(const QString& pdfPath, const std::vector<PdfBookmark>& bookmarks, const OptionParams& options,
@@ -127,7 +127,7 @@ bool FinishPdf(const QString& pdfPath, const std::vector<PdfBookmark>& bookmarks
   std::shared_ptr<Buffer> bytes;
   try {
     const std::unique_ptr<QPDF> pdf =
-        OpenPdf(pdfPath, options.bUseSecurity ? options.strOwnerPassword : QString());
+        OpenPdf(pdfPath, options.useSecurity ? options.ownerPassword : QString());
     if (!AddOutline(*pdf, bookmarks, reason)) return false;
     QPDFWriter writer(*pdf);
     writer.setOutputMemory();

@@ -75,7 +75,7 @@ QString DefinitionFile(const QString& jobPath) {
 
 void AddPdfaArgs(DistillerArgs& args, const OptionParams& options, const QString& jobPath,
                  const QString& engineSearchPath) {
-  if (!options.bPdfA) return;
+  if (!options.pdfA) return;
   // Later switches win over the colour model and font options given before.
   for (const char* fixed : {"-dPDFA=2", "-dPDFACompatibilityPolicy=1", "-sColorConversionStrategy=RGB",
                             "-dProcessColorModel=/DeviceRGB", "-dEmbedAllFonts=true"})

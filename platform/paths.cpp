@@ -17,13 +17,13 @@ QString GetProgramFolder() {
   return FolderOfPath(platform::ExecutablePath());
 }
 
-QString GetModuleFolder() {
-  return ModuleFolderFor(GetProgramFolder());
+QString DataFolder() {
+  return DataFolderFor(GetProgramFolder());
 }
 
 // A build keeps help/ beside the program; an installation keeps the program in bin/ and
 // its shared files in share/gridscribe/.
-QString ModuleFolderFor(const QString& programFolder) {
+QString DataFolderFor(const QString& programFolder) {
   if (QFileInfo(programFolder + QStringLiteral("/help")).isDir()) return programFolder;
   const QString installed = QDir::cleanPath(programFolder + QStringLiteral("/../share/gridscribe"));
   return QFileInfo(installed + QStringLiteral("/help")).isDir() ? installed : programFolder;

@@ -6,8 +6,8 @@
 
 QString FolderOfPath(const QString& path);  // text before the last '/' ("/" for the root), or ""
 QString GetProgramFolder();                 // folder of the running executable, no trailing '/'
-QString GetModuleFolder();                  // folder holding help/: the program's, or ../share/gridscribe
-QString ModuleFolderFor(const QString& programFolder);  // the same, for a program in that folder
+QString DataFolder();                       // folder holding help/: the program's, or ../share/gridscribe
+QString DataFolderFor(const QString& programFolder);  // the same, for a program in that folder
 QString GetTempFolder();                       // private per-user temporary folder with trailing '/', or ""
 QString PrivateFolderProblem();                // why GetTempFolder() gives "", naming the folder
 QString GetDocumentsFolder();                  // the user's documents folder, or ""

@@ -11,12 +11,12 @@ constexpr int32_t kAesLevel = 2;   // "AES (256 Bit)"
 }  // namespace
 
 QString SecurityConflict(const OptionParams& options) {
-  if (!options.bUseSecurity || options.nCompatiblity >= kPdf14) return {};
+  if (!options.useSecurity || options.compatibility >= kPdf14) return {};
   // AES-256 (revision 6) makes a PDF 1.7 whatever was chosen: an older version is refused
   // rather than quietly overridden.
-  if (options.nLevel == kHighLevel)
+  if (options.encryptionLevel == kHighLevel)
     return QStringLiteral("\"High (128 Bit)\" encryption needs Adobe Acrobat 5.0 (PDF 1.4) or later.");
-  if (options.nLevel == kAesLevel)
+  if (options.encryptionLevel == kAesLevel)
     return QStringLiteral(
         "\"AES (256 Bit)\" encryption makes a PDF 1.7 and needs Adobe Acrobat 5.0 (PDF 1.4) as the "
         "Compatibility.");

@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-// How each field of OptionParams is kept in the settings store, under its own name.
+// How each member of OptionParams is kept in the settings store, under its stored name.
 enum class OptionKind {
   Flag,       // the text "TRUE" or "FALSE"
   Number,     // a decimal number
@@ -16,7 +16,7 @@ enum class OptionKind {
 };
 
 struct OptionField {
-  const char* name;
+  const char* name;  // the stored name: users' files, --set and --show-options use it
   OptionKind kind;
   int32_t OptionParams::*number;  // set for flags and numbers
   QString OptionParams::*text;    // set for texts

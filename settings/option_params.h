@@ -3,59 +3,59 @@
 
 #include <cstdint>
 
-// Every setting that shapes a conversion. Flags hold 0 or 1. The field names are
-// also the value names in the settings store.
+// Every setting that shapes a conversion. Flags hold 0 or 1. Each member is stored under
+// a name of its own (settings/option_fields.cpp pairs them), which users' files and --set use.
 struct OptionParams {
-  int32_t nConvertArea = 0;
-  int32_t nFolder = 0;
-  QString strFolder;
-  int32_t bExplorer = 0;
-  int32_t bFeedBack = 0;
-  int32_t nCompatiblity = 0;
-  int32_t nAutoRotatePage = 0;
-  int32_t nSolution = 0;
-  int32_t nPreserveOverprintSettings = 0;
-  int32_t nColorModel = 0;
-  int32_t bColorsCMYKToRGB = 0;
-  int32_t bColorsPreserveHalftone = 0;
-  int32_t bColorsPreserveOverprint = 0;
-  int32_t bColorsPreserveTransfer = 0;
-  int32_t bCompressText = 0;
-  int32_t bColorImageCompress = 0;
-  int32_t nColorImageCompressType = 0;
-  int32_t bColorImageResample = 0;
-  int32_t nColorImageResample = 0;
-  int32_t nColorImageResution = 0;
-  int32_t bGreyImageCompress = 0;
-  int32_t nGreyImageCompressType = 0;
-  int32_t bGreyImageResample = 0;
-  int32_t nGreyImageResample = 0;
-  int32_t nGreyImageResution = 0;
-  int32_t bMonoImageCompress = 0;
-  int32_t nMonoImageCompressType = 0;
-  int32_t bMonoImageResample = 0;
-  int32_t nMonoImageResample = 0;
-  int32_t nMonoImageResution = 0;
-  int32_t bEmbedAllFont = 0;
-  int32_t bEmbedPercentFont = 0;
-  int32_t nPercentFont = 0;
-  QString strUserPassword;
-  QString strOwnerPassword;
-  int32_t bDisallowPrint = 0;
-  int32_t bDisallowCopy = 0;
-  int32_t bDisallowModifyDoc = 0;
-  int32_t bDisallowModifyComment = 0;
-  int32_t bAllowPrintLow = 0;
-  int32_t bAllowFillForm = 0;
-  int32_t bAllowScreen = 0;
-  int32_t bAllowAssembly = 0;
-  int32_t bUseSecurity = 0;
-  int32_t nLevel = 0;           // 0 RC4 40-bit, 1 RC4 128-bit, 2 AES 256-bit
-  int32_t bPdfA = 0;            // PDF/A-2b; never together with security
-  int32_t bSheetBookmarks = 0;  // a top-level bookmark per printed sheet
-  int32_t bFitToWidth = 0;      // every sheet printed one page wide
-  int32_t bSandbox = 0;         // the office and the engine run confined (no network, no other files)
-  int32_t nMemoryLimit = 0;     // MiB each office and engine program may map; 0: from the machine's memory
+  int32_t convertArea = 0;
+  int32_t outputFolderChoice = 0;
+  QString outputFolder;
+  int32_t viewConvertedPdf = 0;
+  int32_t showFeedbackWindow = 0;
+  int32_t compatibility = 0;
+  int32_t autoRotatePages = 0;
+  int32_t resolution = 0;
+  int32_t preserveOverprintSettings = 0;
+  int32_t colorModel = 0;
+  int32_t convertCmykImagesToRgb = 0;
+  int32_t preserveHalftone = 0;
+  int32_t preserveOverprint = 0;
+  int32_t preserveTransferFunctions = 0;
+  int32_t compressText = 0;
+  int32_t compressColorImages = 0;
+  int32_t colorImageCompression = 0;
+  int32_t resampleColorImages = 0;
+  int32_t colorImageResampleMethod = 0;
+  int32_t colorImageResolution = 0;
+  int32_t compressGreyImages = 0;
+  int32_t greyImageCompression = 0;
+  int32_t resampleGreyImages = 0;
+  int32_t greyImageResampleMethod = 0;
+  int32_t greyImageResolution = 0;
+  int32_t compressMonoImages = 0;
+  int32_t monoImageCompression = 0;
+  int32_t resampleMonoImages = 0;
+  int32_t monoImageResampleMethod = 0;
+  int32_t monoImageResolution = 0;
+  int32_t embedAllFonts = 0;
+  int32_t subsetFonts = 0;
+  int32_t subsetPercent = 0;
+  QString userPassword;
+  QString ownerPassword;
+  int32_t disallowPrint = 0;
+  int32_t disallowCopy = 0;
+  int32_t disallowModifyDocument = 0;
+  int32_t disallowModifyComments = 0;
+  int32_t allowLowResolutionPrint = 0;
+  int32_t allowFillForms = 0;
+  int32_t allowScreenReaders = 0;
+  int32_t allowAssembly = 0;
+  int32_t useSecurity = 0;
+  int32_t encryptionLevel = 0;  // 0 RC4 40-bit, 1 RC4 128-bit, 2 AES 256-bit
+  int32_t pdfA = 0;             // PDF/A-2b; never together with security
+  int32_t sheetBookmarks = 0;   // a top-level bookmark per printed sheet
+  int32_t fitToWidth = 0;       // every sheet printed one page wide
+  int32_t sandbox = 0;          // the office and the engine run confined (no network, no other files)
+  int32_t memoryLimitMiB = 0;   // MiB each office and engine program may map; 0: from the machine's memory
 };
 
 // The one record of the process: empty texts and zeros until LoadOptions runs.

@@ -224,9 +224,9 @@ QString UnreadablePasswordProblem() {
 }
 
 QString SecurityProblem(const OptionParams& options) {
-  if (!options.bUseSecurity) return {};
+  if (!options.useSecurity) return {};
   if (QString problem = UnreadablePasswordProblem(); !problem.isEmpty()) return problem;
-  if (options.strOwnerPassword.isEmpty())
+  if (options.ownerPassword.isEmpty())
     return QStringLiteral("The owner password can not be empty, pleaset set it in the option dialog.");
   return {};
 }
@@ -241,5 +241,5 @@ void ResetOptions(OptionParams& options) {
     if (field.text) (options.*field.text).clear();
   }
   const QString documents = GetDocumentsFolder();
-  if (!documents.isEmpty()) options.strFolder = AddTrailingBackslash(documents);
+  if (!documents.isEmpty()) options.outputFolder = AddTrailingBackslash(documents);
 }

@@ -29,40 +29,40 @@ std::FILE* OpenForAppending(const QString& path) {
 }  // namespace
 
 // Nothing is opened until a file is named: no stray log beside the program.
-CLogFile::CLogFile() = default;
+LogFile::LogFile() = default;
 
-CLogFile::~CLogFile() {
+LogFile::~LogFile() {
   std::lock_guard<std::mutex> guard(m_lock);
   CloseLocked();
 }
 
-void CLogFile::Open(const QString& name) {
+void LogFile::Open(const QString& name) {
   std::lock_guard<std::mutex> guard(m_lock);
   CloseLocked();  // a file left open would leak; it gets its banner like any switch
   OpenLocked(name);
 }
 
-void CLogFile::SetFileName(const QString& name) {
+void LogFile::SetFileName(const QString& name) {
   std::lock_guard<std::mutex> guard(m_lock);
-  if (name == m_strName) return;
+  if (name == m_name) return;
   CloseLocked();
   OpenLocked(name);
 }
 
-void CLogFile::Write(const QString& message) {
+void LogFile::Write(const QString& message) {
   std::lock_guard<std::mutex> guard(m_lock);
-  if (!m_pFile) return;
+  if (!m_file) return;
   const QByteArray line = FormatLine(QDateTime::currentDateTime(), message);
-  std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), m_pFile);
-  std::fflush(m_pFile);  // errors while writing are deliberately ignored
+  std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), m_file);
+  std::fflush(m_file);  // errors while writing are deliberately ignored
 }
 
-bool CLogFile::IsOpen() const {
+bool LogFile::IsOpen() const {
   std::lock_guard<std::mutex> guard(m_lock);
-  return m_pFile != nullptr;
+  return m_file != nullptr;
 }
 
-QByteArray CLogFile::FormatLine(const QDateTime& when, const QString& message) {
+QByteArray LogFile::FormatLine(const QDateTime& when, const QString& message) {
   const QDate date = when.date();
   const QTime time = when.time();
   const QString stamp = QString::asprintf("%04d/%02d/%02d %02d:%02d:%02d:%03d \t", date.year(), date.month(),
@@ -70,20 +70,20 @@ QByteArray CLogFile::FormatLine(const QDateTime& when, const QString& message) {
   return (stamp + message + u'\n').toUtf8();
 }
 
-void CLogFile::OpenLocked(const QString& name) {
-  m_strName = name;
-  m_strPath = ResolvedPath(name);
-  m_pFile = OpenForAppending(m_strPath);
-  if (m_pFile) return;
-  CreateFolderChain(m_strPath);
-  m_pFile = OpenForAppending(m_strPath);
+void LogFile::OpenLocked(const QString& name) {
+  m_name = name;
+  m_path = ResolvedPath(name);
+  m_file = OpenForAppending(m_path);
+  if (m_file) return;
+  CreateFolderChain(m_path);
+  m_file = OpenForAppending(m_path);
 }
 
-void CLogFile::CloseLocked() {
-  if (!m_pFile) return;
-  std::fputs(kClosingBanner, m_pFile);
-  std::fclose(m_pFile);
-  m_pFile = nullptr;
+void LogFile::CloseLocked() {
+  if (!m_file) return;
+  std::fputs(kClosingBanner, m_file);
+  std::fclose(m_file);
+  m_file = nullptr;
 }
 
 QString LogFolder() {

@@ -12,12 +12,12 @@ class QDateTime;
 // UTF-8 text file. Lines are written whole under a lock, so the worker thread and the
 // main thread never interleave them, and each is flushed at once so that a crash
 // loses none. A file that cannot be opened disables the log silently.
-class CLogFile {
+class LogFile {
  public:
-  CLogFile();   // no file until Open or SetFileName
-  ~CLogFile();  // closing banner, then close
-  CLogFile(const CLogFile&) = delete;
-  CLogFile& operator=(const CLogFile&) = delete;
+  LogFile();   // no file until Open or SetFileName
+  ~LogFile();  // closing banner, then close
+  LogFile(const LogFile&) = delete;
+  LogFile& operator=(const LogFile&) = delete;
 
   // A name that does not start with '/' is taken relative to the program's folder.
   // Missing folders are created when the first attempt to open fails.
@@ -29,8 +29,8 @@ class CLogFile {
   void Write(const QString& message);
 
   bool IsOpen() const;
-  QString FileName() const { return m_strName; }
-  QString Path() const { return m_strPath; }
+  QString FileName() const { return m_name; }
+  QString Path() const { return m_path; }
 
   // One line of the file: "yyyy/MM/dd hh:mm:ss:zzz \t<message>\n" in UTF-8.
   static QByteArray FormatLine(const QDateTime& when, const QString& message);
@@ -39,10 +39,10 @@ class CLogFile {
   void OpenLocked(const QString& name);
   void CloseLocked();
 
-  std::FILE* m_pFile = nullptr;
+  std::FILE* m_file = nullptr;
   mutable std::mutex m_lock;
-  QString m_strName;
-  QString m_strPath;
+  QString m_name;
+  QString m_path;
 };
 
 // Where the daily logs live: $XDG_STATE_HOME/gridscribepro/log/ (by default

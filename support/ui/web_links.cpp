@@ -32,7 +32,7 @@ void AskToTypeAddress(const QString& address) {
 }  // namespace
 
 QString HelpOverviewPath() {
-  return AddTrailingBackslash(GetModuleFolder()) + QStringLiteral("help/overview.html");
+  return AddTrailingBackslash(DataFolder()) + QStringLiteral("help/overview.html");
 }
 
 void OpenUrl(const QString& address) {

@@ -45,7 +45,7 @@ TEST(WindowStart, HelpTakesClicksWhileTheMainWindowIsOpenAndClosingEndsTheProgra
     mainWindowShown = true;
     modalBesideMain = QApplication::activeModalWidget();
     // Changed while the program runs: kept when it ends.
-    g_optionParams.nSolution = 3;
+    g_optionParams.resolution = 3;
 
     CHelpWindow help(QUrl::fromLocalFile(QStringLiteral(TEST_SOURCE_DIR "/help/overview.html")));
     help.show();
@@ -67,9 +67,9 @@ TEST(WindowStart, HelpTakesClicksWhileTheMainWindowIsOpenAndClosingEndsTheProgra
   EXPECT_EQ(pageAfterClick, QStringLiteral("overview.html"));
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(ShownMainWindow(), nullptr);
-  g_optionParams.nSolution = 0;
+  g_optionParams.resolution = 0;
   LoadOptions();
-  EXPECT_EQ(g_optionParams.nSolution, 3);
+  EXPECT_EQ(g_optionParams.resolution, 3);
 }
 
 }  // namespace

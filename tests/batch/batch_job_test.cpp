@@ -3,7 +3,7 @@
 #include "batch/batch_job.h"
 #include "batch/window_feedback.h"
 #include "convert/current_settings.h"
-#include "convert/excel_automation.h"
+#include "convert/office_worker.h"
 #include "office/office_application.h"
 #include "pdf_tools.h"
 #include "platform/paths.h"
@@ -106,8 +106,8 @@ class BatchJobRun : public testing::Test {
   QString m_out;
   QWidget m_owner;
   CWindowFeedback m_feedback{&m_owner};
-  ExcelAutomation m_office;
-  CLogFile m_log;
+  OfficeWorker m_office;
+  LogFile m_log;
   QStringList m_questions;
   QList<int> m_positions;
   QStringList m_statuses;
@@ -140,7 +140,7 @@ TEST_F(BatchJobRun, ConvertsEveryEntryNotYetCompleted) {
   EXPECT_TRUE(log.contains(Workbook(QStringLiteral("a.xlsx")) + QStringLiteral(" was converted into ") +
                            Pdf(QStringLiteral("a.pdf")) + QStringLiteral(" successfully")));
   EXPECT_FALSE(log.contains(Workbook(QStringLiteral("b.xlsx"))));
-  EXPECT_EQ(m_office.m_excelApp, nullptr);
+  EXPECT_FALSE(m_office.HasOffice());
 }
 
 // protected.xls and protected.xlsx in one list: each gets a PDF of its own, nobody is asked
@@ -197,7 +197,7 @@ TEST_F(BatchJobRun, StopRequestEndsTheWorkbookInProgress) {
   EXPECT_EQ(entries[0].nStatus, FS_READY);
   EXPECT_EQ(entries[1].nStatus, FS_READY);
   EXPECT_EQ(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-  EXPECT_EQ(m_office.m_excelApp, nullptr);
+  EXPECT_FALSE(m_office.HasOffice());
 }
 
 // An office that died between entries is replaced: the run goes on with a fresh one.
@@ -213,11 +213,11 @@ TEST_F(BatchJobRun, OfficeThatDiedIsReplacedBeforeTheNextEntry) {
   // The replace question of the first entry comes while the worker waits for the answer,
   // before anything is printed: the office is killed then, and the answer is Yes.
   ui::SetMessageScript([&](const platform::MessageRequest&) {
-    killedGroup = m_office.m_excelApp->ProcessGroupId();
+    killedGroup = m_office.ProcessGroupId();
     ::kill(-static_cast<pid_t>(killedGroup), SIGKILL);
     QDeadlineTimer deadline(10000);
-    while (m_office.m_excelApp->IsRunning() && !deadline.hasExpired()) QThread::msleep(20);
-    diedInTime = !m_office.m_excelApp->IsRunning();
+    while (m_office.IsRunning() && !deadline.hasExpired()) QThread::msleep(20);
+    diedInTime = !m_office.IsRunning();
     return platform::MessageAnswer::Yes;
   });
 
@@ -230,7 +230,7 @@ TEST_F(BatchJobRun, OfficeThatDiedIsReplacedBeforeTheNextEntry) {
   EXPECT_EQ(entries[1].nStatus, FS_COMPLETED);
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("a.pdf"))));
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
-  EXPECT_EQ(m_office.m_excelApp, nullptr);
+  EXPECT_FALSE(m_office.HasOffice());
 }
 
 }  // namespace

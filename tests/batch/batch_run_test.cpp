@@ -143,7 +143,7 @@ TEST_F(BatchRun, ConvertsTheListAndReports) {
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("a.pdf"))));
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("bad.pdf"))));
-  EXPECT_EQ(m_window->Excel().m_excelApp, nullptr);
+  EXPECT_FALSE(m_window->Excel().HasOffice());
   SaveScreenshot(m_window.get(), QStringLiteral("main_window_after_run"));
 
   // Nothing is "Ready" any more; without the failed row there is nothing to do.
@@ -198,7 +198,7 @@ TEST_F(BatchRun, ListStaysUsableDuringARunThatCanBeCancelled) {
   EXPECT_EQ(Pane(104), QStringLiteral("The run was cancelled."));
   EXPECT_EQ(m_window->Model().At(1).nStatus, FS_READY);
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("a.pdf"))));
-  EXPECT_EQ(m_window->Excel().m_excelApp, nullptr);
+  EXPECT_FALSE(m_window->Excel().HasOffice());
 }
 
 TEST_F(BatchRun, CancelStopsTheWorkbookInProgress) {
@@ -235,7 +235,7 @@ TEST_F(BatchRun, CancelStopsTheWorkbookInProgress) {
   EXPECT_EQ(m_window->Model().At(1).nStatus, FS_READY);
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("long.pdf"))));
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("short.pdf"))));
-  EXPECT_EQ(m_window->Excel().m_excelApp, nullptr);
+  EXPECT_FALSE(m_window->Excel().HasOffice());
   EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList());
   EXPECT_EQ(Statuses(), (QStringList{QStringLiteral("Ready"), QStringLiteral("Ready")}));
 
@@ -310,7 +310,7 @@ TEST_F(BatchRun, ProtectedWorkbooksAskForTheirPassword) {
 TEST_F(BatchRun, OutputFolderIsMadeOrEveryRowSaysWhyNot) {
   m_window->AddFileToList(Workbook(QStringLiteral("multipage.xlsx"), QStringLiteral("a.xlsx")));
   m_window->RefreshFileList();
-  g_optionParams.strFolder = m_out + QStringLiteral("/new/deeper/");
+  g_optionParams.outputFolder = m_out + QStringLiteral("/new/deeper/");
   MessageRecorder messages;
   Convert();
   EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Convert operation completed.")});
@@ -319,7 +319,7 @@ TEST_F(BatchRun, OutputFolderIsMadeOrEveryRowSaysWhyNot) {
   QFile blocker(m_out + QStringLiteral("/plain"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  g_optionParams.strFolder = m_out + QStringLiteral("/plain/sub/");  // below a file: cannot be made
+  g_optionParams.outputFolder = m_out + QStringLiteral("/plain/sub/");  // below a file: cannot be made
   m_window->AddFileToList(Workbook(QStringLiteral("multipage.xlsx"), QStringLiteral("b.xlsx")));
   m_window->Model().SetStatus(0, FS_FAILED, {});  // tried again
   m_window->RefreshFileList();
@@ -331,7 +331,7 @@ TEST_F(BatchRun, OutputFolderIsMadeOrEveryRowSaysWhyNot) {
             QStringList{QStringLiteral("Convert operation completed, but 2 of 2 files failed. "
                                        "The Status column says why; the log has the whole reason.")});
   const QString why = QStringLiteral("the output folder %1 does not exist and cannot be created")
-                          .arg(g_optionParams.strFolder);
+                          .arg(g_optionParams.outputFolder);
   for (int row = 0; row < 2; ++row) {
     EXPECT_EQ(m_window->Model().At(row).strReason, why);
     EXPECT_EQ(Cell(row, 3, Qt::ToolTipRole), why);

@@ -364,8 +364,8 @@ TEST_F(BatchWindow, RunEndCountsThisRunOnly) {
   window.RefreshFileList();
   // An output folder that cannot be made fails the run's entries before any office starts.
   ResetOptions();
-  g_optionParams.nFolder = 1;
-  g_optionParams.strFolder = File(QStringLiteral("a-file")) + QStringLiteral("/pdfs");
+  g_optionParams.outputFolderChoice = 1;
+  g_optionParams.outputFolder = File(QStringLiteral("a-file")) + QStringLiteral("/pdfs");
   MessageRecorder messages;
   ASSERT_TRUE(ConvertAndWait(window));
   ResetOptions();
@@ -436,10 +436,10 @@ TEST_F(BatchWindow, OptionsAreStoredWhenTheDialogCloses) {
     dialog->findChild<QAbstractButton*>(QStringLiteral("1"))->click();
   });
   window.OnCommand(107);
-  EXPECT_EQ(g_optionParams.nSolution, 4);
-  g_optionParams.nSolution = 0;
+  EXPECT_EQ(g_optionParams.resolution, 4);
+  g_optionParams.resolution = 0;
   LoadOptions();
-  EXPECT_EQ(g_optionParams.nSolution, 4);
+  EXPECT_EQ(g_optionParams.resolution, 4);
 }
 
 // A second start finds the running window: it comes to the front with the workbooks the

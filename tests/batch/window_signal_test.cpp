@@ -36,7 +36,7 @@ TEST(WindowSignal, TerminationWhileTheOptionsDialogIsOpenEndsBoth) {
       leftOpen = true;
       shown->close();
     });
-    g_optionParams.nSolution = 2;  // changed meanwhile: kept, as the dialog's end keeps it
+    g_optionParams.resolution = 2;  // changed meanwhile: kept, as the dialog's end keeps it
     std::raise(SIGTERM);
   });
   window.OnCommand(107);  // returns once the request has ended the dialog
@@ -46,9 +46,9 @@ TEST(WindowSignal, TerminationWhileTheOptionsDialogIsOpenEndsBoth) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(platform::CaughtStopSignal(), SIGTERM);
-  g_optionParams.nSolution = 0;
+  g_optionParams.resolution = 0;
   LoadOptions();
-  EXPECT_EQ(g_optionParams.nSolution, 2);
+  EXPECT_EQ(g_optionParams.resolution, 2);
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ void WhenModalShows(std::function<void(QWidget*)> step) {
 QString UseBatchEnvironment(const QString& root, const QString& jobcatch) {
   const QString out = UseConversionEnvironment(root, jobcatch);
   ResetOptions();
-  g_optionParams.nFolder = 1;
-  g_optionParams.strFolder = out + u'/';
+  g_optionParams.outputFolderChoice = 1;
+  g_optionParams.outputFolder = out + u'/';
   return out;
 }
 

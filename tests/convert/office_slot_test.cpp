@@ -1,5 +1,5 @@
-#include "convert/excel_automation.h"
 #include "convert/office_slot.h"
+#include "convert/office_worker.h"
 #include "platform/paths.h"
 #include "process_env.h"
 #include "tests/platform/lock_holder.h"
@@ -37,20 +37,20 @@ TEST_F(OfficeSlots, RunsTakeFreeSlotsAndAKilledRunsSlotComesBack) {
   EXPECT_TRUE(QFile::exists(othersJob));  // its run still holds the slot
   EXPECT_FALSE(QFile::exists(killedRunsPart));
 
-  ExcelAutomation first;
-  ExcelAutomation second;
-  ASSERT_TRUE(ClaimOfficeSlot(first));
-  ASSERT_TRUE(ClaimOfficeSlot(second));
-  EXPECT_EQ(first.m_slot, 1);
-  EXPECT_EQ(second.m_slot, 3);
-  EXPECT_TRUE(ClaimOfficeSlot(first));  // holds one already: nothing changes
-  EXPECT_EQ(first.m_slot, 1);
-  EXPECT_EQ(SlotJobName(second.m_slot), QStringLiteral("temp0004.ps"));
+  OfficeWorker first;
+  OfficeWorker second;
+  ASSERT_TRUE(first.ClaimSlot());
+  ASSERT_TRUE(second.ClaimSlot());
+  EXPECT_EQ(first.Slot(), 1);
+  EXPECT_EQ(second.Slot(), 3);
+  EXPECT_TRUE(first.ClaimSlot());  // holds one already: nothing changes
+  EXPECT_EQ(first.Slot(), 1);
+  EXPECT_EQ(SlotJobName(second.Slot()), QStringLiteral("temp0004.ps"));
 
   otherRun.Kill();
-  ExcelAutomation third;
-  ASSERT_TRUE(ClaimOfficeSlot(third));
-  EXPECT_EQ(third.m_slot, 0);
+  OfficeWorker third;
+  ASSERT_TRUE(third.ClaimSlot());
+  EXPECT_EQ(third.Slot(), 0);
   EXPECT_FALSE(QFile::exists(othersJob));  // the killed run's job went with the claim
 }
 
@@ -59,11 +59,11 @@ TEST_F(OfficeSlots, EveryTakenSlotIsRefusedWithTheReason) {
   for (int slot = 1; slot <= kMaxOfficeSlots; ++slot) all << QStringLiteral("office-slot-%1").arg(slot);
   LockHolder otherRuns(all);
   ASSERT_TRUE(otherRuns.Held());
-  ExcelAutomation excel;
+  OfficeWorker worker;
   QString problem;
-  EXPECT_FALSE(ClaimOfficeSlot(excel, &problem));
+  EXPECT_FALSE(worker.ClaimSlot(&problem));
   EXPECT_EQ(problem, NoFreeSlotReason());
-  EXPECT_FALSE(excel.m_slotLock.IsHeld());
+  EXPECT_FALSE(worker.HoldsSlot());
 }
 
 }  // namespace

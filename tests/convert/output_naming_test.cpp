@@ -49,7 +49,7 @@ class WindowFeedback : public ConversionFeedback {
 bool Prepare(QString& pdfPath, const QString& workbookPath) {
   ConversionSettings settings;
   settings.options = g_optionParams;
-  settings.bOverwrite = s_overwrite;
+  settings.replaceExisting = s_overwrite;
   CommandLineFeedback commandLine;
   WindowFeedback window;
   ConversionFeedback& feedback = s_commandLine ? static_cast<ConversionFeedback&>(commandLine) : window;
@@ -110,8 +110,8 @@ class PrepareOutputPathTest : public ::testing::Test {
 TEST_F(PrepareOutputPathTest, FreePathIsDerivedOrTakenAsGiven) {
   QDir(scratch_.path()).mkdir("out");
   struct Case {
-    int nFolder;
-    QString strFolder;
+    int outputFolderChoice;
+    QString outputFolder;
     QString given;
     QString result;
   };
@@ -123,8 +123,8 @@ TEST_F(PrepareOutputPathTest, FreePathIsDerivedOrTakenAsGiven) {
   };
   QDir(scratch_.path()).mkdir("data.xls");
   for (const Case& c : cases) {
-    g_optionParams.nFolder = c.nFolder;
-    g_optionParams.strFolder = c.strFolder;
+    g_optionParams.outputFolderChoice = c.outputFolderChoice;
+    g_optionParams.outputFolder = c.outputFolder;
     QString pdf = c.given;
     EXPECT_TRUE(Prepare(pdf, Scratch("data.xls/Book1.xlsx")));
     EXPECT_EQ(pdf, c.result);

@@ -1,6 +1,6 @@
 #include "engine/distiller.h"
 #include "engine/distiller_args.h"
-#include "engine/engine_api.h"
+#include "engine/engine_handle.h"
 #include "engine/pdfa_args.h"
 #include "engine/security_args.h"
 #include "platform/message_request.h"
@@ -28,9 +28,9 @@ using Args = std::vector<std::string>;
 const QString kInput = QStringLiteral("/in dir/Book 1.ps");
 const QString kOutput = QStringLiteral("/out dir/Book 1.pdf");
 
-// A CAPI as a conversion makes it; the empty paths keep it from running.
-std::unique_ptr<CAPI> BareApi() {
-  return std::make_unique<CAPI>();
+// A EngineHandle as a conversion makes it; the empty paths keep it from running.
+std::unique_ptr<EngineHandle> BareApi() {
+  return std::make_unique<EngineHandle>();
 }
 
 Args ArgsFor(const QString& output, const QString& searchPath, const EngineNotify& notify) {
@@ -117,18 +117,18 @@ TEST_F(DistillerArgsTest, DefaultOptionsGiveTheWholeList) {
 
 TEST_F(DistillerArgsTest, EveryOtherChoiceOfTheGeneralOptions) {
   OptionParams& o = g_optionParams;
-  o.nCompatiblity = 0;
-  o.nSolution = 5;
-  o.nColorModel = 2;
-  o.nAutoRotatePage = 2;
-  o.bCompressText = 0;
-  o.bEmbedAllFont = 0;
-  o.bEmbedPercentFont = 0;
-  o.bColorsCMYKToRGB = 1;
-  o.bColorsPreserveTransfer = 1;
-  o.bColorsPreserveHalftone = 1;
-  o.nPreserveOverprintSettings = 0;  // switches nothing: -dOPM stays 0
-  o.bColorsPreserveOverprint = 1;
+  o.compatibility = 0;
+  o.resolution = 5;
+  o.colorModel = 2;
+  o.autoRotatePages = 2;
+  o.compressText = 0;
+  o.embedAllFonts = 0;
+  o.subsetFonts = 0;
+  o.convertCmykImagesToRgb = 1;
+  o.preserveTransferFunctions = 1;
+  o.preserveHalftone = 1;
+  o.preserveOverprintSettings = 0;  // switches nothing: -dOPM stays 0
+  o.preserveOverprint = 1;
   const Args args = Build(QStringLiteral("/opt/engine/lib:/opt/engine/fonts"));
   const Args expected{"-I/opt/engine/lib:/opt/engine/fonts",
                       "-dCompatibilityLevel=1.2",
@@ -167,16 +167,16 @@ TEST_F(DistillerArgsTest, SubsetPercentOutsideZeroToHundredIsWrittenAsHundred) {
                {100, "-dMaxSubsetPct=100"},
                {37, "-dMaxSubsetPct=37"}};
   for (const auto& c : cases) {
-    g_optionParams.nPercentFont = c.stored;
+    g_optionParams.subsetPercent = c.stored;
     const Args args = Build();
     EXPECT_NE(std::find(args.begin(), args.end(), c.element), args.end()) << c.stored;
   }
 }
 
 TEST_F(DistillerArgsTest, ValuesOutsideTheirListsAddNoSwitch) {
-  g_optionParams.nCompatiblity = 3;
-  g_optionParams.nSolution = -1;
-  g_optionParams.nColorModel = 9;
+  g_optionParams.compatibility = 3;
+  g_optionParams.resolution = -1;
+  g_optionParams.colorModel = 9;
   const Args args = Build();
   for (const std::string& arg : args) {
     EXPECT_NE(arg.rfind("-dCompatibilityLevel=", 0), 0u) << arg;
@@ -205,10 +205,10 @@ TEST_F(DistillerArgsTest, ImageSwitchesAndCode) {
   } cases[] = {
       {"JPEG-Medium, averaging to 150",
        [](OptionParams& o) {
-         o.nColorImageCompressType = 3;
-         o.bColorImageResample = 1;
-         o.nColorImageResample = 1;
-         o.nColorImageResution = 0;
+         o.colorImageCompression = 3;
+         o.resampleColorImages = 1;
+         o.colorImageResampleMethod = 1;
+         o.colorImageResolution = 0;
        },
        join({{"-dEncodeColorImages=true", "-dAutoFilterColorImages=false", "-dDownsampleColorImages=true",
               "-dColorImageDownsampleType=/Average", "-dColorImageResolution=150",
@@ -221,17 +221,17 @@ TEST_F(DistillerArgsTest, ImageSwitchesAndCode) {
               "setdistillerparams"}})},
       {"Automatic ignores resampling",
        [](OptionParams& o) {
-         o.bColorImageResample = 1;
-         o.bGreyImageResample = 1;
+         o.resampleColorImages = 1;
+         o.resampleGreyImages = 1;
        },
        join({{"-dEncodeColorImages=true", "-dAutoFilterColorImages=true"}, grey, mono, {"-c"}})},
       {"JPEG-Maximum colour, JPEG-Minimum grey subsampled to 2400, no resampling of colour",
        [](OptionParams& o) {
-         o.nColorImageCompressType = 1;
-         o.nGreyImageCompressType = 5;
-         o.bGreyImageResample = 1;
-         o.nGreyImageResample = 0;
-         o.nGreyImageResution = 5;
+         o.colorImageCompression = 1;
+         o.greyImageCompression = 5;
+         o.resampleGreyImages = 1;
+         o.greyImageResampleMethod = 0;
+         o.greyImageResolution = 5;
        },
        join({{"-dEncodeColorImages=true", "-dAutoFilterColorImages=false", "-dDownsampleColorImages=false",
               "-dColorImageFilter=/DCTEncode", "-dEncodeGrayImages=true", "-dAutoFilterGrayImages=false",
@@ -245,8 +245,8 @@ TEST_F(DistillerArgsTest, ImageSwitchesAndCode) {
               "setdistillerparams"}})},
       {"JPEG-High and JPEG-Low",
        [](OptionParams& o) {
-         o.nColorImageCompressType = 2;
-         o.nGreyImageCompressType = 4;
+         o.colorImageCompression = 2;
+         o.greyImageCompression = 4;
        },
        join(
            {{"-dEncodeColorImages=true", "-dAutoFilterColorImages=false", "-dDownsampleColorImages=false",
@@ -260,12 +260,12 @@ TEST_F(DistillerArgsTest, ImageSwitchesAndCode) {
              "setdistillerparams"}})},
       {"ZIP everywhere, monochrome subsampled to 600",
        [](OptionParams& o) {
-         o.nColorImageCompressType = 6;
-         o.nGreyImageCompressType = 6;
-         o.nMonoImageCompressType = 1;
-         o.bMonoImageResample = 1;
-         o.nMonoImageResample = 0;
-         o.nMonoImageResution = 2;
+         o.colorImageCompression = 6;
+         o.greyImageCompression = 6;
+         o.monoImageCompression = 1;
+         o.resampleMonoImages = 1;
+         o.monoImageResampleMethod = 0;
+         o.monoImageResolution = 2;
        },
        {"-dEncodeColorImages=true", "-dAutoFilterColorImages=false", "-dDownsampleColorImages=false",
         "-dColorImageFilter=/LZWEncode", "-dEncodeGrayImages=true", "-dAutoFilterGrayImages=false",
@@ -274,10 +274,10 @@ TEST_F(DistillerArgsTest, ImageSwitchesAndCode) {
         "-dMonoImageDownsampleType=/Subsample", "-dMonoImageResolution=600", "-c"}},
       {"Run-length monochrome, unknown method adds no method element",
        [](OptionParams& o) {
-         o.nMonoImageCompressType = 2;
-         o.bMonoImageResample = 1;
-         o.nMonoImageResample = 7;
-         o.nMonoImageResution = 3;
+         o.monoImageCompression = 2;
+         o.resampleMonoImages = 1;
+         o.monoImageResampleMethod = 7;
+         o.monoImageResolution = 3;
        },
        join({{"-dEncodeColorImages=true", "-dAutoFilterColorImages=true"},
              grey,
@@ -285,13 +285,13 @@ TEST_F(DistillerArgsTest, ImageSwitchesAndCode) {
               "-dMonoImageResolution=1200", "-c"}})},
       {"compression off: one element per kind",
        [](OptionParams& o) {
-         o.bColorImageCompress = 0;
-         o.nColorImageCompressType = 3;
-         o.bColorImageResample = 1;
-         o.bGreyImageCompress = 0;
-         o.nGreyImageCompressType = 2;
-         o.bMonoImageCompress = 0;
-         o.bMonoImageResample = 1;
+         o.compressColorImages = 0;
+         o.colorImageCompression = 3;
+         o.resampleColorImages = 1;
+         o.compressGreyImages = 0;
+         o.greyImageCompression = 2;
+         o.compressMonoImages = 0;
+         o.resampleMonoImages = 1;
        },
        {"-dEncodeColorImages=false", "-dEncodeGrayImages=false", "-dPassThroughJPEGImages=false",
         "-dEncodeMonoImages=false", "-c"}},
@@ -341,11 +341,11 @@ TEST_F(DistillerArgsTest, SecuritySwitchesFollowThePdfSettings) {
   };
   for (const auto& c : cases) {
     ResetOptions();
-    g_optionParams.bUseSecurity = c.use;
-    g_optionParams.strUserPassword = QString::fromUtf8(c.user);
-    g_optionParams.strOwnerPassword = QString::fromUtf8(c.owner);
-    g_optionParams.nLevel = c.level;
-    g_optionParams.nCompatiblity = c.compatibility;
+    g_optionParams.useSecurity = c.use;
+    g_optionParams.userPassword = QString::fromUtf8(c.user);
+    g_optionParams.ownerPassword = QString::fromUtf8(c.owner);
+    g_optionParams.encryptionLevel = c.level;
+    g_optionParams.compatibility = c.compatibility;
     const Args args = Build();
     const auto search =
         std::find_if(args.begin(), args.end(), [](const std::string& a) { return a.rfind("-I", 0) == 0; });
@@ -367,24 +367,24 @@ TEST_F(DistillerArgsTest, PermissionValues) {
     int32_t expected;
   } cases[] = {
       {"defaults, high level", [](OptionParams&) {}, -2068},
-      {"defaults, low level", [](OptionParams& o) { o.nLevel = 0; }, -20},
+      {"defaults, low level", [](OptionParams& o) { o.encryptionLevel = 0; }, -20},
       {"nothing disallowed, low level",
        [](OptionParams& o) {
-         o.nLevel = 0;
-         o.bDisallowCopy = 0;
+         o.encryptionLevel = 0;
+         o.disallowCopy = 0;
        },
        -4},
       {"everything disallowed, high level, no forms, no screen readers",
        [](OptionParams& o) {
-         o.bDisallowPrint = o.bDisallowCopy = o.bDisallowModifyDoc = 1;
-         o.bAllowFillForm = o.bAllowScreen = 0;
+         o.disallowPrint = o.disallowCopy = o.disallowModifyDocument = 1;
+         o.allowFillForms = o.allowScreenReaders = 0;
        },
        -2848},
       {"disallowed comments clear bit 6, assembly off clears bit 11, low printing off sets bit 12",
        [](OptionParams& o) {
-         o.bDisallowModifyComment = 1;
-         o.bAllowAssembly = 0;
-         o.bAllowPrintLow = 0;
+         o.disallowModifyComments = 1;
+         o.allowAssembly = 0;
+         o.allowLowResolutionPrint = 0;
        },
        -2068 - 32 - 1024 + 2048},
   };
@@ -396,7 +396,7 @@ TEST_F(DistillerArgsTest, PermissionValues) {
 }
 
 TEST_F(DistillerArgsTest, EmptyPathsAddNothingAndRunNothing) {
-  const std::unique_ptr<CAPI> api = BareApi();
+  const std::unique_ptr<EngineHandle> api = BareApi();
   EXPECT_FALSE(ConvertPsToPdf(QString(), *api, kOutput, g_optionParams, m_recorder.Notify()));
   EXPECT_FALSE(ConvertPsToPdf(kInput, *api, QString(), g_optionParams, m_recorder.Notify()));
   EXPECT_TRUE(m_recorder.messages.empty());
@@ -421,7 +421,7 @@ TEST(PdfaArgs, PdfAModeWithTheProfileOfTheEngine) {
   ResetOptions();
   QTemporaryDir jobs;
   const QString job = jobs.path() + QStringLiteral("/temp0001.ps");
-  g_optionParams.bPdfA = 1;
+  g_optionParams.pdfA = 1;
   DistillerArgs list;
   BuildDistillerArgs(job, kOutput, QString(), g_optionParams, list);
   const Args args = list.Args();
@@ -441,7 +441,7 @@ TEST(PdfaArgs, PdfAModeWithTheProfileOfTheEngine) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().contains(("/ICCProfile (" + profile + ") def").toUtf8()));
 
-  g_optionParams.bPdfA = 0;
+  g_optionParams.pdfA = 0;
   DistillerArgs plain;
   BuildDistillerArgs(job, kOutput, QString(), g_optionParams, plain);
   for (const std::string& arg : plain.Args()) EXPECT_EQ(arg.find("PDFA"), std::string::npos) << arg;

@@ -1,7 +1,7 @@
 #include "engine/distil_programs.h"
 #include "engine/distiller.h"
 #include "engine/distiller_args.h"
-#include "engine/engine_api.h"
+#include "engine/engine_handle.h"
 #include "engine/engine_library.h"
 #include "platform/folders.h"
 #include "platform/message_request.h"
@@ -44,7 +44,7 @@ class EngineBindingTest : public ::testing::Test {
 };
 
 // Holds the fake engine loaded for the test's whole life, so its call log survives
-// the CAPI's own load and unload.
+// the EngineHandle's own load and unload.
 class FakeEngine {
  public:
   explicit FakeEngine(const char* path) : m_handle(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {}
@@ -64,9 +64,9 @@ class FakeEngine {
 
 // The list is still built, so the security warning is still given.
 TEST_F(EngineBindingTest, NoEngineFoundIsReportedOnceAndNothingRuns) {
-  g_optionParams.bUseSecurity = 1;
+  g_optionParams.useSecurity = 1;
   {
-    CAPI api(m_recorder.Notify());
+    EngineHandle api(m_recorder.Notify());
     EXPECT_FALSE(api.IsLoaded());
     EXPECT_FALSE(api.IsBound());
     EXPECT_FALSE(ConvertPsToPdf(m_input, api, m_output, g_optionParams, m_recorder.Notify()));
@@ -88,13 +88,13 @@ TEST_F(EngineBindingTest, LibraryWithoutAnEntryPointItCallsMakesNoInstanceAndNoC
   {
     const EngineLibrary library;  // as the engine program binds it
     EXPECT_TRUE(library.IsLoaded());
-    EXPECT_NE(library.EntryPoints().m_pfnRunString, nullptr);  // resolved in order up to the missing name
-    EXPECT_EQ(library.EntryPoints().m_pfnRunFile, nullptr);
-    EXPECT_EQ(library.EntryPoints().m_pfnExit, nullptr);
+    EXPECT_NE(library.EntryPoints().runString, nullptr);  // resolved in order up to the missing name
+    EXPECT_EQ(library.EntryPoints().runFile, nullptr);
+    EXPECT_EQ(library.EntryPoints().exit, nullptr);
     EXPECT_FALSE(library.IsBound());
   }
   {
-    CAPI api(m_recorder.Notify());
+    EngineHandle api(m_recorder.Notify());
     EXPECT_TRUE(api.IsLoaded());
     EXPECT_FALSE(api.IsBound());
     EXPECT_FALSE(ConvertPsToPdf(m_input, api, m_output, g_optionParams, m_recorder.Notify()));
@@ -119,7 +119,7 @@ TEST_F(EngineBindingTest, LibraryWithoutUncalledNamesIsUsed) {
     EXPECT_TRUE(library.IsBound());
   }
   {
-    CAPI api(m_recorder.Notify());
+    EngineHandle api(m_recorder.Notify());
     EXPECT_TRUE(api.IsBound());
     ConvertPsToPdf(m_input, api, m_output, g_optionParams, m_recorder.Notify());  // the fake writes no PDF
   }
@@ -137,7 +137,7 @@ TEST_F(EngineBindingTest, RefusedCallbacksMeanNoRun) {
   const QString log = m_home.Path(QStringLiteral("work/fake.log"));
   qputenv("FAKE_ENGINE_LOG", QFile::encodeName(log));
   {
-    CAPI api(m_recorder.Notify());
+    EngineHandle api(m_recorder.Notify());
     EXPECT_TRUE(api.IsBound());
     EXPECT_FALSE(ConvertPsToPdf(m_input, api, m_output, g_optionParams, m_recorder.Notify()));
   }
@@ -192,7 +192,7 @@ TEST_F(EngineBindingTest, TwoEnginesRunSideBySide) {
   std::vector<std::thread> runs;
   for (int i = 0; i < 2; ++i) {
     runs.emplace_back([&, i] {
-      CAPI api;
+      EngineHandle api;
       converted[i] = ConvertPsToPdf(m_input, api, outputs[i], g_optionParams, {});
     });
   }
@@ -219,7 +219,7 @@ TEST_F(EngineBindingTest, OneProgramServesJobsInTurnAndLeavesNoFiles) {
     } jobs[] = {{m_input, true}, {broken, false}, {m_input, true}};
     for (const auto& job : jobs) {
       SCOPED_TRACE(job.input.toStdString());
-      CAPI api(programs, m_recorder.Notify());
+      EngineHandle api(programs, m_recorder.Notify());
       ASSERT_TRUE(api.IsBound());
       EXPECT_EQ(api.DllPath(), TEST_ENGINE_LIBRARY);
       EXPECT_TRUE(api.LibPath().isEmpty());
@@ -250,7 +250,7 @@ TEST_F(EngineBindingTest, StopKillsTheProgramAndTheNextJobGetsAnother) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       stop = true;
     });
-    CAPI api(programs);
+    EngineHandle api(programs);
     killed = api.ProgramPid();
     EXPECT_FALSE(
         ConvertPsToPdf(endless, api, m_output, g_optionParams, {}, {QDeadlineTimer::Forever, &stop}));
@@ -259,7 +259,7 @@ TEST_F(EngineBindingTest, StopKillsTheProgramAndTheNextJobGetsAnother) {
     EXPECT_TRUE(ProcessGone(killed));
   }
   {
-    CAPI api(programs);
+    EngineHandle api(programs);
     EXPECT_NE(api.ProgramPid(), killed);
     DistillerArgs args;
     BuildDistillerArgs(m_input, m_output, api.LibPath(), g_optionParams, args);
@@ -270,7 +270,7 @@ TEST_F(EngineBindingTest, StopKillsTheProgramAndTheNextJobGetsAnother) {
     EXPECT_FALSE(api.WasInterrupted());
     EXPECT_FALSE(api.FirstErrorLine().isEmpty());
   }
-  CAPI api(programs);
+  EngineHandle api(programs);
   EXPECT_TRUE(ConvertPsToPdf(m_input, api, m_output, g_optionParams));
   EXPECT_TRUE(Leftovers(m_home).filter(QStringLiteral("gs_")).isEmpty());
 }
@@ -286,7 +286,7 @@ TEST_F(EngineBindingTest, TheProgramEndsWithItsConverter) {
   ASSERT_GE(converter, 0);
   if (converter == 0) {
     close(report[0]);
-    CAPI api;
+    EngineHandle api;
     DistillerArgs args;
     BuildDistillerArgs(endless, m_output, api.LibPath(), g_optionParams, args);
     const qint64 program = api.PrepareRun(args) ? api.ProgramPid() : -1;
@@ -317,7 +317,7 @@ TEST_F(EngineBindingTest, RunsEndOnStopOrDeadlineAndKeepTheEngineError) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       stop = true;
     });
-    CAPI api;
+    EngineHandle api;
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(
@@ -327,13 +327,13 @@ TEST_F(EngineBindingTest, RunsEndOnStopOrDeadlineAndKeepTheEngineError) {
     EXPECT_LT(timer.elapsed(), 5000);  // it ended at all: the job alone never would
   }
   {
-    CAPI api;
+    EngineHandle api;
     EXPECT_FALSE(ConvertPsToPdf(endless, api, m_output, g_optionParams, {}, {QDeadlineTimer(300), nullptr}));
     EXPECT_TRUE(api.WasInterrupted());
   }
   EXPECT_FALSE(QFileInfo::exists(m_output));
   const QString broken = m_home.WriteFile(QStringLiteral("work/broken.ps"), "%!PS\nnosuchoperator\n");
-  CAPI api;
+  EngineHandle api;
   EXPECT_FALSE(ConvertPsToPdf(broken, api, m_output, g_optionParams));
   EXPECT_FALSE(api.WasInterrupted());
   EXPECT_TRUE(api.FirstErrorLine().contains(QStringLiteral("undefined")))

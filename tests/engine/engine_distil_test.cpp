@@ -1,7 +1,7 @@
 // End to end through the system's engine library: PostScript written here, distilled
 // by ConvertPsToPdf, and the PDFs examined with qpdf and poppler's tools.
 #include "engine/distiller.h"
-#include "engine/engine_api.h"
+#include "engine/engine_handle.h"
 #include "engine/pdf_parts.h"
 #include "platform/message_request.h"
 #include "settings/options_store.h"
@@ -109,10 +109,10 @@ class EngineDistilTest : public ::testing::Test {
     m_input = m_home.WriteFile(QStringLiteral("work/mixed book.ps"), MixedPostScript(3));
   }
 
-  // One conversion as the conversion job makes it: a fresh CAPI, destroyed after.
+  // One conversion as the conversion job makes it: a fresh EngineHandle, destroyed after.
   // Counts the pages the engine tells as finished in m_pagesDone.
   bool Convert(const QString& input, const QString& output) {
-    CAPI api(m_recorder.Notify());
+    EngineHandle api(m_recorder.Notify());
     m_pagesDone = 0;
     EngineRunBounds bounds;
     bounds.onPage = [this] { ++m_pagesDone; };
@@ -157,7 +157,7 @@ TEST_F(EngineDistilTest, DefaultOptionsGiveACheckedPdfWithEmbeddedSubsetFonts) {
 
 TEST_F(EngineDistilTest, PdfVersionFollowsCompatibility) {
   for (const auto& [compatibility, version] : {std::pair{0, "1.2"}, {1, "1.3"}, {2, "1.4"}}) {
-    g_optionParams.nCompatiblity = compatibility;
+    g_optionParams.compatibility = compatibility;
     const QString pdf = Output("version.pdf");
     ASSERT_TRUE(Convert(m_input, pdf)) << compatibility;
     EXPECT_EQ(Field(RunTool(QStringLiteral("pdfinfo"), {pdf}).output, QStringLiteral("PDF version")),
@@ -175,8 +175,8 @@ TEST_F(EngineDistilTest, ImageCompressionTypesReachThePdf) {
   } cases[] = {{"jpeg-maximum.pdf", 1, "jpeg"}, {"jpeg-minimum.pdf", 5, "jpeg"}, {"zip.pdf", 6, "image"}};
   std::map<int32_t, qint64> sizes;
   for (const auto& c : cases) {
-    g_optionParams.nColorImageCompressType = c.type;
-    g_optionParams.nGreyImageCompressType = c.type;
+    g_optionParams.colorImageCompression = c.type;
+    g_optionParams.greyImageCompression = c.type;
     const QString pdf = Output(c.name);
     ASSERT_TRUE(Convert(m_input, pdf)) << c.name;
     const std::vector<ImageInfo> images = Images(pdf);
@@ -196,10 +196,10 @@ TEST_F(EngineDistilTest, ImageCompressionTypesReachThePdf) {
 // as they are: a chosen filter still applies to them.
 TEST_F(EngineDistilTest, JpegPicturesOfAPdfJobFollowTheChosenFilter) {
   const QString job = Output("job with jpeg.pdf");
-  g_optionParams.nColorImageCompressType = 3;
+  g_optionParams.colorImageCompression = 3;
   ASSERT_TRUE(Convert(m_input, job));
   ASSERT_EQ(Images(job).at(0).encoding, "jpeg");
-  g_optionParams.nColorImageCompressType = 6;
+  g_optionParams.colorImageCompression = 6;
   const QString pdf = Output("zip from jpeg.pdf");
   ASSERT_TRUE(Convert(job, pdf));
   EXPECT_EQ(Images(pdf).at(0).encoding, "image");
@@ -215,24 +215,24 @@ TEST_F(EngineDistilTest, DownsamplingSetsThePixelSize) {
   } cases[] = {
       {"colour JPEG-Medium averaged to 150 dpi",
        [](OptionParams& o) {
-         o.nColorImageCompressType = 3;
-         o.bColorImageResample = 1;
-         o.nColorImageResample = 1;
-         o.nColorImageResution = 0;
+         o.colorImageCompression = 3;
+         o.resampleColorImages = 1;
+         o.colorImageResampleMethod = 1;
+         o.colorImageResolution = 0;
        },
        150, 300, 300},
       {"grey ZIP subsampled to 150 dpi, monochrome to 150 dpi",
        [](OptionParams& o) {
-         o.nGreyImageCompressType = 6;
-         o.bGreyImageResample = 1;
-         o.nGreyImageResample = 0;
-         o.nGreyImageResution = 0;
-         o.bMonoImageResample = 1;
-         o.nMonoImageResample = 0;
-         o.nMonoImageResution = 0;
+         o.greyImageCompression = 6;
+         o.resampleGreyImages = 1;
+         o.greyImageResampleMethod = 0;
+         o.greyImageResolution = 0;
+         o.resampleMonoImages = 1;
+         o.monoImageResampleMethod = 0;
+         o.monoImageResolution = 0;
        },
        300, 150, 150},
-      {"automatic ignores resampling", [](OptionParams& o) { o.bColorImageResample = 1; }, 300, 300, 300},
+      {"automatic ignores resampling", [](OptionParams& o) { o.resampleColorImages = 1; }, 300, 300, 300},
   };
   for (const auto& c : cases) {
     ResetOptions();
@@ -266,11 +266,11 @@ TEST_F(EngineDistilTest, SecurityOptionsEncryptThePdf) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ResetOptions();
-    g_optionParams.bUseSecurity = 1;
-    g_optionParams.strOwnerPassword = QStringLiteral("owner pw");
-    g_optionParams.strUserPassword = QString::fromLatin1(c.user);
-    g_optionParams.nLevel = c.level;
-    g_optionParams.nCompatiblity = c.compatibility;
+    g_optionParams.useSecurity = 1;
+    g_optionParams.ownerPassword = QStringLiteral("owner pw");
+    g_optionParams.userPassword = QString::fromLatin1(c.user);
+    g_optionParams.encryptionLevel = c.level;
+    g_optionParams.compatibility = c.compatibility;
     const QString pdf = Output("secured.pdf");
     ASSERT_TRUE(Convert(m_input, pdf));
     const QString shown = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"),
@@ -293,15 +293,15 @@ TEST_F(EngineDistilTest, SecurityOptionsEncryptThePdf) {
 // The engine refuses 128-bit keys below PDF 1.4: the conversion fails and says so,
 // no PDF is left. Without an owner password the PDF is written unencrypted.
 TEST_F(EngineDistilTest, SecurityCombinationsTheEngineRefusesOrSkips) {
-  g_optionParams.bUseSecurity = 1;
-  g_optionParams.strOwnerPassword = QStringLiteral("owner");
-  g_optionParams.nCompatiblity = 1;
+  g_optionParams.useSecurity = 1;
+  g_optionParams.ownerPassword = QStringLiteral("owner");
+  g_optionParams.compatibility = 1;
   const QString refused = Output("refused.pdf");
   EXPECT_FALSE(Convert(m_input, refused));
   EXPECT_FALSE(QFileInfo::exists(refused));
 
-  g_optionParams.strOwnerPassword.clear();
-  g_optionParams.strUserPassword = QStringLiteral("reader");
+  g_optionParams.ownerPassword.clear();
+  g_optionParams.userPassword = QStringLiteral("reader");
   const QString open = Output("open.pdf");
   ASSERT_TRUE(Convert(m_input, open));
   EXPECT_EQ(Field(RunTool(QStringLiteral("pdfinfo"), {open}).output, QStringLiteral("Encrypted")), "no");
@@ -408,7 +408,7 @@ TEST_F(EngineDistilTest, AFullDiskIsNamedAndLeavesNothing) {
   const QString big = m_home.WriteFile(QStringLiteral("work/big.ps"), MixedPostScript(60));
   const QString pdf = folder + QStringLiteral("/out.pdf");
   {
-    CAPI api;
+    EngineHandle api;
     EXPECT_FALSE(ConvertPsToPdf(big, api, pdf, g_optionParams));
     EXPECT_EQ(api.OutputProblem(), QStringLiteral("the disk is full"));
     EXPECT_TRUE(QDir(api.ScratchFolder()).entryList(QDir::Files).isEmpty());

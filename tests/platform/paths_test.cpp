@@ -32,10 +32,10 @@ TEST(Paths, ModuleFolderIsWhereTheHelpIs) {
   ASSERT_TRUE(QDir().mkpath(installed + QStringLiteral("/bin")));
   ASSERT_TRUE(QDir().mkpath(installed + QStringLiteral("/share/gridscribe/help")));
   ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("bare/bin"))));
-  EXPECT_EQ(ModuleFolderFor(build), build);
-  EXPECT_EQ(ModuleFolderFor(installed + QStringLiteral("/bin")),
+  EXPECT_EQ(DataFolderFor(build), build);
+  EXPECT_EQ(DataFolderFor(installed + QStringLiteral("/bin")),
             installed + QStringLiteral("/share/gridscribe"));
-  EXPECT_EQ(ModuleFolderFor(root.filePath(QStringLiteral("bare/bin"))),
+  EXPECT_EQ(DataFolderFor(root.filePath(QStringLiteral("bare/bin"))),
             root.filePath(QStringLiteral("bare/bin")));
 }
 

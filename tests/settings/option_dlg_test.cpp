@@ -74,21 +74,21 @@ void ExpectTexts(QWidget& dialog, std::initializer_list<TextState> states) {
 }
 
 TEST_F(OptionDialogTest, SetDefaultShowsTheDefaultsAndOnlyOkStoresThem) {
-  m_record.nFolder = 1;
-  m_record.strFolder = QStringLiteral("/srv/reports/");
-  m_record.nCompatiblity = 0;
-  m_record.nAutoRotatePage = 2;
-  m_record.nSolution = 5;
-  m_record.nPreserveOverprintSettings = 0;
-  m_record.bColorImageCompress = 0;
-  m_record.bGreyImageResample = 1;
-  m_record.nMonoImageCompressType = 2;
-  m_record.bEmbedPercentFont = 0;
-  m_record.nPercentFont = 42;
-  m_record.nColorModel = 2;
-  m_record.bUseSecurity = 1;
-  m_record.nLevel = 0;
-  m_record.strUserPassword = QStringLiteral("x1");
+  m_record.outputFolderChoice = 1;
+  m_record.outputFolder = QStringLiteral("/srv/reports/");
+  m_record.compatibility = 0;
+  m_record.autoRotatePages = 2;
+  m_record.resolution = 5;
+  m_record.preserveOverprintSettings = 0;
+  m_record.compressColorImages = 0;
+  m_record.resampleGreyImages = 1;
+  m_record.monoImageCompression = 2;
+  m_record.subsetFonts = 0;
+  m_record.subsetPercent = 42;
+  m_record.colorModel = 2;
+  m_record.useSecurity = 1;
+  m_record.encryptionLevel = 0;
+  m_record.userPassword = QStringLiteral("x1");
   const OptionParams before = m_record;
   MessageRecorder messages(MessageAnswer::No);
 
@@ -123,7 +123,7 @@ TEST_F(OptionDialogTest, SetDefaultShowsTheDefaultsAndOnlyOkStoresThem) {
                               {kSecurityPage, 1021, true, false},  {kSecurityPage, 1023, true, false},
                           });
     ExpectTexts(dialog, {
-                            {kOutputPage, 1025, m_defaults.strFolder, false},
+                            {kOutputPage, 1025, m_defaults.outputFolder, false},
                             {kFormatPage, 1008, QStringLiteral("Adobe Acrobat 5.0 (PDF 1.4)"), true},
                             {kFormatPage, 1009, QStringLiteral("All"), true},
                             {kFormatPage, 1010, QStringLiteral("300"), true},
@@ -200,41 +200,41 @@ TEST_F(OptionDialogTest, ListsKeepTheirOrder) {
 // resample method, the hidden feedback flag and an out-of-range level.
 TEST_F(OptionDialogTest, OkWithoutChangesKeepsEveryField) {
   OptionParams& r = m_record;
-  r.nConvertArea = 1;
-  r.nFolder = 1;
-  r.strFolder = QStringLiteral("/srv/out/");
-  r.bExplorer = 1;
-  r.bFeedBack = 1;
-  r.nCompatiblity = 1;
-  r.nAutoRotatePage = 2;
-  r.nSolution = 4;
-  r.nPreserveOverprintSettings = 0;
-  r.nColorModel = 1;
-  r.bColorsCMYKToRGB = 1;
-  r.bColorsPreserveOverprint = 1;
-  r.bCompressText = 0;
-  r.nColorImageCompressType = 3;
-  r.bColorImageResample = 0;
-  r.nColorImageResample = 0;
-  r.nColorImageResution = 4;
-  r.bGreyImageCompress = 0;
-  r.nGreyImageCompressType = 6;
-  r.bGreyImageResample = 1;
-  r.nGreyImageResution = 5;
-  r.nMonoImageCompressType = 1;
-  r.bMonoImageResample = 1;
-  r.nMonoImageResample = 0;
-  r.bEmbedAllFont = 0;
-  r.bEmbedPercentFont = 0;
-  r.nPercentFont = 0;
-  r.strUserPassword = QStringLiteral("u-pw");
-  r.strOwnerPassword = QStringLiteral("o-pw");
-  r.bDisallowPrint = 1;
-  r.bDisallowCopy = 0;
-  r.bDisallowModifyComment = 1;
-  r.bAllowScreen = 0;
-  r.bUseSecurity = 1;
-  r.nLevel = 0;
+  r.convertArea = 1;
+  r.outputFolderChoice = 1;
+  r.outputFolder = QStringLiteral("/srv/out/");
+  r.viewConvertedPdf = 1;
+  r.showFeedbackWindow = 1;
+  r.compatibility = 1;
+  r.autoRotatePages = 2;
+  r.resolution = 4;
+  r.preserveOverprintSettings = 0;
+  r.colorModel = 1;
+  r.convertCmykImagesToRgb = 1;
+  r.preserveOverprint = 1;
+  r.compressText = 0;
+  r.colorImageCompression = 3;
+  r.resampleColorImages = 0;
+  r.colorImageResampleMethod = 0;
+  r.colorImageResolution = 4;
+  r.compressGreyImages = 0;
+  r.greyImageCompression = 6;
+  r.resampleGreyImages = 1;
+  r.greyImageResolution = 5;
+  r.monoImageCompression = 1;
+  r.resampleMonoImages = 1;
+  r.monoImageResampleMethod = 0;
+  r.embedAllFonts = 0;
+  r.subsetFonts = 0;
+  r.subsetPercent = 0;
+  r.userPassword = QStringLiteral("u-pw");
+  r.ownerPassword = QStringLiteral("o-pw");
+  r.disallowPrint = 1;
+  r.disallowCopy = 0;
+  r.disallowModifyComments = 1;
+  r.allowScreenReaders = 0;
+  r.useSecurity = 1;
+  r.encryptionLevel = 0;
   const OptionParams before = r;
 
   COptionDlg dialog(m_record);
@@ -332,14 +332,14 @@ TEST_F(OptionDialogTest, EachControlWritesOnlyItsField) {
 }
 
 TEST_F(OptionDialogTest, PasswordsAreMasked) {
-  m_record.strUserPassword = QStringLiteral("u-pw");
+  m_record.userPassword = QStringLiteral("u-pw");
   COptionDlg dialog(m_record);
   for (int id : {1013, 1014})
     EXPECT_EQ(Control<QLineEdit>(dialog, kSecurityPage, id)->echoMode(), QLineEdit::Password) << id;
 }
 
 TEST_F(OptionDialogTest, SecurityControlsFollowUseSecurityAndLevel) {
-  m_record.nLevel = 0;
+  m_record.encryptionLevel = 0;
   COptionDlg dialog(m_record);
   const auto expectEnabled = [&](bool governed, bool highOnly, const char* step) {
     for (int id : {1013, 1014, 1015, 1016, 1017, 1018, 1002, 1003})
@@ -366,11 +366,11 @@ TEST_F(OptionDialogTest, SecurityControlsFollowUseSecurityAndLevel) {
                          {kSecurityPage, 1015, true, false}});
 
   ClickDialogButton(dialog, 1);
-  EXPECT_EQ(m_record.bUseSecurity, 0);
-  EXPECT_EQ(m_record.nLevel, 1);
-  EXPECT_EQ(m_record.bAllowPrintLow, 0);
-  EXPECT_EQ(m_record.bDisallowPrint, 1);
-  EXPECT_TRUE(m_record.strUserPassword == QStringLiteral("pw-1"));
+  EXPECT_EQ(m_record.useSecurity, 0);
+  EXPECT_EQ(m_record.encryptionLevel, 1);
+  EXPECT_EQ(m_record.allowLowResolutionPrint, 0);
+  EXPECT_EQ(m_record.disallowPrint, 1);
+  EXPECT_TRUE(m_record.userPassword == QStringLiteral("pw-1"));
 }
 
 TEST_F(OptionDialogTest, SecurityControlsLoadedFromTheRecord) {
@@ -382,8 +382,8 @@ TEST_F(OptionDialogTest, SecurityControlsLoadedFromTheRecord) {
   };
   const Case cases[] = {{0, 1, false, false}, {1, 0, true, false}, {1, 1, true, true}, {1, 5, true, true}};
   for (const Case& c : cases) {
-    m_record.bUseSecurity = c.useSecurity;
-    m_record.nLevel = c.level;
+    m_record.useSecurity = c.useSecurity;
+    m_record.encryptionLevel = c.level;
     COptionDlg dialog(m_record);
     EXPECT_EQ(Control<QWidget>(dialog, kSecurityPage, 1013)->isEnabled(), c.governed)
         << c.useSecurity << c.level;
@@ -423,8 +423,8 @@ TEST_F(OptionDialogTest, PercentageIsCheckedOnOk) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
     m_record = m_defaults;
-    m_record.nPercentFont = 55;
-    m_record.bEmbedPercentFont = c.subset;
+    m_record.subsetPercent = 55;
+    m_record.subsetFonts = c.subset;
     MessageRecorder messages(MessageAnswer::Ok);
     COptionDlg dialog(m_record);
     QLineEdit* percent = TypeThenPressOk(dialog, kFontsPage, 1029, c.typed, QStringLiteral("General"),
@@ -433,7 +433,7 @@ TEST_F(OptionDialogTest, PercentageIsCheckedOnOk) {
     if (c.message.isEmpty()) {
       EXPECT_TRUE(messages.requests.empty());
       EXPECT_EQ(dialog.result(), QDialog::Accepted);
-      EXPECT_EQ(m_record.nPercentFont, c.typed.toInt());
+      EXPECT_EQ(m_record.subsetPercent, c.typed.toInt());
       continue;
     }
     ASSERT_EQ(messages.requests.size(), 1u);
@@ -444,8 +444,8 @@ TEST_F(OptionDialogTest, PercentageIsCheckedOnOk) {
     EXPECT_EQ(DifferingFields(m_record,
                               [&] {
                                 OptionParams expected = m_defaults;
-                                expected.nPercentFont = 55;
-                                expected.bEmbedPercentFont = c.subset;
+                                expected.subsetPercent = 55;
+                                expected.subsetFonts = c.subset;
                                 return expected;
                               }()),
               QStringList());
@@ -465,7 +465,7 @@ TEST_F(OptionDialogTest, OthersNeedsAFolderOnOk) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
     m_record = m_defaults;
-    m_record.nFolder = c.folderChoice;
+    m_record.outputFolderChoice = c.folderChoice;
     MessageRecorder messages(MessageAnswer::Ok);
     COptionDlg dialog(m_record);
     QLineEdit* folder = TypeThenPressOk(dialog, kOutputPage, 1025, QString::fromUtf8(c.folder),
@@ -482,7 +482,7 @@ TEST_F(OptionDialogTest, OthersNeedsAFolderOnOk) {
                              "\"Same folder as the original.\"."));
     EXPECT_TRUE(Page(dialog, kOutputPage)->isVisible());
     EXPECT_TRUE(folder->hasFocus());
-    EXPECT_EQ(m_record.strFolder, m_defaults.strFolder);
+    EXPECT_EQ(m_record.outputFolder, m_defaults.outputFolder);
   }
 }
 
@@ -504,9 +504,9 @@ TEST_F(OptionDialogTest, StrongEncryptionNeedsPdf14) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.compatibility << "/" << c.level);
     m_record = m_defaults;
-    m_record.bUseSecurity = 1;
-    m_record.nLevel = c.level;
-    m_record.nCompatiblity = c.compatibility;
+    m_record.useSecurity = 1;
+    m_record.encryptionLevel = c.level;
+    m_record.compatibility = c.compatibility;
     const OptionParams before = m_record;
     MessageRecorder messages(MessageAnswer::Ok);
     COptionDlg dialog(m_record);
@@ -532,7 +532,7 @@ TEST_F(OptionDialogTest, StrongEncryptionNeedsPdf14) {
     Click(dialog, kSecurityPage, 1002);
     ClickDialogButton(dialog, 1);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(m_record.nLevel, 0);
+    EXPECT_EQ(m_record.encryptionLevel, 0);
   }
 }
 
@@ -590,9 +590,9 @@ TEST_F(OptionDialogTest, TypedTextSurvivesAChangeOfPage) {
   EXPECT_EQ(percent->text(), QStringLiteral("75"));
 
   ClickDialogButton(dialog, 1);
-  EXPECT_EQ(m_record.nFolder, 1);
-  EXPECT_EQ(m_record.strFolder, QStringLiteral("/srv/typed"));
-  EXPECT_EQ(m_record.nPercentFont, 75);
+  EXPECT_EQ(m_record.outputFolderChoice, 1);
+  EXPECT_EQ(m_record.outputFolder, QStringLiteral("/srv/typed"));
+  EXPECT_EQ(m_record.subsetPercent, 75);
 }
 
 // Browse takes the chosen folder into the field; one that cannot be written draws a
@@ -609,7 +609,7 @@ TEST_F(OptionDialogTest, BrowseTakesTheChosenFolder) {
       {QStringLiteral("/proc"), QStringLiteral("/proc"), true},
       {QString(), QStringLiteral("/proc"), false},
   };
-  m_record.nFolder = 1;
+  m_record.outputFolderChoice = 1;
   COptionDlg dialog(m_record);
   dialog.show();
   auto* folder = Control<QLineEdit>(dialog, kOutputPage, 1025);
@@ -635,8 +635,8 @@ TEST_F(OptionDialogTest, BrowseTakesTheChosenFolder) {
 }
 
 TEST_F(OptionDialogTest, ScreenshotsOfEveryPage) {
-  m_record.bUseSecurity = 1;
-  m_record.strUserPassword = QStringLiteral("pw-shot");
+  m_record.useSecurity = 1;
+  m_record.userPassword = QStringLiteral("pw-shot");
   COptionDlg dialog(m_record);
   dialog.show();
   struct Shot {
@@ -696,17 +696,17 @@ TEST_F(OptionDialogTest, OutputOptionsReachTheRecordAndPdfAExcludesSecurity) {
     Click(dialog, kFormatPage, 1012);
     ClickDialogButton(dialog, 1);
   }
-  EXPECT_EQ(m_record.bPdfA, 1);
-  EXPECT_EQ(m_record.bUseSecurity, 0);
-  EXPECT_EQ(m_record.nLevel, 2);
-  EXPECT_EQ(m_record.bSheetBookmarks, 0);
-  EXPECT_EQ(m_record.bFitToWidth, 1);
+  EXPECT_EQ(m_record.pdfA, 1);
+  EXPECT_EQ(m_record.useSecurity, 0);
+  EXPECT_EQ(m_record.encryptionLevel, 2);
+  EXPECT_EQ(m_record.sheetBookmarks, 0);
+  EXPECT_EQ(m_record.fitToWidth, 1);
   EXPECT_EQ(DifferingFields(m_defaults, m_record),
             QStringList({"nLevel", "bPdfA", "bSheetBookmarks", "bFitToWidth"}));
 
   // Loaded again: the AES level keeps the 128-bit permissions enabled.
-  m_record.bPdfA = 0;
-  m_record.bUseSecurity = 1;
+  m_record.pdfA = 0;
+  m_record.useSecurity = 1;
   COptionDlg dialog(m_record);
   ExpectButtons(dialog, {{kSecurityPage, 1004, true, true},
                          {kSecurityPage, 1021, true, true},

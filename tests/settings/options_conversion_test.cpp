@@ -83,9 +83,9 @@ TEST(OptionsConversion, DialogChoicesReachThePdf) {
   LoadOptions();  // the first start writes the defaults
   ChooseInDialog();
   ASSERT_FALSE(testing::Test::HasFatalFailure());
-  EXPECT_EQ(g_optionParams.nColorImageCompressType, 1);
-  EXPECT_EQ(g_optionParams.bColorImageResample, 1);
-  EXPECT_EQ(g_optionParams.nLevel, 1);
+  EXPECT_EQ(g_optionParams.colorImageCompression, 1);
+  EXPECT_EQ(g_optionParams.resampleColorImages, 1);
+  EXPECT_EQ(g_optionParams.encryptionLevel, 1);
   SaveOptions();
 
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -57,19 +57,19 @@ TEST_F(OptionsStoreTest, FirstStartWritesEveryValueAndHoldsTheDefaults) {
   LoadOptions();
 
   const OptionParams& o = g_optionParams;
-  EXPECT_EQ(o.strFolder, m_home.Path(QStringLiteral("home/Documents/")));
-  EXPECT_EQ(o.nCompatiblity, 2);
-  EXPECT_EQ(o.nAutoRotatePage, 1);
-  EXPECT_EQ(o.nSolution, 2);
-  EXPECT_EQ(o.nPercentFont, 100);
-  EXPECT_EQ(o.bDisallowCopy, 1);
-  EXPECT_EQ(o.bAllowAssembly, 1);
-  EXPECT_EQ(o.nLevel, 1);
-  EXPECT_EQ(o.bUseSecurity, 0);
-  EXPECT_EQ(o.bPdfA, 0);
-  EXPECT_EQ(o.bSheetBookmarks, 1);
-  EXPECT_EQ(o.bFitToWidth, 0);
-  EXPECT_TRUE(o.strUserPassword.isEmpty());
+  EXPECT_EQ(o.outputFolder, m_home.Path(QStringLiteral("home/Documents/")));
+  EXPECT_EQ(o.compatibility, 2);
+  EXPECT_EQ(o.autoRotatePages, 1);
+  EXPECT_EQ(o.resolution, 2);
+  EXPECT_EQ(o.subsetPercent, 100);
+  EXPECT_EQ(o.disallowCopy, 1);
+  EXPECT_EQ(o.allowAssembly, 1);
+  EXPECT_EQ(o.encryptionLevel, 1);
+  EXPECT_EQ(o.useSecurity, 0);
+  EXPECT_EQ(o.pdfA, 0);
+  EXPECT_EQ(o.sheetBookmarks, 1);
+  EXPECT_EQ(o.fitToWidth, 0);
+  EXPECT_TRUE(o.userPassword.isEmpty());
 
   QSettings file(SettingsFile(m_home), QSettings::IniFormat);
   file.beginGroup(QStringLiteral("Option"));
@@ -174,16 +174,16 @@ TEST_F(OptionsStoreTest, OddOptionsFiles) {
       {"hand-written without bNotFirstRun",
        "[Option]\nbUseSecurity=1\nstrOwnerPassword=typed by hand\nbDisallowPrint=yes\n", "",
        [](const OptionParams& o) {
-         EXPECT_EQ(o.bUseSecurity, 1);
-         EXPECT_EQ(o.strOwnerPassword, "typed by hand");
-         EXPECT_EQ(o.bDisallowPrint, 1);
-         EXPECT_EQ(o.nLevel, 1);  // left out: the default
-         EXPECT_EQ(o.bDisallowCopy, 1);
+         EXPECT_EQ(o.useSecurity, 1);
+         EXPECT_EQ(o.ownerPassword, "typed by hand");
+         EXPECT_EQ(o.disallowPrint, 1);
+         EXPECT_EQ(o.encryptionLevel, 1);  // left out: the default
+         EXPECT_EQ(o.disallowCopy, 1);
        }},
       {"flags in other words", "[Option]\nbNotFirstRun=true\nbUseSecurity=on\nbCompressText=no\n", "",
        [](const OptionParams& o) {
-         EXPECT_EQ(o.bUseSecurity, 1);
-         EXPECT_EQ(o.bCompressText, 0);
+         EXPECT_EQ(o.useSecurity, 1);
+         EXPECT_EQ(o.compressText, 0);
        }},
       {"unreadable flag",
        "[Option]\nbNotFirstRun=TRUE\nbUseSecurity=TRU\n",
@@ -218,7 +218,7 @@ TEST_F(OptionsStoreTest, OddOptionsFiles) {
     if (*c.problem) {
       EXPECT_TRUE(problem.contains(QString::fromUtf8(c.problem))) << problem.toStdString();
       EXPECT_TRUE(problem.contains(SettingsFile(m_home))) << problem.toStdString();
-      EXPECT_EQ(g_optionParams.nCompatiblity, 2);  // the defaults, not half a file
+      EXPECT_EQ(g_optionParams.compatibility, 2);  // the defaults, not half a file
     } else {
       EXPECT_EQ(problem, QString());
       c.check(g_optionParams);
@@ -239,8 +239,8 @@ TEST_F(OptionsStoreTest, ClearPasswordIsSealedOnTheNextSave) {
   EXPECT_FALSE(ReadAll(SettingsFile(m_home)).contains("typed by hand"));
   g_optionParams = OptionParams{};
   EXPECT_EQ(LoadOptions(), QString());
-  EXPECT_EQ(g_optionParams.strOwnerPassword, "typed by hand");
-  EXPECT_EQ(g_optionParams.nSolution, 3);
+  EXPECT_EQ(g_optionParams.ownerPassword, "typed by hand");
+  EXPECT_EQ(g_optionParams.resolution, 3);
 }
 
 // --options FILE: a whole record over the defaults, with the same checks; nothing written.
@@ -249,9 +249,9 @@ TEST_F(OptionsStoreTest, OptionsFileOfTheUser) {
   WriteFile(path, "[Option]\nnLevel=0\nstrUserPassword=reader\n");
   OptionParams options;
   EXPECT_EQ(ReadOptionsFile(path, options), QString());
-  EXPECT_EQ(options.nLevel, 0);
-  EXPECT_EQ(options.nCompatiblity, 2);
-  EXPECT_EQ(options.strUserPassword, "reader");
+  EXPECT_EQ(options.encryptionLevel, 0);
+  EXPECT_EQ(options.compatibility, 2);
+  EXPECT_EQ(options.userPassword, "reader");
   EXPECT_EQ(ReadAll(path), QByteArray("[Option]\nnLevel=0\nstrUserPassword=reader\n"));
   EXPECT_TRUE(
       ReadOptionsFile(path + QStringLiteral(".missing"), options).contains(QStringLiteral("cannot be read")));
@@ -264,10 +264,10 @@ TEST_F(OptionsStoreTest, SecurityProblems) {
   OptionParams options;
   ResetOptions(options);
   EXPECT_EQ(SecurityProblem(options), QString());
-  options.bUseSecurity = 1;
+  options.useSecurity = 1;
   EXPECT_EQ(SecurityProblem(options),
             QStringLiteral("The owner password can not be empty, pleaset set it in the option dialog."));
-  options.strOwnerPassword = QStringLiteral("owner");
+  options.ownerPassword = QStringLiteral("owner");
   EXPECT_EQ(SecurityProblem(options), QString());
 }
 
@@ -281,18 +281,18 @@ TEST_F(OptionsStoreTest, LaterStartReadsOnlyWhatIsStored) {
     key.WriteText(QStringLiteral("bEmbedAllFont"), QStringLiteral(" TRUE "));
     key.WriteText(QStringLiteral("strFolder"), QStringLiteral("/data/out, with comma/"));
   }
-  g_optionParams.nColorModel = 1;
-  g_optionParams.bUseSecurity = 1;
+  g_optionParams.colorModel = 1;
+  g_optionParams.useSecurity = 1;
 
   LoadOptions();
 
-  EXPECT_EQ(g_optionParams.nCompatiblity, 0);  // PDF 1.2, not the default 1.4
-  EXPECT_EQ(g_optionParams.nLevel, 0);
-  EXPECT_EQ(g_optionParams.nSolution, 4);
-  EXPECT_EQ(g_optionParams.nColorModel, 1);
-  EXPECT_EQ(g_optionParams.bUseSecurity, 0);
-  EXPECT_EQ(g_optionParams.bEmbedAllFont, 1);
-  EXPECT_EQ(g_optionParams.strFolder, "/data/out, with comma/");
+  EXPECT_EQ(g_optionParams.compatibility, 0);  // PDF 1.2, not the default 1.4
+  EXPECT_EQ(g_optionParams.encryptionLevel, 0);
+  EXPECT_EQ(g_optionParams.resolution, 4);
+  EXPECT_EQ(g_optionParams.colorModel, 1);
+  EXPECT_EQ(g_optionParams.useSecurity, 0);
+  EXPECT_EQ(g_optionParams.embedAllFonts, 1);
+  EXPECT_EQ(g_optionParams.outputFolder, "/data/out, with comma/");
 }
 
 // Values are taken whole here: no 400-byte buffer cuts or drops a long folder.
@@ -301,9 +301,9 @@ TEST_F(OptionsStoreTest, LongTextsAreReadWhole) {
   for (const qsizetype length : {199, 200, 450}) {
     const QString stored = u'/' + QString(length - 1, u'f');
     OptionKey().WriteText(QStringLiteral("strFolder"), stored);
-    g_optionParams.strFolder.clear();
+    g_optionParams.outputFolder.clear();
     LoadOptions();
-    EXPECT_EQ(g_optionParams.strFolder, stored) << length;
+    EXPECT_EQ(g_optionParams.outputFolder, stored) << length;
   }
 }
 
@@ -311,16 +311,16 @@ TEST_F(OptionsStoreTest, PasswordsRoundTripAndNeverAppearInTheFile) {
   LoadOptions();
   const QString user = QStringLiteral("open sesame ÄØ");
   const QString owner = QStringLiteral("0wner-Geheimnis");
-  g_optionParams.strUserPassword = user;
-  g_optionParams.strOwnerPassword = owner;
-  g_optionParams.nSolution = 5;
+  g_optionParams.userPassword = user;
+  g_optionParams.ownerPassword = owner;
+  g_optionParams.resolution = 5;
   SaveOptions();
 
   g_optionParams = OptionParams{};
   LoadOptions();
-  EXPECT_EQ(g_optionParams.strUserPassword, user);
-  EXPECT_EQ(g_optionParams.strOwnerPassword, owner);
-  EXPECT_EQ(g_optionParams.nSolution, 5);
+  EXPECT_EQ(g_optionParams.userPassword, user);
+  EXPECT_EQ(g_optionParams.ownerPassword, owner);
+  EXPECT_EQ(g_optionParams.resolution, 5);
 
   const QByteArray stored = ReadAll(SettingsFile(m_home));
   for (const QString& secret : {user, owner}) {
@@ -334,13 +334,13 @@ TEST_F(OptionsStoreTest, PlainTextPasswordIsStillRead) {
   MarkNotFirstRun();
   OptionKey().WriteText(QStringLiteral("strOwnerPassword"), QStringLiteral("typed by hand"));
   LoadOptions();
-  EXPECT_EQ(g_optionParams.strOwnerPassword, "typed by hand");
+  EXPECT_EQ(g_optionParams.ownerPassword, "typed by hand");
 }
 
 // Damaged data, a value sealed under another key, or a lost key file: the field stays.
 TEST_F(OptionsStoreTest, ProtectedValueThatCannotBeOpenedLeavesTheField) {
   LoadOptions();
-  g_optionParams.strOwnerPassword = QStringLiteral("secret");
+  g_optionParams.ownerPassword = QStringLiteral("secret");
   SaveOptions();
   const QByteArray sealed = *OptionKey().ReadBinary(QStringLiteral("strOwnerPassword"));
 
@@ -348,16 +348,16 @@ TEST_F(OptionsStoreTest, ProtectedValueThatCannotBeOpenedLeavesTheField) {
   tampered[tampered.size() - 1] = static_cast<char>(tampered.back() ^ 0x01);
   for (const QByteArray& damaged : {tampered, QByteArray("\x01\x02\x03", 3), QByteArray(64, 'x')}) {
     OptionKey().WriteBinary(QStringLiteral("strOwnerPassword"), damaged);
-    g_optionParams.strOwnerPassword = QStringLiteral("before");
+    g_optionParams.ownerPassword = QStringLiteral("before");
     LoadOptions();
-    EXPECT_EQ(g_optionParams.strOwnerPassword, "before");
+    EXPECT_EQ(g_optionParams.ownerPassword, "before");
   }
 
   OptionKey().WriteBinary(QStringLiteral("strOwnerPassword"), sealed);
   ASSERT_TRUE(QFile::remove(KeyFile(m_home)));
-  g_optionParams.strOwnerPassword = QStringLiteral("before");
+  g_optionParams.ownerPassword = QStringLiteral("before");
   LoadOptions();
-  EXPECT_EQ(g_optionParams.strOwnerPassword, "before");
+  EXPECT_EQ(g_optionParams.ownerPassword, "before");
 }
 
 // A key file someone else could have planted (a link, or readable by others) is not
@@ -368,7 +368,7 @@ TEST_F(OptionsStoreTest, UntrustedKeyFileMeansNoPasswordIsStored) {
   const QString elsewhere = m_home.WriteFile(QStringLiteral("planted.key"), QByteArray(32, 'k'));
   ASSERT_TRUE(QFile::link(elsewhere, KeyFile(m_home)));
 
-  g_optionParams.strOwnerPassword = QStringLiteral("secret");
+  g_optionParams.ownerPassword = QStringLiteral("secret");
   SaveOptions();
   EXPECT_FALSE(OptionKey().ReadBinary(QStringLiteral("strOwnerPassword")).has_value());
   EXPECT_FALSE(OptionKey().ReadText(QStringLiteral("strOwnerPassword")).has_value());
@@ -382,12 +382,12 @@ TEST_F(OptionsStoreTest, UntrustedKeyFileMeansNoPasswordIsStored) {
 }
 
 TEST_F(OptionsStoreTest, ResetRestoresDefaultsWithoutTouchingTheStore) {
-  g_optionParams.nLevel = 0;
-  g_optionParams.strOwnerPassword = QStringLiteral("x");
+  g_optionParams.encryptionLevel = 0;
+  g_optionParams.ownerPassword = QStringLiteral("x");
   ResetOptions();
-  EXPECT_EQ(g_optionParams.nLevel, 1);
-  EXPECT_TRUE(g_optionParams.strOwnerPassword.isEmpty());
-  EXPECT_EQ(g_optionParams.strFolder, m_home.Path(QStringLiteral("home/Documents/")));
+  EXPECT_EQ(g_optionParams.encryptionLevel, 1);
+  EXPECT_TRUE(g_optionParams.ownerPassword.isEmpty());
+  EXPECT_EQ(g_optionParams.outputFolder, m_home.Path(QStringLiteral("home/Documents/")));
   EXPECT_FALSE(QFileInfo::exists(SettingsFile(m_home)));
 }
 

@@ -46,7 +46,7 @@ TEST(LogLineTest, StampAndMessage) {
   };
   for (const Case& c : cases) {
     const QDateTime when(QDate(2024, 3, 15), c.time);
-    EXPECT_EQ(CLogFile::FormatLine(when, c.message), c.line);
+    EXPECT_EQ(LogFile::FormatLine(when, c.message), c.line);
   }
 }
 
@@ -62,7 +62,7 @@ TEST_F(LogFileTest, FirstRunCreatesFoldersAndWritesLines) {
   const QString path = DailyLogPath(QDate(2024, 3, 15));
   ASSERT_FALSE(QDir(Scratch("state")).exists());
   {
-    CLogFile log;
+    LogFile log;
     EXPECT_FALSE(log.IsOpen());  // no file of its own beside the program
     EXPECT_EQ(log.Path(), QString());
     log.SetFileName(path);
@@ -86,7 +86,7 @@ TEST_F(LogFileTest, BannerOnlyWhenAFileIsClosed) {
   const QString first = Scratch("first.log");
   const QString second = Scratch("second.log");
   {
-    CLogFile log;
+    LogFile log;
     log.SetFileName(first);
     log.Write("one");
     log.SetFileName(first);  // same name: stays open, no banner
@@ -101,7 +101,7 @@ TEST_F(LogFileTest, BannerOnlyWhenAFileIsClosed) {
   }
   EXPECT_TRUE(Contents(second).endsWith("\tthree\n" + kBanner));
 
-  CLogFile again;  // a second start of the same day appends behind the banner
+  LogFile again;  // a second start of the same day appends behind the banner
   again.SetFileName(first);
   again.Write("four");
   const QByteArray text = Contents(first);
@@ -113,7 +113,7 @@ TEST_F(LogFileTest, UnopenableFileDisablesTheLog) {
   QFile blocker(Scratch("plain"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  CLogFile log;
+  LogFile log;
   log.SetFileName(Scratch("plain/log/x.txt"));  // below a file: no folder can be made
   EXPECT_FALSE(log.IsOpen());
   EXPECT_EQ(log.Path(), Scratch("plain/log/x.txt"));

@@ -38,16 +38,16 @@ inline constexpr char kPageMarkerCode[] =
 // at a deadline or on a stop request and runs of several CAPIs can go on side by side. Each
 // run is an engine instance of its own in that program. What the engine writes is kept
 // (bounded) so that a failure can name the engine's own error.
-class CAPI {
+class EngineHandle {
  public:
-  // With a program of its own, ended with the CAPI. notify hears "LoadModule failed." when
+  // With a program of its own, ended with the EngineHandle. notify hears "LoadModule failed." when
   // no engine is found.
-  explicit CAPI(const EngineNotify& notify = {});
+  explicit EngineHandle(const EngineNotify& notify = {});
   // With a program of the worker's, given back to it afterwards.
-  explicit CAPI(DistilPrograms& programs, const EngineNotify& notify = {});
-  ~CAPI();
-  CAPI(const CAPI&) = delete;
-  CAPI& operator=(const CAPI&) = delete;
+  explicit EngineHandle(DistilPrograms& programs, const EngineNotify& notify = {});
+  ~EngineHandle();
+  EngineHandle(const EngineHandle&) = delete;
+  EngineHandle& operator=(const EngineHandle&) = delete;
 
   bool IsLoaded() const;                                      // the program loaded the engine library
   bool IsBound() const;                                       // … and bound its whole API: usable for a run
@@ -71,13 +71,13 @@ class CAPI {
   // has the program make the instance and take the list but its last argument (the input
   // file) now; FinishRun runs that file then and gives what RunEngine gives, with the engine's
   // newer PDF reader when asked (see PdfReader). A prepared run that is not finished ends with
-  // CancelRun, the next PrepareRun or the CAPI.
+  // CancelRun, the next PrepareRun or the EngineHandle.
   bool PrepareRun(DistillerArgs& args);
   int FinishRun(const EngineRunBounds& bounds = {}, const QString& outputFile = QString(),
                 bool newPdfReader = false);
   void CancelRun();
-  bool IsPrepared() const { return m_bPrepared; }
-  bool WasInterrupted() const { return m_bInterrupted; }
+  bool IsPrepared() const { return m_prepared; }
+  bool WasInterrupted() const { return m_interrupted; }
 
   // The first line of what the engine reported as an error during the last run, or why the
   // program could not run it; "" when there is neither.
@@ -96,8 +96,8 @@ class CAPI {
   DistilPrograms& m_programs;
   std::unique_ptr<DistilProgram> m_program;
   distil::Hello m_hello;
-  bool m_bPrepared = false;
-  bool m_bInterrupted = false;
+  bool m_prepared = false;
+  bool m_interrupted = false;
   QString m_programProblem;
   QString m_outputProblem;
   QByteArray m_output;

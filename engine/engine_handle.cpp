@@ -1,4 +1,4 @@
-#include "engine/engine_api.h"
+#include "engine/engine_handle.h"
 
 #include "engine/distil_program.h"
 #include "engine/distil_programs.h"
@@ -17,21 +17,21 @@ constexpr qsizetype kOutputLimit = qsizetype{64} * 1024;
 
 }  // namespace
 
-CAPI::CAPI(const EngineNotify& notify)
+EngineHandle::EngineHandle(const EngineNotify& notify)
     : m_ownPrograms(std::make_unique<DistilPrograms>()), m_programs(*m_ownPrograms) {
   TakeProgram(notify);
 }
 
-CAPI::CAPI(DistilPrograms& programs, const EngineNotify& notify) : m_programs(programs) {
+EngineHandle::EngineHandle(DistilPrograms& programs, const EngineNotify& notify) : m_programs(programs) {
   TakeProgram(notify);
 }
 
-CAPI::~CAPI() {
+EngineHandle::~EngineHandle() {
   CancelRun();
   m_programs.Give(std::move(m_program));
 }
 
-void CAPI::TakeProgram(const EngineNotify& notify) {
+void EngineHandle::TakeProgram(const EngineNotify& notify) {
   m_program = m_programs.Take();
   const distil::Hello* hello = m_program->Hello();
   if (!hello) {
@@ -44,28 +44,28 @@ void CAPI::TakeProgram(const EngineNotify& notify) {
                     platform::MessageButtons::Ok, platform::MessageIcon::Exclamation});
 }
 
-bool CAPI::IsLoaded() const {
+bool EngineHandle::IsLoaded() const {
   return m_hello.state == distil::LibraryState::Unbound || m_hello.state == distil::LibraryState::Bound;
 }
 
-bool CAPI::IsBound() const {
+bool EngineHandle::IsBound() const {
   return m_hello.state == distil::LibraryState::Bound;
 }
 
-qint64 CAPI::ProgramPid() const {
+qint64 EngineHandle::ProgramPid() const {
   return m_program ? m_program->Pid() : -1;
 }
 
-QString CAPI::ScratchFolder() const {
+QString EngineHandle::ScratchFolder() const {
   return m_program ? m_program->ScratchFolder() : QString();
 }
 
-QString CAPI::EngineOutputPath(const QString& pdfPath) const {
+QString EngineHandle::EngineOutputPath(const QString& pdfPath) const {
   if (!m_program || !m_program->IsConfined()) return pdfPath;
   return m_program->ScratchFolder() + QStringLiteral("/output.pdf");
 }
 
-bool CAPI::PrepareRun(DistillerArgs& args) {
+bool EngineHandle::PrepareRun(DistillerArgs& args) {
   CancelRun();
   if (!IsBound() || !m_program || args.Args().size() < 2) return false;
   if (!m_program->IsReusable()) {  // the last run killed it: a new one serves this run
@@ -75,14 +75,14 @@ bool CAPI::PrepareRun(DistillerArgs& args) {
       return false;
     }
   }
-  m_bPrepared = m_program->Prepare(args.Args());
-  if (!m_bPrepared) m_programProblem = m_program->ErrorText();
-  return m_bPrepared;
+  m_prepared = m_program->Prepare(args.Args());
+  if (!m_prepared) m_programProblem = m_program->ErrorText();
+  return m_prepared;
 }
 
-int CAPI::FinishRun(const EngineRunBounds& bounds, const QString& outputFile, bool newPdfReader) {
-  if (!m_bPrepared) return gs_error_Fatal;
-  m_bPrepared = false;
+int EngineHandle::FinishRun(const EngineRunBounds& bounds, const QString& outputFile, bool newPdfReader) {
+  if (!m_prepared) return gs_error_Fatal;
+  m_prepared = false;
   m_output.clear();
   m_partialLine.clear();
   m_outputProblem.clear();
@@ -93,23 +93,23 @@ int CAPI::FinishRun(const EngineRunBounds& bounds, const QString& outputFile, bo
       childBounds, newPdfReader ? distil::kNewerReader : distil::kEstablishedReader,
       [this, &bounds](const char* data, qsizetype size) { TakeOutput(data, size, bounds); });
   TakeOutput("\n", 1, bounds);  // the last line, if it had no end
-  m_bInterrupted = run.interrupted;
+  m_interrupted = run.interrupted;
   if (!run.finished && !run.interrupted) m_programProblem = m_program->ErrorText();
   return run.finished ? run.code : gs_error_Fatal;
 }
 
-void CAPI::CancelRun() {
-  if (!m_bPrepared) return;
-  m_bPrepared = false;
+void EngineHandle::CancelRun() {
+  if (!m_prepared) return;
+  m_prepared = false;
   m_program->Cancel();
 }
 
-int CAPI::RunEngine(DistillerArgs& args, const EngineRunBounds& bounds, const QString& outputFile) {
+int EngineHandle::RunEngine(DistillerArgs& args, const EngineRunBounds& bounds, const QString& outputFile) {
   if (!PrepareRun(args)) return gs_error_Fatal;
   return FinishRun(bounds, outputFile);
 }
 
-void CAPI::TakeOutput(const char* data, qsizetype size, const EngineRunBounds& bounds) {
+void EngineHandle::TakeOutput(const char* data, qsizetype size, const EngineRunBounds& bounds) {
   m_partialLine.append(data, size);
   qsizetype start = 0;
   for (qsizetype end = m_partialLine.indexOf('\n'); end >= 0; end = m_partialLine.indexOf('\n', start)) {
@@ -124,7 +124,7 @@ void CAPI::TakeOutput(const char* data, qsizetype size, const EngineRunBounds& b
   m_partialLine.remove(0, start);
 }
 
-QString CAPI::FirstErrorLine() const {
+QString EngineHandle::FirstErrorLine() const {
   const QList<QByteArray> lines = m_output.split('\n');
   for (const QByteArray& line : lines) {
     const QByteArray trimmed = line.trimmed();
