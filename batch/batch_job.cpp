@@ -17,16 +17,15 @@
 namespace {
 
 // note: why a completed entry's PDF has another name than its own, or "".
-void ApplyOutcome(ListParams& entry, BatchOutcome outcome, const QString& reason, const QString& note) {
+void ApplyOutcome(ListEntry& entry, BatchOutcome outcome, const QString& reason, const QString& note) {
   if (outcome == BatchOutcome::Completed) {
-    entry.nStatus = FS_COMPLETED;
-    entry.strReason = note;
+    entry.status = FS_COMPLETED;
+    entry.reason = note;
   }
   if (outcome == BatchOutcome::Failed) {
-    entry.nStatus = FS_FAILED;
+    entry.status = FS_FAILED;
     // Every failure path reports its reason; this covers one that did not.
-    entry.strReason =
-        reason.isEmpty() ? QStringLiteral("the conversion failed for an unknown reason") : reason;
+    entry.reason = reason.isEmpty() ? QStringLiteral("the conversion failed for an unknown reason") : reason;
   }
 }
 
@@ -46,16 +45,16 @@ bool EnsureOutputFolder(const OptionParams& options, QString& reason) {
 
 }  // namespace
 
-BatchJob::BatchJob(std::vector<ListParams> entries, ConversionSettings settings, OfficeWorker& office,
-                   CWindowFeedback& feedback, LogFile& log)
+BatchJob::BatchJob(std::vector<ListEntry> entries, ConversionSettings settings, OfficeWorker& office,
+                   WindowFeedback& feedback, LogFile& log)
     : m_entries(std::move(entries)),
       m_settings(std::move(settings)),
       m_office(office),
       m_feedback(feedback),
       m_log(log) {
-  connect(&feedback, &CWindowFeedback::progressChanged, this, &BatchJob::progressChanged);
-  connect(&feedback, &CWindowFeedback::statusChanged, this, &BatchJob::statusChanged);
-  connect(&feedback, &CWindowFeedback::phaseChanged, this, &BatchJob::phaseChanged);
+  connect(&feedback, &WindowFeedback::progressChanged, this, &BatchJob::progressChanged);
+  connect(&feedback, &WindowFeedback::statusChanged, this, &BatchJob::statusChanged);
+  connect(&feedback, &WindowFeedback::phaseChanged, this, &BatchJob::phaseChanged);
 }
 
 BatchJob::~BatchJob() = default;
@@ -71,17 +70,17 @@ void BatchJob::Run() {
 }
 
 void BatchJob::SetStatus(int row, int32_t status, const QString& reason) {
-  ListParams& entry = m_entries[static_cast<size_t>(row)];
-  entry.nStatus = status;
-  entry.strReason = reason;
+  ListEntry& entry = m_entries[static_cast<size_t>(row)];
+  entry.status = status;
+  entry.reason = reason;
   emit entryChanged(row, status, reason);
 }
 
 void BatchJob::FailEntries(const QString& reason) {
   for (int row = 0; row < static_cast<int>(m_entries.size()); ++row) {
-    const ListParams& entry = m_entries[static_cast<size_t>(row)];
-    if (entry.nStatus == FS_COMPLETED) continue;
-    m_log.Write(ConversionLogMessage(entry.strFilePath, DerivedPdfPath(entry.strFilePath, m_settings.options),
+    const ListEntry& entry = m_entries[static_cast<size_t>(row)];
+    if (entry.status == FS_COMPLETED) continue;
+    m_log.Write(ConversionLogMessage(entry.filePath, DerivedPdfPath(entry.filePath, m_settings.options),
                                      false, reason));
     SetStatus(row, FS_FAILED, reason);
   }
@@ -98,9 +97,9 @@ BatchJob::Error BatchJob::ConvertEntries() {
   // over its tree; wanted holds the PDF each would have on its own.
   QStringList workbooks;
   QStringList wanted;
-  for (const ListParams& entry : m_entries) {
-    workbooks << entry.strFilePath;
-    wanted << DerivedPdfPath(entry.strFilePath, m_settings.options);
+  for (const ListEntry& entry : m_entries) {
+    workbooks << entry.filePath;
+    wanted << DerivedPdfPath(entry.filePath, m_settings.options);
   }
   const std::vector<PdfName> names = UniquePdfNames(workbooks, wanted);
   const int count = static_cast<int>(m_entries.size());
@@ -109,8 +108,8 @@ BatchJob::Error BatchJob::ConvertEntries() {
     m_feedback.SetBatchPosition(row, count);
     m_feedback.SetProgress(row * 100 / count);
     m_feedback.SetStatus(
-        QStringLiteral("Current Converting ..%1").arg(m_entries[static_cast<size_t>(row)].strFileName));
-    if (m_entries[static_cast<size_t>(row)].nStatus == FS_COMPLETED) continue;
+        QStringLiteral("Current Converting ..%1").arg(m_entries[static_cast<size_t>(row)].fileName));
+    if (m_entries[static_cast<size_t>(row)].status == FS_COMPLETED) continue;
     const PdfName& name = names[static_cast<size_t>(row)];
     const QString note = PdfNameNote(workbooks[row], wanted[row], name);
     if (name.path.isEmpty()) {
@@ -131,15 +130,15 @@ BatchJob::Error BatchJob::ConvertEntries() {
 
 void BatchJob::ConvertEntry(int row, const QString& pdfPath, const QString& note, QStringList& converted) {
   // A declined or stopped entry keeps its status.
-  ListParams result = m_entries[static_cast<size_t>(row)];
+  ListEntry result = m_entries[static_cast<size_t>(row)];
   SetStatus(row, FS_CONVERTING, QString());
   m_feedback.TakeFailureReason();
   const BatchOutcome outcome =
-      ConvertBatchEntry(result.strFilePath, pdfPath, m_office, m_settings, m_feedback, m_log);
+      ConvertBatchEntry(result.filePath, pdfPath, m_office, m_settings, m_feedback, m_log);
   ApplyOutcome(result, outcome, m_feedback.TakeFailureReason(), note);
   if (outcome == BatchOutcome::Completed) {
     converted << pdfPath;
     emit pdfWritten(row, pdfPath);
   }
-  SetStatus(row, result.nStatus, result.strReason);
+  SetStatus(row, result.status, result.reason);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "batch/list_params.h"
+#include "batch/list_entry.h"
 #include "convert/conversion_settings.h"
 
 #include <QObject>
@@ -9,7 +9,7 @@
 #include <vector>
 
 class LogFile;
-class CWindowFeedback;
+class WindowFeedback;
 class OfficeWorker;
 
 // One batch run: converts every listed workbook not yet completed, one after another,
@@ -29,8 +29,8 @@ class BatchJob : public QObject {
 
   // `entries` is the run's copy of the list; row numbers in the signals index it. The
   // office, feedback and log belong to the window and must outlive the run.
-  BatchJob(std::vector<ListParams> entries, ConversionSettings settings, OfficeWorker& office,
-           CWindowFeedback& feedback, LogFile& log);
+  BatchJob(std::vector<ListEntry> entries, ConversionSettings settings, OfficeWorker& office,
+           WindowFeedback& feedback, LogFile& log);
   ~BatchJob() override;
 
   // Asks the run to stop: the workbook in progress ends, its PDF is not written, and the
@@ -59,10 +59,10 @@ class BatchJob : public QObject {
   // Every entry not yet completed fails for the same reason, with its log line.
   void FailEntries(const QString& reason);
 
-  std::vector<ListParams> m_entries;
+  std::vector<ListEntry> m_entries;
   ConversionSettings m_settings;
   OfficeWorker& m_office;
-  CWindowFeedback& m_feedback;
+  WindowFeedback& m_feedback;
   LogFile& m_log;
   std::atomic<bool> m_stop{false};
 };

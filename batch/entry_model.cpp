@@ -5,14 +5,14 @@
 
 namespace {
 
-QVariant DisplayText(const ListParams& entry, int column) {
+QVariant DisplayText(const ListEntry& entry, int column) {
   switch (column) {
     case EntryModel::kName:
-      return entry.strFileName;
+      return entry.fileName;
     case EntryModel::kPath:
-      return entry.strFilePath;
+      return entry.filePath;
     case EntryModel::kSize:
-      return entry.strFileSize;
+      return entry.fileSize;
     case EntryModel::kStatus:
       return StatusCellText(entry);
   }
@@ -22,10 +22,10 @@ QVariant DisplayText(const ListParams& entry, int column) {
 // A long path or name shows whole in its tooltip; the status cell's tooltip holds the
 // whole reason of a failure (the cell shows its start), or the note of a completed entry
 // whose PDF got another name.
-QVariant ToolTip(const ListParams& entry, int column) {
-  if (column == EntryModel::kName || column == EntryModel::kPath) return entry.strFilePath;
+QVariant ToolTip(const ListEntry& entry, int column) {
+  if (column == EntryModel::kName || column == EntryModel::kPath) return entry.filePath;
   if (column != EntryModel::kStatus) return {};
-  if (entry.nStatus == FS_FAILED || entry.nStatus == FS_COMPLETED) return entry.strReason;
+  if (entry.status == FS_FAILED || entry.status == FS_COMPLETED) return entry.reason;
   return {};
 }
 
@@ -43,7 +43,7 @@ int EntryModel::columnCount(const QModelIndex& parent) const {
 
 QVariant EntryModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  const ListParams& entry = At(index.row());
+  const ListEntry& entry = At(index.row());
   if (role == Qt::DisplayRole) return DisplayText(entry, index.column());
   if (role == Qt::ToolTipRole) return ToolTip(entry, index.column());
   return {};
@@ -59,10 +59,10 @@ QVariant EntryModel::headerData(int section, Qt::Orientation orientation, int ro
 
 bool EntryModel::Contains(const QString& path) const {
   return std::any_of(m_entries.begin(), m_entries.end(),
-                     [&](const ListParams& entry) { return entry.strFilePath == path; });
+                     [&](const ListEntry& entry) { return entry.filePath == path; });
 }
 
-void EntryModel::Append(const ListParams& entry) {
+void EntryModel::Append(const ListEntry& entry) {
   const int row = rowCount();
   beginInsertRows({}, row, row);
   m_entries.push_back(entry);
@@ -83,9 +83,9 @@ void EntryModel::Remove(std::vector<int> rows) {
 
 void EntryModel::SetStatus(int row, int32_t status, const QString& reason) {
   if (row < 0 || row >= rowCount()) return;
-  ListParams& entry = m_entries[static_cast<size_t>(row)];
-  entry.nStatus = status;
-  entry.strReason = reason;
+  ListEntry& entry = m_entries[static_cast<size_t>(row)];
+  entry.status = status;
+  entry.reason = reason;
   emit dataChanged(index(row, kStatus), index(row, kStatus));
 }
 
@@ -95,7 +95,6 @@ void EntryModel::SetPdfPath(int row, const QString& pdfPath) {
 }
 
 int EntryModel::CompletedCount() const {
-  return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(), [](const ListParams& entry) {
-    return entry.nStatus == FS_COMPLETED;
-  }));
+  return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(),
+                                        [](const ListEntry& entry) { return entry.status == FS_COMPLETED; }));
 }

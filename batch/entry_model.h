@@ -1,5 +1,5 @@
 #pragma once
-#include "batch/list_params.h"
+#include "batch/list_entry.h"
 
 #include <QAbstractTableModel>
 
@@ -21,11 +21,11 @@ class EntryModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-  const std::vector<ListParams>& Entries() const { return m_entries; }
-  const ListParams& At(int row) const { return m_entries[static_cast<size_t>(row)]; }
+  const std::vector<ListEntry>& Entries() const { return m_entries; }
+  const ListEntry& At(int row) const { return m_entries[static_cast<size_t>(row)]; }
   // Whether an entry has exactly this path (file names are case-sensitive here).
   bool Contains(const QString& path) const;
-  void Append(const ListParams& entry);
+  void Append(const ListEntry& entry);
   // Removes the rows, given in any order; rows outside the list are left alone.
   void Remove(std::vector<int> rows);
   void SetStatus(int row, int32_t status, const QString& reason);
@@ -33,5 +33,5 @@ class EntryModel : public QAbstractTableModel {
   int CompletedCount() const;
 
  private:
-  std::vector<ListParams> m_entries;
+  std::vector<ListEntry> m_entries;
 };

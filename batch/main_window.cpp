@@ -15,7 +15,7 @@
 #include "platform/stop_signals.h"
 #include "settings/option_params.h"
 #include "settings/options_store.h"
-#include "settings/ui/option_dlg.h"
+#include "settings/ui/options_dialog.h"
 #include "support/ui/program_icon.h"
 #include "support/ui/web_links.h"
 #include "ui/message_box.h"
@@ -93,7 +93,7 @@ void CloseOpenDialogs() {
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), m_model(new EntryModel(this)), m_feedback(new CWindowFeedback(this)) {
+    : QMainWindow(parent), m_model(new EntryModel(this)), m_feedback(new WindowFeedback(this)) {
   InitToolbarResources();
   resize(kFirstSize);
   setWindowIcon(ProgramIcon());
@@ -263,16 +263,16 @@ void MainWindow::ShowDetails() {
   m_details->setText(current.isValid() ? StatusDetailsText(m_model->At(current.row())) : QString());
 }
 
-const ListParams* MainWindow::CurrentConverted() const {
+const ListEntry* MainWindow::CurrentConverted() const {
   const QModelIndex current = m_list->currentIndex();
   if (!current.isValid()) return nullptr;
-  const ListParams& entry = m_model->At(current.row());
-  return entry.nStatus == FS_COMPLETED && !entry.pdfPath.isEmpty() ? &entry : nullptr;
+  const ListEntry& entry = m_model->At(current.row());
+  return entry.status == FS_COMPLETED && !entry.pdfPath.isEmpty() ? &entry : nullptr;
 }
 
 // Through the desktop; when nothing there can open it, a message says so.
 void MainWindow::OpenCurrentPdf(bool itsFolder) {
-  const ListParams* entry = CurrentConverted();
+  const ListEntry* entry = CurrentConverted();
   if (!entry) return;
   OpenLocalPath(this, itsFolder ? QFileInfo(entry->pdfPath).absolutePath() : entry->pdfPath);
 }
@@ -353,8 +353,8 @@ void MainWindow::AddPaths(const QStringList& paths) {
 }
 
 bool MainWindow::AcceptLaterStarts() {
-  auto* channel = new CWindowChannel(this);
-  connect(channel, &CWindowChannel::windowRequested, this, &MainWindow::OnLaterStart);
+  auto* channel = new WindowChannel(this);
+  connect(channel, &WindowChannel::windowRequested, this, &MainWindow::OnLaterStart);
   return channel->Listen();
 }
 
@@ -383,7 +383,7 @@ QString MainWindow::LogToShow() const {
 }
 
 void MainWindow::ShowOptions() {
-  COptionDlg dialog(g_optionParams, this);
+  OptionsDialog dialog(g_optionParams, this);
   dialog.exec();
   // Kept at once (also a reset to the defaults answered Yes): a logout or a kill later
   // loses nothing.
@@ -414,10 +414,10 @@ void MainWindow::OnRemoveFile() {
 
 void MainWindow::OnConvert() {
   // A failed entry is tried again; a completed one is not.
-  const std::vector<ListParams>& entries = m_model->Entries();
+  const std::vector<ListEntry>& entries = m_model->Entries();
   m_runRows.clear();
   for (size_t row = 0; row < entries.size(); ++row) {
-    if (entries[row].nStatus == FS_READY || entries[row].nStatus == FS_FAILED) m_runRows.push_back(row);
+    if (entries[row].status == FS_READY || entries[row].status == FS_FAILED) m_runRows.push_back(row);
   }
   if (m_runRows.empty()) {
     Inform(this, QStringLiteral("No convert operation needed."));
@@ -429,7 +429,7 @@ void MainWindow::OnConvert() {
 // The job gets a copy of the list: the model stays the GUI thread's, and the rows cannot
 // change while the run lasts, so the job's row numbers are the model's.
 void MainWindow::StartRun(const ConversionSettings& settings) {
-  m_job = std::make_unique<BatchJob>(m_model->Entries(), settings, m_excel, *m_feedback, m_log);
+  m_job = std::make_unique<BatchJob>(m_model->Entries(), settings, m_office, *m_feedback, m_log);
   m_worker = std::make_unique<QThread>();
   m_worker->setObjectName(QStringLiteral("batch"));
   m_job->moveToThread(m_worker.get());
@@ -494,7 +494,7 @@ void MainWindow::ReportRunEnd(BatchJob::Error error) {
   // This run's workbooks only: rows of earlier runs were reported then.
   const std::vector<size_t>& ran = m_runRows;
   const auto failed = std::count_if(ran.begin(), ran.end(), [this](size_t index) {
-    return m_model->At(static_cast<int>(index)).nStatus == FS_FAILED;
+    return m_model->At(static_cast<int>(index)).status == FS_FAILED;
   });
   if (failed == 0) {
     Inform(this, QStringLiteral("Convert operation completed."));

@@ -1,6 +1,6 @@
 #pragma once
 #include "batch/batch_job.h"
-#include "batch/list_params.h"
+#include "batch/list_entry.h"
 #include "batch/window_actions.h"
 #include "convert/conversion_settings.h"
 #include "convert/office_worker.h"
@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-class CWindowFeedback;
+class WindowFeedback;
 class QLabel;
 class QLayout;
 class EntryModel;
@@ -65,7 +65,7 @@ class MainWindow : public QMainWindow {
   // The listed workbooks; the list view shows them.
   EntryModel& Model() { return *m_model; }
   // The office of the conversions this window runs.
-  OfficeWorker& Excel() { return m_excel; }
+  OfficeWorker& Office() { return m_office; }
 
  signals:
   // A batch run has ended and its end was told.
@@ -94,7 +94,7 @@ class MainWindow : public QMainWindow {
   // The details line: the current row's status and whole reason.
   void ShowDetails();
   // The current row's entry when it has a PDF, else null.
-  const ListParams* CurrentConverted() const;
+  const ListEntry* CurrentConverted() const;
   void OpenCurrentPdf(bool itsFolder);
   QString LogToShow() const;
   void ShowOptions();
@@ -122,8 +122,8 @@ class MainWindow : public QMainWindow {
   QToolBar* m_toolBar = nullptr;
   QLabel* m_panes[3] = {};
   LogFile m_log;
-  OfficeWorker m_excel;
-  CWindowFeedback* m_feedback;  // owned by this window as its child
+  OfficeWorker m_office;
+  WindowFeedback* m_feedback;  // owned by this window as its child
   // While a run lasts: its thread, its job (living on that thread), the rows it converts
   // and its progress window.
   std::unique_ptr<QThread> m_worker;

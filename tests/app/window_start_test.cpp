@@ -1,6 +1,6 @@
 // The batch window as start-up runs it, with real widgets offscreen: an ordinary window of
 // the application's event loop, beside which the help stays usable.
-#include "app/ui/toolbar_list_app.h"
+#include "app/ui/window_application.h"
 #include "batch/main_window.h"
 #include "process_env.h"
 #include "settings/option_params.h"
@@ -26,7 +26,7 @@ MainWindow* ShownMainWindow() {
   return nullptr;
 }
 
-QString PageName(const CHelpWindow& help) {
+QString PageName(const HelpWindow& help) {
   return help.Browser()->source().fileName();
 }
 
@@ -47,7 +47,7 @@ TEST(WindowStart, HelpTakesClicksWhileTheMainWindowIsOpenAndClosingEndsTheProgra
     // Changed while the program runs: kept when it ends.
     g_optionParams.resolution = 3;
 
-    CHelpWindow help(QUrl::fromLocalFile(QStringLiteral(TEST_SOURCE_DIR "/help/overview.html")));
+    HelpWindow help(QUrl::fromLocalFile(QStringLiteral(TEST_SOURCE_DIR "/help/overview.html")));
     help.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&help));
     help.Browser()->setSource(QUrl::fromLocalFile(QStringLiteral(TEST_SOURCE_DIR "/help/batch-window.html")));
@@ -58,7 +58,7 @@ TEST(WindowStart, HelpTakesClicksWhileTheMainWindowIsOpenAndClosingEndsTheProgra
     pageAfterClick = PageName(help);
     main->close();
   });
-  CToolbarListApp app({});
+  WindowApplication app({});
   app.InitInstance();
   const int exitCode = app.ExitInstance();
 

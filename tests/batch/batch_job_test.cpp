@@ -35,11 +35,11 @@ namespace {
 
 const QString kFixtures = QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/");
 
-ListParams Entry(const QString& path, int status) {
-  ListParams entry;
-  entry.strFilePath = path;
-  entry.strFileName = path.mid(path.lastIndexOf(u'/') + 1);
-  entry.nStatus = status;
+ListEntry Entry(const QString& path, int status) {
+  ListEntry entry;
+  entry.filePath = path;
+  entry.fileName = path.mid(path.lastIndexOf(u'/') + 1);
+  entry.status = status;
   return entry;
 }
 
@@ -57,7 +57,7 @@ class BatchJobRun : public testing::Test {
 
   // Runs the job on a worker thread while this thread shows its questions and keeps what it
   // reports: each entry's status in `entries`, the progress and the status lines.
-  BatchJob::Error Run(std::vector<ListParams>& entries) {
+  BatchJob::Error Run(std::vector<ListEntry>& entries) {
     BatchJob job(entries, CurrentConversionSettings(), m_office, m_feedback, m_log);
     QThread worker;
     job.moveToThread(&worker);
@@ -66,8 +66,8 @@ class BatchJobRun : public testing::Test {
     std::optional<BatchJob::Error> end;
     QObject::connect(&job, &BatchJob::entryChanged, &here,
                      [&entries](int row, int status, const QString& reason) {
-                       entries[static_cast<size_t>(row)].nStatus = status;
-                       entries[static_cast<size_t>(row)].strReason = reason;
+                       entries[static_cast<size_t>(row)].status = status;
+                       entries[static_cast<size_t>(row)].reason = reason;
                      });
     QObject::connect(&job, &BatchJob::progressChanged, &here,
                      [this](int percent) { m_positions << percent; });
@@ -91,7 +91,7 @@ class BatchJobRun : public testing::Test {
       return platform::MessageAnswer::No;
     });
   }
-  std::vector<ListParams> TwoReadyWorkbooks() const {
+  std::vector<ListEntry> TwoReadyWorkbooks() const {
     return {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
             Entry(Workbook(QStringLiteral("b.xlsx")), FS_READY)};
   }
@@ -105,7 +105,7 @@ class BatchJobRun : public testing::Test {
   QTemporaryDir m_root;
   QString m_out;
   QWidget m_owner;
-  CWindowFeedback m_feedback{&m_owner};
+  WindowFeedback m_feedback{&m_owner};
   OfficeWorker m_office;
   LogFile m_log;
   QStringList m_questions;
@@ -115,9 +115,9 @@ class BatchJobRun : public testing::Test {
 };
 
 TEST_F(BatchJobRun, ConvertsEveryEntryNotYetCompleted) {
-  std::vector<ListParams> entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
-                                     Entry(Workbook(QStringLiteral("b.xlsx")), FS_COMPLETED),
-                                     Entry(Workbook(QStringLiteral("c.xlsx")), FS_FAILED)};
+  std::vector<ListEntry> entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
+                                    Entry(Workbook(QStringLiteral("b.xlsx")), FS_COMPLETED),
+                                    Entry(Workbook(QStringLiteral("c.xlsx")), FS_FAILED)};
 
   EXPECT_EQ(Run(entries), BatchJob::Error::None);
 
@@ -130,9 +130,9 @@ TEST_F(BatchJobRun, ConvertsEveryEntryNotYetCompleted) {
   EXPECT_EQ(m_statuses, (QStringList{QStringLiteral("Current Converting ..a.xlsx"),
                                      QStringLiteral("Current Converting ..b.xlsx"),
                                      QStringLiteral("Current Converting ..c.xlsx")}));
-  EXPECT_EQ(entries[0].nStatus, FS_COMPLETED);
-  EXPECT_EQ(entries[1].nStatus, FS_COMPLETED);
-  EXPECT_EQ(entries[2].nStatus, FS_COMPLETED);
+  EXPECT_EQ(entries[0].status, FS_COMPLETED);
+  EXPECT_EQ(entries[1].status, FS_COMPLETED);
+  EXPECT_EQ(entries[2].status, FS_COMPLETED);
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("a.pdf"))));
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("c.pdf"))));
@@ -148,14 +148,14 @@ TEST_F(BatchJobRun, ConvertsEveryEntryNotYetCompleted) {
 TEST_F(BatchJobRun, WorkbooksOfOneNameGetAPdfEach) {
   QFile::copy(QStringLiteral(TEST_SOURCE_DIR "/examples/inventory.xls"), Workbook(QStringLiteral("a.xls")));
   AnswerNoToEveryQuestion();
-  std::vector<ListParams> entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
-                                     Entry(Workbook(QStringLiteral("a.xls")), FS_READY)};
+  std::vector<ListEntry> entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
+                                    Entry(Workbook(QStringLiteral("a.xls")), FS_READY)};
   EXPECT_EQ(Run(entries), BatchJob::Error::None);
   EXPECT_EQ(m_questions, QStringList());
-  EXPECT_EQ(entries[0].nStatus, FS_COMPLETED);
-  EXPECT_EQ(entries[1].nStatus, FS_COMPLETED);
-  EXPECT_TRUE(entries[0].strReason.contains(Pdf(QStringLiteral("a.xlsx.pdf"))))
-      << entries[0].strReason.toStdString();
+  EXPECT_EQ(entries[0].status, FS_COMPLETED);
+  EXPECT_EQ(entries[1].status, FS_COMPLETED);
+  EXPECT_TRUE(entries[0].reason.contains(Pdf(QStringLiteral("a.xlsx.pdf"))))
+      << entries[0].reason.toStdString();
   EXPECT_TRUE(Shell(QStringLiteral("pdftotext '%1' -").arg(Pdf(QStringLiteral("a.pdf"))))
                   .contains(QStringLiteral("Article")));
   EXPECT_EQ(PageCount(Pdf(QStringLiteral("a.xlsx.pdf"))), MULTIPAGE_PAGES);
@@ -167,16 +167,16 @@ TEST_F(BatchJobRun, DeclinedReplaceKeepsStatusAndWritesNoLogLine) {
   existing.write("keep me");
   existing.close();
   AnswerNoToEveryQuestion();
-  std::vector<ListParams> entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
-                                     Entry(Workbook(QStringLiteral("bad.xlsx")), FS_READY)};
+  std::vector<ListEntry> entries = {Entry(Workbook(QStringLiteral("a.xlsx")), FS_READY),
+                                    Entry(Workbook(QStringLiteral("bad.xlsx")), FS_READY)};
   QFile::copy(kFixtures + QStringLiteral("corrupt.xlsx"), Workbook(QStringLiteral("bad.xlsx")));
 
   EXPECT_EQ(Run(entries), BatchJob::Error::None);
 
   EXPECT_EQ(m_questions,
             QStringList{QStringLiteral("Do you want to replace the file: ") + Pdf(QStringLiteral("a.pdf"))});
-  EXPECT_EQ(entries[0].nStatus, FS_READY);
-  EXPECT_EQ(entries[1].nStatus, FS_FAILED);
+  EXPECT_EQ(entries[0].status, FS_READY);
+  EXPECT_EQ(entries[1].status, FS_FAILED);
   QFile kept(Pdf(QStringLiteral("a.pdf")));
   kept.open(QIODevice::ReadOnly);
   EXPECT_EQ(kept.readAll(), QByteArray("keep me"));
@@ -188,14 +188,14 @@ TEST_F(BatchJobRun, DeclinedReplaceKeepsStatusAndWritesNoLogLine) {
 }
 
 TEST_F(BatchJobRun, StopRequestEndsTheWorkbookInProgress) {
-  std::vector<ListParams> entries = TwoReadyWorkbooks();
+  std::vector<ListEntry> entries = TwoReadyWorkbooks();
   m_stopAfterFirstStatus = true;
 
   EXPECT_EQ(Run(entries), BatchJob::Error::Stopped);
 
   // The stop reached the first workbook while it was converting: it keeps its status.
-  EXPECT_EQ(entries[0].nStatus, FS_READY);
-  EXPECT_EQ(entries[1].nStatus, FS_READY);
+  EXPECT_EQ(entries[0].status, FS_READY);
+  EXPECT_EQ(entries[1].status, FS_READY);
   EXPECT_EQ(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
   EXPECT_FALSE(m_office.HasOffice());
 }
@@ -204,7 +204,7 @@ TEST_F(BatchJobRun, StopRequestEndsTheWorkbookInProgress) {
 // (A call into an office that dies during the call fails; the office layer's tests
 // cover that.)
 TEST_F(BatchJobRun, OfficeThatDiedIsReplacedBeforeTheNextEntry) {
-  std::vector<ListParams> entries = TwoReadyWorkbooks();
+  std::vector<ListEntry> entries = TwoReadyWorkbooks();
   QFile existing(Pdf(QStringLiteral("a.pdf")));
   ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
   existing.close();
@@ -226,8 +226,8 @@ TEST_F(BatchJobRun, OfficeThatDiedIsReplacedBeforeTheNextEntry) {
   EXPECT_GT(killedGroup, 0);
   EXPECT_TRUE(diedInTime);
   EXPECT_EQ(::kill(-static_cast<pid_t>(killedGroup), 0), -1);
-  EXPECT_EQ(entries[0].nStatus, FS_COMPLETED);
-  EXPECT_EQ(entries[1].nStatus, FS_COMPLETED);
+  EXPECT_EQ(entries[0].status, FS_COMPLETED);
+  EXPECT_EQ(entries[1].status, FS_COMPLETED);
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("a.pdf"))));
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
   EXPECT_FALSE(m_office.HasOffice());

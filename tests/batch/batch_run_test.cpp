@@ -125,7 +125,7 @@ TEST_F(BatchRun, ConvertsTheListAndReports) {
                                        "The Status column says why; the log has the whole reason.")});
   EXPECT_EQ(Statuses().mid(0, 2), (QStringList{QStringLiteral("Completed"), QStringLiteral("Completed")}));
   EXPECT_TRUE(Statuses()[2].startsWith(QStringLiteral("Failed: "))) << Statuses()[2].toStdString();
-  const QString reason = m_window->Model().At(2).strReason;
+  const QString reason = m_window->Model().At(2).reason;
   EXPECT_FALSE(reason.isEmpty());
   EXPECT_EQ(Cell(2, 3, Qt::ToolTipRole), reason);
   // The rows changed while the run went on, and the bar moved within a workbook.
@@ -143,7 +143,7 @@ TEST_F(BatchRun, ConvertsTheListAndReports) {
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("a.pdf"))));
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("bad.pdf"))));
-  EXPECT_FALSE(m_window->Excel().HasOffice());
+  EXPECT_FALSE(m_window->Office().HasOffice());
   SaveScreenshot(m_window.get(), QStringLiteral("main_window_after_run"));
 
   // Nothing is "Ready" any more; without the failed row there is nothing to do.
@@ -192,13 +192,13 @@ TEST_F(BatchRun, ListStaysUsableDuringARunThatCanBeCancelled) {
   EXPECT_TRUE(actions.convert->isEnabled());
   EXPECT_EQ(selectedRow, 0);
   EXPECT_FALSE(reasonShown.isEmpty());
-  EXPECT_EQ(reasonShown, QStringLiteral("Failed: ") + m_window->Model().At(0).strReason);
+  EXPECT_EQ(reasonShown, QStringLiteral("Failed: ") + m_window->Model().At(0).reason);
   EXPECT_LT(longestPause, 1500);
   EXPECT_TRUE(messages.texts.isEmpty());
   EXPECT_EQ(Pane(104), QStringLiteral("The run was cancelled."));
-  EXPECT_EQ(m_window->Model().At(1).nStatus, FS_READY);
+  EXPECT_EQ(m_window->Model().At(1).status, FS_READY);
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("a.pdf"))));
-  EXPECT_FALSE(m_window->Excel().HasOffice());
+  EXPECT_FALSE(m_window->Office().HasOffice());
 }
 
 TEST_F(BatchRun, CancelStopsTheWorkbookInProgress) {
@@ -231,11 +231,11 @@ TEST_F(BatchRun, CancelStopsTheWorkbookInProgress) {
   SaveScreenshot(m_window.get(), QStringLiteral("main_window_cancelled"));
   // The workbook in progress was not finished, kept its status and left no PDF; the
   // next entry was never started.
-  EXPECT_EQ(m_window->Model().At(0).nStatus, FS_READY);
-  EXPECT_EQ(m_window->Model().At(1).nStatus, FS_READY);
+  EXPECT_EQ(m_window->Model().At(0).status, FS_READY);
+  EXPECT_EQ(m_window->Model().At(1).status, FS_READY);
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("long.pdf"))));
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("short.pdf"))));
-  EXPECT_FALSE(m_window->Excel().HasOffice());
+  EXPECT_FALSE(m_window->Office().HasOffice());
   EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList());
   EXPECT_EQ(Statuses(), (QStringList{QStringLiteral("Ready"), QStringLiteral("Ready")}));
 
@@ -244,7 +244,7 @@ TEST_F(BatchRun, CancelStopsTheWorkbookInProgress) {
   Convert();
   EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Convert operation completed.")});
   EXPECT_EQ(Statuses(), QStringList{QStringLiteral("Completed")})
-      << m_window->Model().At(0).strReason.toStdString();
+      << m_window->Model().At(0).reason.toStdString();
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("short.pdf"))));
 }
 
@@ -289,8 +289,8 @@ TEST_F(BatchRun, ProtectedWorkbooksAskForTheirPassword) {
     EXPECT_EQ(replies.questions.size(), 1);
   }
   SaveScreenshot(m_window.get(), QStringLiteral("main_window_password_cancelled"));
-  EXPECT_EQ(m_window->Model().At(2).nStatus, FS_FAILED);
-  EXPECT_EQ(m_window->Model().At(2).strReason, QStringLiteral("the workbook is protected by a password"));
+  EXPECT_EQ(m_window->Model().At(2).status, FS_FAILED);
+  EXPECT_EQ(m_window->Model().At(2).reason, QStringLiteral("the workbook is protected by a password"));
   EXPECT_EQ(Statuses()[2], QStringLiteral("Failed: the workbook is protected by a password"));
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("standard.pdf"))));
 
@@ -333,7 +333,7 @@ TEST_F(BatchRun, OutputFolderIsMadeOrEveryRowSaysWhyNot) {
   const QString why = QStringLiteral("the output folder %1 does not exist and cannot be created")
                           .arg(g_optionParams.outputFolder);
   for (int row = 0; row < 2; ++row) {
-    EXPECT_EQ(m_window->Model().At(row).strReason, why);
+    EXPECT_EQ(m_window->Model().At(row).reason, why);
     EXPECT_EQ(Cell(row, 3, Qt::ToolTipRole), why);
     EXPECT_TRUE(Statuses()[row].startsWith(QStringLiteral("Failed: the output folder")));
   }

@@ -60,7 +60,7 @@ TEST(BatchSignal, TerminationDuringARunLeavesNoPartFile) {
   EXPECT_EQ(platform::CaughtStopSignal(), SIGTERM);
   EXPECT_TRUE(messages.texts.isEmpty());
   EXPECT_EQ(outFiles(), QStringList());
-  EXPECT_FALSE(window.Excel().HasOffice());
+  EXPECT_FALSE(window.Office().HasOffice());
   EXPECT_EQ(LeftoverOffices(root.path()), QStringList());
 }
 

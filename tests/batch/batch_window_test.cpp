@@ -2,7 +2,7 @@
 #include "batch/converted_pdfs_view.h"
 #include "batch/entry_model.h"
 #include "batch/main_window.h"
-#include "batch/password_dialog.h"
+#include "batch/password_question.h"
 #include "batch/toolbar_commands.h"
 #include "batch/window_actions.h"
 #include "batch/window_channel.h"
@@ -79,7 +79,7 @@ class BatchWindow : public testing::Test {
   }
   QStringList ListedPaths() {
     QStringList paths;
-    for (const ListParams& entry : m_window->Model().Entries()) paths << entry.strFilePath;
+    for (const ListEntry& entry : m_window->Model().Entries()) paths << entry.filePath;
     return paths;
   }
   QStringList Column(int column) {
@@ -201,11 +201,11 @@ TEST_F(BatchWindow, RefreshShowsEveryEntryAndCountsAllCompleted) {
   window.AddFileToList(m_files + QStringLiteral("/vanished.xlsx"));  // listed, size unknown
   window.Model().SetStatus(0, FS_COMPLETED, {});
   window.Model().SetStatus(1, FS_FAILED, {});
-  ListParams earlier = window.Model().At(0);
-  earlier.strFilePath += QStringLiteral("x");
+  ListEntry earlier = window.Model().At(0);
+  earlier.filePath += QStringLiteral("x");
   window.Model().Append(earlier);
-  ListParams odd = earlier;
-  odd.nStatus = 7;
+  ListEntry odd = earlier;
+  odd.status = 7;
   window.Model().Append(odd);
 
   window.RefreshFileList();
@@ -236,8 +236,8 @@ TEST_F(BatchWindow, ResizesWithItsColumnsAndRemembersItsShape) {
   EXPECT_EQ(List()->horizontalHeader()->length(), List()->viewport()->width());
   EXPECT_FALSE(List()->horizontalScrollBar()->isVisible());
   // The whole path, whatever the column shows.
-  EXPECT_EQ(Cell(0, 0, Qt::ToolTipRole), window.Model().At(0).strFilePath);
-  EXPECT_EQ(Cell(0, 1, Qt::ToolTipRole), window.Model().At(0).strFilePath);
+  EXPECT_EQ(Cell(0, 0, Qt::ToolTipRole), window.Model().At(0).filePath);
+  EXPECT_EQ(Cell(0, 1, Qt::ToolTipRole), window.Model().At(0).filePath);
   EXPECT_TRUE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
 
   List()->setColumnWidth(0, 180);
@@ -414,7 +414,8 @@ TEST_F(BatchWindow, ExitAndCloseBoxEndAnIdleWindowWithoutAsking) {
 TEST_F(BatchWindow, CommandsOpenTheirWindows) {
   MainWindow& window = Window();
   // The toolbar's About, the context menu's About item, the toolbar's Options.
-  const std::pair<int, const char*> commands[] = {{109, "CAboutDlg"}, {16, "CAboutDlg"}, {107, "COptionDlg"}};
+  const std::pair<int, const char*> commands[] = {
+      {109, "AboutBox"}, {16, "AboutBox"}, {107, "OptionsDialog"}};
   for (const auto& [command, windowClass] : commands) {
     QString shown;
     WhenModalShows([&](QWidget* box) {
@@ -448,14 +449,14 @@ TEST_F(BatchWindow, SecondStartHandsItsWorkbooksToTheRunningWindow) {
   MainWindow& window = Window();
   const QString book = File(QStringLiteral("opened.xlsx"));
   const QString folderBook = File(QStringLiteral("folder/inside.xls"));
-  EXPECT_FALSE(CWindowChannel::SendToRunningWindow({book}));  // nobody listens yet
+  EXPECT_FALSE(WindowChannel::SendToRunningWindow({book}));  // nobody listens yet
   ASSERT_TRUE(window.AcceptLaterStarts());
   window.showMinimized();
 
   std::atomic<bool> sent{false};
   std::atomic<bool> finished{false};
   std::thread second([&] {
-    sent = CWindowChannel::SendToRunningWindow({book, m_files + QStringLiteral("/folder")});
+    sent = WindowChannel::SendToRunningWindow({book, m_files + QStringLiteral("/folder")});
     finished = true;
   });
   while (!finished) QApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -498,7 +499,7 @@ TEST_F(BatchWindow, EveryWindowFitsASmallScreen) {
     window.OnCommand(command);
     EXPECT_EQ(outside, QStringList()) << command;
   }
-  CPasswordDialog password(QStringLiteral("/a/rather/long/folder/name/of/a/workbook/book.xlsx"), QString());
+  PasswordQuestion password(QStringLiteral("/a/rather/long/folder/name/of/a/workbook/book.xlsx"), QString());
   EXPECT_EQ(ButtonsOutsideOnSmallScreen(password), QStringList());
 }
 
@@ -683,8 +684,8 @@ TEST_F(BatchWindow, FolderScanIsDepthFirstSkipsOthersAndNeverLoops) {
 
   window.AddFolderToList(m_files + u'/', true);  // a second scan adds only what is new
   EXPECT_EQ(ListedPaths(), (QStringList{hidden, a, b, c, deep, inner}));
-  EXPECT_EQ(window.Model().At(2).strFileSize, QStringLiteral("2K"));
-  EXPECT_EQ(window.Model().At(5).strFileName, QStringLiteral("inner.xlsx"));
+  EXPECT_EQ(window.Model().At(2).fileSize, QStringLiteral("2K"));
+  EXPECT_EQ(window.Model().At(5).fileName, QStringLiteral("inner.xlsx"));
 }
 
 TEST_F(BatchWindow, DuplicatesAreListedOnceWithLetterCaseCounted) {

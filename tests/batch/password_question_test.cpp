@@ -1,5 +1,5 @@
 // The password dialog, and the window's password questions asked from a batch's worker thread.
-#include "batch/password_dialog.h"
+#include "batch/password_question.h"
 #include "batch/window_feedback.h"
 #include "window_test_support.h"
 
@@ -42,7 +42,7 @@ TEST(PasswordDialog, AsksMaskedAndAnswersFromTheKeyboard) {
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.problem);
-    CPasswordDialog dialog(kWorkbook, QString::fromUtf8(row.problem));
+    PasswordQuestion dialog(kWorkbook, QString::fromUtf8(row.problem));
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -74,7 +74,7 @@ TEST(PasswordDialog, AsksMaskedAndAnswersFromTheKeyboard) {
 }
 
 // Runs feedback.AskPassword on a worker thread, keeping the GUI thread's events going.
-std::optional<QString> AskFromWorker(CWindowFeedback& feedback, const QString& workbook,
+std::optional<QString> AskFromWorker(WindowFeedback& feedback, const QString& workbook,
                                      const char* problem) {
   std::optional<QString> answer;
   std::atomic<bool> done{false};
@@ -91,7 +91,7 @@ std::optional<QString> AskFromWorker(CWindowFeedback& feedback, const QString& w
 // a question; when it is wrong there, the user is asked. It is gone when the run ends.
 TEST(PasswordQuestion, AsksFromTheWorkerAndKeepsThePasswordForTheRunOnly) {
   QWidget owner;
-  CWindowFeedback feedback(&owner);
+  WindowFeedback feedback(&owner);
   std::atomic<bool> stop{false};
   feedback.SetStopFlag(&stop);
   const char* const kNone = "the workbook is protected by a password";
@@ -107,9 +107,9 @@ TEST(PasswordQuestion, AsksFromTheWorkerAndKeepsThePasswordForTheRunOnly) {
   EXPECT_EQ(AskFromWorker(feedback, QStringLiteral("/a/three.xlsx"), kWrong), std::nullopt);  // Cancel
   EXPECT_EQ(
       replies.questions,
-      (QStringList{CPasswordDialog::Question(QStringLiteral("one.xlsx"), QString::fromUtf8(kNone)),
-                   CPasswordDialog::Question(QStringLiteral("two.xls"), QString::fromUtf8(kWrong)),
-                   CPasswordDialog::Question(QStringLiteral("three.xlsx"), QString::fromUtf8(kWrong))}));
+      (QStringList{PasswordQuestion::Question(QStringLiteral("one.xlsx"), QString::fromUtf8(kNone)),
+                   PasswordQuestion::Question(QStringLiteral("two.xls"), QString::fromUtf8(kWrong)),
+                   PasswordQuestion::Question(QStringLiteral("three.xlsx"), QString::fromUtf8(kWrong))}));
 
   // The run ends; the next one asks afresh.
   feedback.SetStopFlag(nullptr);
@@ -121,7 +121,7 @@ TEST(PasswordQuestion, AsksFromTheWorkerAndKeepsThePasswordForTheRunOnly) {
 // A stop while the question is up ends the wait with no answer and closes the dialog.
 TEST(PasswordQuestion, StopEndsTheQuestionWithoutAnAnswer) {
   QWidget owner;
-  CWindowFeedback feedback(&owner);
+  WindowFeedback feedback(&owner);
   std::atomic<bool> stop{false};
   feedback.SetStopFlag(&stop);
   QString shown;

@@ -5,11 +5,11 @@ class QCheckBox;
 
 // The PDF format page: compatibility, page rotation, resolution and overprint; PDF/A, a
 // bookmark per sheet and sheets fitted to the page width.
-class COFGeneral : public COptionPage {
+class PdfFormatPage : public OptionPage {
   Q_OBJECT
 
  public:
-  explicit COFGeneral(QWidget* parent);
+  explicit PdfFormatPage(QWidget* parent);
 
   QString Caption() const override { return QStringLiteral("General Options"); }
 

@@ -1,4 +1,4 @@
-#include "app/ui/toolbar_list_app.h"
+#include "app/ui/window_application.h"
 
 #include "app/exit_codes.h"
 #include "batch/main_window.h"
@@ -26,9 +26,9 @@ void RunUntilClosed(MainWindow& window) {
 
 }  // namespace
 
-CToolbarListApp::CToolbarListApp(QStringList workbooks) : m_workbooks(std::move(workbooks)) {}
+WindowApplication::WindowApplication(QStringList workbooks) : m_workbooks(std::move(workbooks)) {}
 
-bool CToolbarListApp::InitInstance() {
+bool WindowApplication::InitInstance() {
   // One batch window at a time; command-line runs go on side by side with it and with
   // each other, each office in a slot of its own (ClaimOfficeSlot).
   QString problem;
@@ -63,10 +63,10 @@ bool CToolbarListApp::InitInstance() {
 
 // A second start of the window: the running window comes to the front and takes the
 // workbooks. When none answers, the user is told.
-void CToolbarListApp::HandOverToRunningWindow() {
+void WindowApplication::HandOverToRunningWindow() {
   QStringList absolute;
   for (const QString& path : m_workbooks) absolute << QFileInfo(path).absoluteFilePath();
-  if (CWindowChannel::SendToRunningWindow(absolute)) return;
+  if (WindowChannel::SendToRunningWindow(absolute)) return;
   ui::ShowMessage(nullptr, QStringLiteral("Gridscribe Pro"),
                   QStringLiteral("Gridscribe Pro is already running (a window that does not answer). "
                                  "Please try again once it has ended."),
@@ -74,7 +74,7 @@ void CToolbarListApp::HandOverToRunningWindow() {
   m_exitCode = kExitConversionFailed;
 }
 
-int CToolbarListApp::ExitInstance() {
+int WindowApplication::ExitInstance() {
   if (m_saveOptionsOnExit) SaveOptions();
   return m_exitCode;
 }

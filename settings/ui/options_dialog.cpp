@@ -1,14 +1,14 @@
-#include "settings/ui/option_dlg.h"
+#include "settings/ui/options_dialog.h"
 
 #include "settings/option_conflicts.h"
 #include "settings/option_params.h"
 #include "settings/options_store.h"
-#include "settings/ui/of_colors.h"
-#include "settings/ui/of_compress.h"
-#include "settings/ui/of_fonts.h"
-#include "settings/ui/of_general.h"
-#include "settings/ui/of_security.h"
-#include "settings/ui/og_general.h"
+#include "settings/ui/colors_page.h"
+#include "settings/ui/compression_page.h"
+#include "settings/ui/fonts_page.h"
+#include "settings/ui/pdf_format_page.h"
+#include "settings/ui/security_page.h"
+#include "settings/ui/output_page.h"
 #include "ui/dialog_units.h"
 #include "ui/message_box.h"
 #include "ui/screen_fit.h"
@@ -42,7 +42,7 @@ QPushButton* AddButton(QWidget* parent, int id, const QString& text) {
 
 }  // namespace
 
-COptionDlg::COptionDlg(OptionParams& options, QWidget* parent) : QDialog(parent), m_options(options) {
+OptionsDialog::OptionsDialog(OptionParams& options, QWidget* parent) : QDialog(parent), m_options(options) {
   InitOptionResources();
   setWindowTitle(QStringLiteral("PDF Options"));
   // Resizable, so that it fits a small screen; a page that does not fit scrolls.
@@ -75,9 +75,9 @@ COptionDlg::COptionDlg(OptionParams& options, QWidget* parent) : QDialog(parent)
   auto* ok = AddButton(this, 1, QStringLiteral("OK"));
   ok->setDefault(true);
   auto* cancel = AddButton(this, 2, QStringLiteral("Cancel"));
-  connect(ok, &QPushButton::clicked, this, &COptionDlg::OnOK);
+  connect(ok, &QPushButton::clicked, this, &OptionsDialog::OnOK);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(setDefault, &QPushButton::clicked, this, &COptionDlg::OnSetDefault);
+  connect(setDefault, &QPushButton::clicked, this, &OptionsDialog::OnSetDefault);
 
   auto* frames = new QHBoxLayout;
   frames->addWidget(treeFrame);
@@ -95,9 +95,9 @@ COptionDlg::COptionDlg(OptionParams& options, QWidget* parent) : QDialog(parent)
   BuildTree();
   TransferOptions(false);
   PlacePages();
-  for (COptionPage* page : m_pages) page->setVisible(page == m_output);
+  for (OptionPage* page : m_pages) page->setVisible(page == m_output);
   m_initialized = true;
-  connect(m_tree, &QTreeWidget::currentItemChanged, this, &COptionDlg::OnSelectionChanged);
+  connect(m_tree, &QTreeWidget::currentItemChanged, this, &OptionsDialog::OnSelectionChanged);
   m_tree->setCurrentItem(m_tree->topLevelItem(0));
   m_tree->setFocus();
   // The classic size, grown to show a whole page without scrolling, where the screen has
@@ -106,18 +106,18 @@ COptionDlg::COptionDlg(OptionParams& options, QWidget* parent) : QDialog(parent)
   ui::FitToScreen(this);
 }
 
-COptionDlg::~COptionDlg() = default;
+OptionsDialog::~OptionsDialog() = default;
 
-bool COptionDlg::TransferOptions(bool save) {
+bool OptionsDialog::TransferOptions(bool save) {
   if (!save) {
     LoadPages(m_options);
     return true;
   }
-  for (COptionPage* page : m_pages) {
+  for (OptionPage* page : m_pages) {
     if (!page->Validate()) return false;
   }
   OptionParams edited = m_options;
-  for (const COptionPage* page : m_pages) page->Save(edited);
+  for (const OptionPage* page : m_pages) page->Save(edited);
   // A combination the engine would refuse is explained now, not as failed conversions later.
   const QString conflict = SecurityConflictAdvice(edited);
   if (!conflict.isEmpty()) {
@@ -130,24 +130,24 @@ bool COptionDlg::TransferOptions(bool save) {
   return true;
 }
 
-void COptionDlg::CreatePages() {
+void OptionsDialog::CreatePages() {
   QWidget* holder = m_pageScroll->widget();
-  m_output = new COGGeneral(holder);
-  m_security = new COFSecurity(holder);
-  m_format = new COFGeneral(holder);
-  m_fonts = new COFFonts(holder);
-  m_compress = new COFCompress(holder);
-  m_colors = new COFColors(holder);
+  m_output = new OutputPage(holder);
+  m_security = new SecurityPage(holder);
+  m_format = new PdfFormatPage(holder);
+  m_fonts = new FontsPage(holder);
+  m_compress = new CompressionPage(holder);
+  m_colors = new ColorsPage(holder);
   m_pages = {m_output, m_security, m_format, m_fonts, m_compress, m_colors};
-  for (COptionPage* page : m_pages)
-    connect(page, &COptionPage::showRequested, this, [this, page] { SelectPage(page); });
+  for (OptionPage* page : m_pages)
+    connect(page, &OptionPage::showRequested, this, [this, page] { SelectPage(page); });
   // PDF/A forbids encryption: choosing one clears the other.
-  connect(m_format, &COFGeneral::pdfaChosen, m_security, &COFSecurity::ClearSecurity);
-  connect(m_security, &COFSecurity::securityChosen, m_format, &COFGeneral::ClearPdfA);
+  connect(m_format, &PdfFormatPage::pdfaChosen, m_security, &SecurityPage::ClearSecurity);
+  connect(m_security, &SecurityPage::securityChosen, m_format, &PdfFormatPage::ClearPdfA);
 }
 
-void COptionDlg::BuildTree() {
-  const auto addItem = [](QTreeWidgetItem* parent, const QString& text, COptionPage* page) {
+void OptionsDialog::BuildTree() {
+  const auto addItem = [](QTreeWidgetItem* parent, const QString& text, OptionPage* page) {
     auto* item = new QTreeWidgetItem(parent, {text});
     item->setData(0, kPageRole, QVariant::fromValue(static_cast<QObject*>(page)));
     return item;
@@ -169,7 +169,7 @@ void COptionDlg::BuildTree() {
 
 // The pages keep the size their controls were placed for (as the framed area had it below
 // its caption); where the dialog is smaller they scroll.
-void COptionDlg::PlacePages() {
+void OptionsDialog::PlacePages() {
   QStyleOptionGroupBox option;
   option.initFrom(m_pageArea);
   option.text = QStringLiteral("Caption");
@@ -181,14 +181,14 @@ void COptionDlg::PlacePages() {
       ui::DialogUnitsToPixels(QFontMetrics(font()), 0, 0, 241, 210).size() - QSize(10, top + 5);
   QWidget* holder = m_pageScroll->widget();
   holder->setFixedSize(pageSize);
-  for (COptionPage* page : m_pages) page->setGeometry(QRect(QPoint(0, 0), pageSize));
+  for (OptionPage* page : m_pages) page->setGeometry(QRect(QPoint(0, 0), pageSize));
 }
 
-void COptionDlg::LoadPages(const OptionParams& options) {
-  for (COptionPage* page : m_pages) page->Load(options);
+void OptionsDialog::LoadPages(const OptionParams& options) {
+  for (OptionPage* page : m_pages) page->Load(options);
 }
 
-void COptionDlg::SelectPage(const COptionPage* page) {
+void OptionsDialog::SelectPage(const OptionPage* page) {
   if (PageOf(m_tree->currentItem()) == page) return;
   for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
     if (PageOf(*it) != page) continue;
@@ -197,22 +197,22 @@ void COptionDlg::SelectPage(const COptionPage* page) {
   }
 }
 
-void COptionDlg::OnSelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+void OptionsDialog::OnSelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous) {
   if (!m_initialized) return;
-  if (COptionPage* left = PageOf(previous)) left->hide();
-  COptionPage* shown = PageOf(current);
+  if (OptionPage* left = PageOf(previous)) left->hide();
+  OptionPage* shown = PageOf(current);
   if (!shown) return;
   shown->show();
   const QString caption = shown->Caption();
   if (!caption.isEmpty()) m_pageArea->setTitle(caption);
 }
 
-void COptionDlg::OnOK() {
+void OptionsDialog::OnOK() {
   if (TransferOptions(true)) accept();
 }
 
 // The defaults go onto the pages only; they reach the record with OK.
-void COptionDlg::OnSetDefault() {
+void OptionsDialog::OnSetDefault() {
   const platform::MessageAnswer answer =
       ui::ShowMessage(this, QStringLiteral("Gridscribe Pro"),
                       QStringLiteral("Are you sure you want to set the options to the dafault values?"),
@@ -223,7 +223,7 @@ void COptionDlg::OnSetDefault() {
   LoadPages(defaults);
 }
 
-COptionPage* COptionDlg::PageOf(const QTreeWidgetItem* item) const {
+OptionPage* OptionsDialog::PageOf(const QTreeWidgetItem* item) const {
   if (!item) return nullptr;
-  return qobject_cast<COptionPage*>(item->data(0, kPageRole).value<QObject*>());
+  return qobject_cast<OptionPage*>(item->data(0, kPageRole).value<QObject*>());
 }

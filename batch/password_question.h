@@ -12,13 +12,13 @@ class QLineEdit;
 // whether no password or a wrong one was given, takes the password masked and offers to
 // use it for the remaining workbooks of the run. OK stays off while the field is empty;
 // Cancel (or Escape) gives the workbook up.
-class CPasswordDialog : public QDialog {
+class PasswordQuestion : public QDialog {
   Q_OBJECT
 
  public:
   // `problem` is the office's reason: "the workbook is protected by a password" or
   // "wrong password".
-  CPasswordDialog(const QString& workbookPath, const QString& problem, QWidget* parent = nullptr);
+  PasswordQuestion(const QString& workbookPath, const QString& problem, QWidget* parent = nullptr);
 
   QString Password() const;
   bool UseForRemaining() const;

@@ -2,11 +2,11 @@
 #include "settings/ui/option_page.h"
 
 // The colours page: the process colour model and what the engine keeps of colour handling.
-class COFColors : public COptionPage {
+class ColorsPage : public OptionPage {
   Q_OBJECT
 
  public:
-  explicit COFColors(QWidget* parent);
+  explicit ColorsPage(QWidget* parent);
 
   QString Caption() const override { return QStringLiteral("Colors Options"); }
 };

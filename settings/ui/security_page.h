@@ -9,11 +9,11 @@ class QRadioButton;
 
 // The security page: encryption level, passwords and permissions. The passwords
 // stay masked in their fields.
-class COFSecurity : public COptionPage {
+class SecurityPage : public OptionPage {
   Q_OBJECT
 
  public:
-  explicit COFSecurity(QWidget* parent);
+  explicit SecurityPage(QWidget* parent);
 
   QString Caption() const override { return QStringLiteral("Security Options"); }
 

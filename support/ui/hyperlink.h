@@ -9,9 +9,9 @@
 // whether or not its target opened. Registered once when the program starts.
 extern const QEvent::Type WM_XHYPERLINK_CLICKED;
 
-class CXHyperLinkClickedEvent : public QEvent {
+class HyperLinkClickedEvent : public QEvent {
  public:
-  explicit CXHyperLinkClickedEvent(int controlId) : QEvent(WM_XHYPERLINK_CLICKED), m_controlId(controlId) {}
+  explicit HyperLinkClickedEvent(int controlId) : QEvent(WM_XHYPERLINK_CLICKED), m_controlId(controlId) {}
   int ControlId() const { return m_controlId; }  // the numeric id of the clicked link
 
  private:
@@ -25,13 +25,13 @@ class CXHyperLinkClickedEvent : public QEvent {
 //
 // Alignment decides how FitToText keeps the control in place: horizontally centred
 // keeps its centre, right-aligned its right edge; vertically centred keeps its middle.
-class CXHyperLink : public QLabel {
+class HyperLink : public QLabel {
   Q_OBJECT
-  Q_DISABLE_COPY_MOVE(CXHyperLink)
+  Q_DISABLE_COPY_MOVE(HyperLink)
 
  public:
-  CXHyperLink(const QString& text, QWidget* parent);
-  ~CXHyperLink() override;
+  HyperLink(const QString& text, QWidget* parent);
+  ~HyperLink() override;
 
   void Attach();
 

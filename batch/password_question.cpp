@@ -1,4 +1,4 @@
-#include "batch/password_dialog.h"
+#include "batch/password_question.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CPasswordDialog::CPasswordDialog(const QString& workbookPath, const QString& problem, QWidget* parent)
+PasswordQuestion::PasswordQuestion(const QString& workbookPath, const QString& problem, QWidget* parent)
     : QDialog(parent) {
   CreateWidgets(workbookPath, problem);
   CreateLayout();
@@ -23,7 +23,7 @@ CPasswordDialog::CPasswordDialog(const QString& workbookPath, const QString& pro
   setModal(true);
 }
 
-QString CPasswordDialog::Question(const QString& workbookPath, const QString& problem) {
+QString PasswordQuestion::Question(const QString& workbookPath, const QString& problem) {
   const QString name = QFileInfo(workbookPath).fileName();
   if (problem == QStringLiteral("wrong password"))
     return QStringLiteral("The password given for \"%1\" is wrong. Type the password that opens it.")
@@ -32,22 +32,22 @@ QString CPasswordDialog::Question(const QString& workbookPath, const QString& pr
       .arg(name);
 }
 
-QString CPasswordDialog::Password() const {
+QString PasswordQuestion::Password() const {
   return m_password->text();
 }
 
-bool CPasswordDialog::UseForRemaining() const {
+bool PasswordQuestion::UseForRemaining() const {
   return m_useForRemaining->isChecked();
 }
 
-void CPasswordDialog::keyPressEvent(QKeyEvent* event) {
+void PasswordQuestion::keyPressEvent(QKeyEvent* event) {
   // Only a fresh Escape cancels: one held a little too long would otherwise also cancel the
   // questions of the next workbooks as they come up.
   if (event->key() == Qt::Key_Escape && event->isAutoRepeat()) return event->accept();
   QDialog::keyPressEvent(event);
 }
 
-void CPasswordDialog::CreateWidgets(const QString& workbookPath, const QString& problem) {
+void PasswordQuestion::CreateWidgets(const QString& workbookPath, const QString& problem) {
   m_question = new QLabel(Question(workbookPath, problem));
   m_question->setObjectName(QStringLiteral("question"));
   m_question->setTextFormat(Qt::PlainText);  // a file name is never markup
@@ -69,7 +69,7 @@ void CPasswordDialog::CreateWidgets(const QString& workbookPath, const QString& 
   m_buttons->button(QDialogButtonBox::Ok)->setDefault(true);  // Enter in the field answers
 }
 
-void CPasswordDialog::CreateLayout() {
+void PasswordQuestion::CreateLayout() {
   auto* field = new QFormLayout;
   field->addRow(m_passwordLabel, m_password);
 
@@ -81,13 +81,13 @@ void CPasswordDialog::CreateLayout() {
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void CPasswordDialog::CreateConnections() {
-  connect(m_password, &QLineEdit::textChanged, this, &CPasswordDialog::UpdateOkButton);
+void PasswordQuestion::CreateConnections() {
+  connect(m_password, &QLineEdit::textChanged, this, &PasswordQuestion::UpdateOkButton);
   connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-void CPasswordDialog::UpdateOkButton() {
+void PasswordQuestion::UpdateOkButton() {
   // An empty answer opens nothing: the office takes it as no password at all.
   m_buttons->button(QDialogButtonBox::Ok)->setEnabled(!m_password->text().isEmpty());
 }

@@ -1,4 +1,4 @@
-#include "batch/list_params.h"
+#include "batch/list_entry.h"
 
 namespace {
 
@@ -20,14 +20,14 @@ QString StatusText(int32_t status) {
   return {};
 }
 
-QString StatusCellText(const ListParams& entry) {
-  if (entry.nStatus != FS_FAILED || entry.strReason.isEmpty()) return StatusText(entry.nStatus);
-  return StatusText(entry.nStatus) + QStringLiteral(": ") + ShortReason(entry.strReason);
+QString StatusCellText(const ListEntry& entry) {
+  if (entry.status != FS_FAILED || entry.reason.isEmpty()) return StatusText(entry.status);
+  return StatusText(entry.status) + QStringLiteral(": ") + ShortReason(entry.reason);
 }
 
-QString StatusDetailsText(const ListParams& entry) {
-  if (entry.strReason.isEmpty()) return StatusText(entry.nStatus);
-  return StatusText(entry.nStatus) + QStringLiteral(": ") + entry.strReason;
+QString StatusDetailsText(const ListEntry& entry) {
+  if (entry.reason.isEmpty()) return StatusText(entry.status);
+  return StatusText(entry.status) + QStringLiteral(": ") + entry.reason;
 }
 
 QString ShortReason(const QString& reason) {

@@ -1,4 +1,4 @@
-#include "support/ui/side_banner_wnd.h"
+#include "support/ui/side_banner.h"
 
 #include <QPainter>
 #include <QPen>
@@ -13,7 +13,7 @@ int Mix(int start, int end, double share) {
 
 }  // namespace
 
-CLumSideBannerWnd::CLumSideBannerWnd() {
+SideBanner::SideBanner() {
   // "Tahoma Bold" is a face with a style; asking for the family in bold gives the same.
   m_titleFont = QFont(QStringLiteral("Tahoma"));
   m_titleFont.setPointSizeF(11);
@@ -25,7 +25,7 @@ CLumSideBannerWnd::CLumSideBannerWnd() {
   setCursor(Qt::ArrowCursor);
 }
 
-bool CLumSideBannerWnd::Attach(QWidget* dialog) {
+bool SideBanner::Attach(QWidget* dialog) {
   if (!dialog) return false;
   m_pDialog = dialog;
   m_edge = Edge::Top;
@@ -46,7 +46,7 @@ bool CLumSideBannerWnd::Attach(QWidget* dialog) {
   return true;
 }
 
-void CLumSideBannerWnd::SetColours(const QColor& gradientStart, const QColor& gradientEnd,
+void SideBanner::SetColours(const QColor& gradientStart, const QColor& gradientEnd,
                                    const QColor& edgeLine) {
   m_colGradientStart = gradientStart;
   m_colGradientEnd = gradientEnd;
@@ -54,17 +54,17 @@ void CLumSideBannerWnd::SetColours(const QColor& gradientStart, const QColor& gr
   update();
 }
 
-void CLumSideBannerWnd::SetTitle(const QString& title) {
+void SideBanner::SetTitle(const QString& title) {
   m_strTitle = title;
   update();
 }
 
-void CLumSideBannerWnd::SetCaption(const QString& caption) {
+void SideBanner::SetCaption(const QString& caption) {
   m_strCaption = caption;
   update();
 }
 
-bool CLumSideBannerWnd::SetIcon(const QPixmap& icon) {
+bool SideBanner::SetIcon(const QPixmap& icon) {
   m_icon = icon;
   m_iconPlacement = IconPlacement::LeftCentred;
   const QSize size = icon.isNull() ? QSize(0, 0) : icon.deviceIndependentSize().toSize();
@@ -74,13 +74,13 @@ bool CLumSideBannerWnd::SetIcon(const QPixmap& icon) {
   return !icon.isNull();
 }
 
-void CLumSideBannerWnd::paintEvent(QPaintEvent*) {
+void SideBanner::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   DrawBackground(painter, rect());
   DrawContent(painter, rect());
 }
 
-void CLumSideBannerWnd::DrawBackground(QPainter& painter, const QRect& rect) {
+void SideBanner::DrawBackground(QPainter& painter, const QRect& rect) {
   if (m_colGradientStart == m_colGradientEnd) {
     painter.fillRect(rect, m_colGradientStart);
   } else {
@@ -97,7 +97,7 @@ void CLumSideBannerWnd::DrawBackground(QPainter& painter, const QRect& rect) {
   DrawEdgeLine(painter, rect);
 }
 
-void CLumSideBannerWnd::DrawEdgeLine(QPainter& painter, const QRect& rect) {
+void SideBanner::DrawEdgeLine(QPainter& painter, const QRect& rect) {
   painter.save();
   painter.setPen(QPen(m_colEdgeLine, 0));
   const int y = rect.y() + rect.height() - 1;  // the band's last row, facing the dialog
@@ -105,7 +105,7 @@ void CLumSideBannerWnd::DrawEdgeLine(QPainter& painter, const QRect& rect) {
   painter.restore();
 }
 
-void CLumSideBannerWnd::DrawContent(QPainter& painter, const QRect& rect) {
+void SideBanner::DrawContent(QPainter& painter, const QRect& rect) {
   QRect area = rect;
   if (!m_icon.isNull()) DrawBannerIcon(painter, area);
   const QPoint title(area.x() + m_nHorzMargin, area.y() + m_nVertMargin);
@@ -122,7 +122,7 @@ void CLumSideBannerWnd::DrawContent(QPainter& painter, const QRect& rect) {
   painter.restore();
 }
 
-void CLumSideBannerWnd::DrawBannerIcon(QPainter& painter, QRect& rect) {
+void SideBanner::DrawBannerIcon(QPainter& painter, QRect& rect) {
   if (m_iconPlacement != IconPlacement::LeftCentred) return;
   const int x = rect.x() + m_nHorzMargin;
   const int y = (rect.y() + rect.y() + rect.height()) / 2 - m_nIconHeight / 2;
@@ -131,6 +131,6 @@ void CLumSideBannerWnd::DrawBannerIcon(QPainter& painter, QRect& rect) {
 }
 
 // The title font's character height in pixels, as its point size gives it on this screen.
-int CLumSideBannerWnd::TitleFontHeight() const {
+int SideBanner::TitleFontHeight() const {
   return qRound(m_titleFont.pointSizeF() * logicalDpiY() / 72.0);
 }

@@ -1,10 +1,10 @@
-#include "settings/ui/of_colors.h"
+#include "settings/ui/colors_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 
-COFColors::COFColors(QWidget* parent) : COptionPage(QStringLiteral("133"), parent) {
+ColorsPage::ColorsPage(QWidget* parent) : OptionPage(QStringLiteral("133"), parent) {
   QComboBox* colorModel = AddComboBox(
       1028, {"Use Color Model Device RGB", "Use Color Model Device CMYK", "Use Color Model Device Grayscale"},
       72, 11, 134);

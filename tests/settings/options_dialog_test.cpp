@@ -1,5 +1,5 @@
 // The options dialog and its six pages, driven like a user on real widgets.
-#include "settings/ui/option_dlg.h"
+#include "settings/ui/options_dialog.h"
 
 #include "settings/options_store.h"
 #include "tests/settings/option_dialog_helpers.h"
@@ -93,7 +93,7 @@ TEST_F(OptionDialogTest, SetDefaultShowsTheDefaultsAndOnlyOkStoresThem) {
   MessageRecorder messages(MessageAnswer::No);
 
   {
-    COptionDlg dialog(m_record);
+    OptionsDialog dialog(m_record);
     ClickDialogButton(dialog, 201);
     ASSERT_EQ(messages.requests.size(), 1u);
     EXPECT_EQ(messages.requests[0].caption, QStringLiteral("Gridscribe Pro"));
@@ -148,7 +148,7 @@ TEST_F(OptionDialogTest, SetDefaultShowsTheDefaultsAndOnlyOkStoresThem) {
   EXPECT_EQ(DifferingFields(m_record, before), QStringList());
 
   {
-    COptionDlg dialog(m_record);
+    OptionsDialog dialog(m_record);
     ClickDialogButton(dialog, 201);
     ClickDialogButton(dialog, 1);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -187,7 +187,7 @@ TEST_F(OptionDialogTest, ListsKeepTheirOrder) {
        1028,
        {"Use Color Model Device RGB", "Use Color Model Device CMYK", "Use Color Model Device Grayscale"}},
   };
-  COptionDlg dialog(m_record);
+  OptionsDialog dialog(m_record);
   for (const Case& c : cases) {
     auto* combo = Control<QComboBox>(dialog, c.page, c.id);
     QStringList items;
@@ -237,7 +237,7 @@ TEST_F(OptionDialogTest, OkWithoutChangesKeepsEveryField) {
   r.encryptionLevel = 0;
   const OptionParams before = r;
 
-  COptionDlg dialog(m_record);
+  OptionsDialog dialog(m_record);
   ExpectButtons(dialog, {{kOutputPage, 1010, true, true},
                          {kOutputPage, 1008, false, true},
                          {kColorsPage, 1012, true, true},
@@ -323,7 +323,7 @@ TEST_F(OptionDialogTest, EachControlWritesOnlyItsField) {
   for (const BoundControl& c : cases) {
     SCOPED_TRACE(testing::Message() << "page " << c.page << " control " << c.id);
     OptionParams record = m_defaults;
-    COptionDlg dialog(record);
+    OptionsDialog dialog(record);
     SetControl(Control<QWidget>(dialog, c.page, c.id), c.value);
     ClickDialogButton(dialog, 1);
     EXPECT_EQ(DifferingFields(m_defaults, record), QStringList(QString::fromLatin1(c.field)));
@@ -333,14 +333,14 @@ TEST_F(OptionDialogTest, EachControlWritesOnlyItsField) {
 
 TEST_F(OptionDialogTest, PasswordsAreMasked) {
   m_record.userPassword = QStringLiteral("u-pw");
-  COptionDlg dialog(m_record);
+  OptionsDialog dialog(m_record);
   for (int id : {1013, 1014})
     EXPECT_EQ(Control<QLineEdit>(dialog, kSecurityPage, id)->echoMode(), QLineEdit::Password) << id;
 }
 
 TEST_F(OptionDialogTest, SecurityControlsFollowUseSecurityAndLevel) {
   m_record.encryptionLevel = 0;
-  COptionDlg dialog(m_record);
+  OptionsDialog dialog(m_record);
   const auto expectEnabled = [&](bool governed, bool highOnly, const char* step) {
     for (int id : {1013, 1014, 1015, 1016, 1017, 1018, 1002, 1003})
       EXPECT_EQ(Control<QWidget>(dialog, kSecurityPage, id)->isEnabled(), governed) << step << " " << id;
@@ -384,7 +384,7 @@ TEST_F(OptionDialogTest, SecurityControlsLoadedFromTheRecord) {
   for (const Case& c : cases) {
     m_record.useSecurity = c.useSecurity;
     m_record.encryptionLevel = c.level;
-    COptionDlg dialog(m_record);
+    OptionsDialog dialog(m_record);
     EXPECT_EQ(Control<QWidget>(dialog, kSecurityPage, 1013)->isEnabled(), c.governed)
         << c.useSecurity << c.level;
     EXPECT_EQ(Control<QWidget>(dialog, kSecurityPage, 1023)->isEnabled(), c.highOnly)
@@ -426,7 +426,7 @@ TEST_F(OptionDialogTest, PercentageIsCheckedOnOk) {
     m_record.subsetPercent = 55;
     m_record.subsetFonts = c.subset;
     MessageRecorder messages(MessageAnswer::Ok);
-    COptionDlg dialog(m_record);
+    OptionsDialog dialog(m_record);
     QLineEdit* percent = TypeThenPressOk(dialog, kFontsPage, 1029, c.typed, QStringLiteral("General"),
                                          QStringLiteral("Output"));
 
@@ -467,7 +467,7 @@ TEST_F(OptionDialogTest, OthersNeedsAFolderOnOk) {
     m_record = m_defaults;
     m_record.outputFolderChoice = c.folderChoice;
     MessageRecorder messages(MessageAnswer::Ok);
-    COptionDlg dialog(m_record);
+    OptionsDialog dialog(m_record);
     QLineEdit* folder = TypeThenPressOk(dialog, kOutputPage, 1025, QString::fromUtf8(c.folder),
                                         QStringLiteral("PDF format"), QStringLiteral("Fonts"));
 
@@ -509,7 +509,7 @@ TEST_F(OptionDialogTest, StrongEncryptionNeedsPdf14) {
     m_record.compatibility = c.compatibility;
     const OptionParams before = m_record;
     MessageRecorder messages(MessageAnswer::Ok);
-    COptionDlg dialog(m_record);
+    OptionsDialog dialog(m_record);
     dialog.show();
     SelectItem(dialog, QStringLiteral("PDF format"), QStringLiteral("Colors"));
     ClickDialogButton(dialog, 1);
@@ -556,7 +556,7 @@ TEST_F(OptionDialogTest, TreeItemsShowTheirPagesAndCaptions) {
        QStringLiteral("Security Options")},
       {QStringLiteral("PDF format"), QStringLiteral("Fonts"), kFontsPage, QStringLiteral("Font Options")},
   };
-  COptionDlg dialog(m_record);
+  OptionsDialog dialog(m_record);
   dialog.show();
   auto* frame = Control<QGroupBox>(&dialog, 1002);
   EXPECT_EQ(frame->title(), QStringLiteral("Output Folder"));
@@ -572,7 +572,7 @@ TEST_F(OptionDialogTest, TreeItemsShowTheirPagesAndCaptions) {
 }
 
 TEST_F(OptionDialogTest, TypedTextSurvivesAChangeOfPage) {
-  COptionDlg dialog(m_record);
+  OptionsDialog dialog(m_record);
   dialog.show();
   Click(dialog, kOutputPage, 1010);
   auto* folder = Control<QLineEdit>(dialog, kOutputPage, 1025);
@@ -610,7 +610,7 @@ TEST_F(OptionDialogTest, BrowseTakesTheChosenFolder) {
       {QString(), QStringLiteral("/proc"), false},
   };
   m_record.outputFolderChoice = 1;
-  COptionDlg dialog(m_record);
+  OptionsDialog dialog(m_record);
   dialog.show();
   auto* folder = Control<QLineEdit>(dialog, kOutputPage, 1025);
   for (const Case& c : cases) {
@@ -637,7 +637,7 @@ TEST_F(OptionDialogTest, BrowseTakesTheChosenFolder) {
 TEST_F(OptionDialogTest, ScreenshotsOfEveryPage) {
   m_record.useSecurity = 1;
   m_record.userPassword = QStringLiteral("pw-shot");
-  COptionDlg dialog(m_record);
+  OptionsDialog dialog(m_record);
   dialog.show();
   struct Shot {
     QString parent;
@@ -666,7 +666,7 @@ namespace {
 // format page, AES-256 as the third encryption level; PDF/A and security exclude each other.
 TEST_F(OptionDialogTest, OutputOptionsReachTheRecordAndPdfAExcludesSecurity) {
   {
-    COptionDlg dialog(m_record);
+    OptionsDialog dialog(m_record);
     SelectItem(dialog, QStringLiteral("PDF format"), QStringLiteral("General"));
     ExpectButtons(dialog, {{kFormatPage, 1012, false, true},
                            {kFormatPage, 1013, true, true},
@@ -707,7 +707,7 @@ TEST_F(OptionDialogTest, OutputOptionsReachTheRecordAndPdfAExcludesSecurity) {
   // Loaded again: the AES level keeps the 128-bit permissions enabled.
   m_record.pdfA = 0;
   m_record.useSecurity = 1;
-  COptionDlg dialog(m_record);
+  OptionsDialog dialog(m_record);
   ExpectButtons(dialog, {{kSecurityPage, 1004, true, true},
                          {kSecurityPage, 1021, true, true},
                          {kFormatPage, 1012, false, true},

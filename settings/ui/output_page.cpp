@@ -1,4 +1,4 @@
-#include "settings/ui/og_general.h"
+#include "settings/ui/output_page.h"
 
 #include "platform/paths.h"
 #include "ui/folder_dialog.h"
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-COGGeneral::COGGeneral(QWidget* parent) : COptionPage(QStringLiteral("148"), parent) {
+OutputPage::OutputPage(QWidget* parent) : OptionPage(QStringLiteral("148"), parent) {
   m_same = AddRadioButton(1009, QStringLiteral("Same folder as the original."), QRect(8, 17, 128, 10));
   m_others = AddRadioButton(1010, QStringLiteral("Others"), QRect(9, 35, 40, 10));
   Bind({m_same, m_others}, "nFolder");
@@ -23,12 +23,12 @@ COGGeneral::COGGeneral(QWidget* parent) : COptionPage(QStringLiteral("148"), par
   Bind(feedback, "bFeedBack");
   AddIcon(QStringLiteral(":/options/output.svg"), 200, 4);
 
-  connect(m_same, &QRadioButton::clicked, this, &COGGeneral::OnSameFolder);
-  connect(m_others, &QRadioButton::clicked, this, &COGGeneral::OnOthers);
-  connect(m_browse, &QPushButton::clicked, this, &COGGeneral::OnBrowse);
+  connect(m_same, &QRadioButton::clicked, this, &OutputPage::OnSameFolder);
+  connect(m_others, &QRadioButton::clicked, this, &OutputPage::OnOthers);
+  connect(m_browse, &QPushButton::clicked, this, &OutputPage::OnBrowse);
 }
 
-bool COGGeneral::Validate() {
+bool OutputPage::Validate() {
   if (!m_others->isChecked() || !m_folder->text().trimmed().isEmpty()) return true;
   Fail(m_folder, QStringLiteral("Please type or browse for the folder the PDF files go to, or choose "
                                 "\"Same folder as the original.\"."));
@@ -36,23 +36,23 @@ bool COGGeneral::Validate() {
 }
 
 // With neither choice checked the folder keeps its state.
-void COGGeneral::ApplyEnableRules() {
+void OutputPage::ApplyEnableRules() {
   if (m_same->isChecked() || m_others->isChecked()) EnableFolder(m_others->isChecked());
 }
 
-void COGGeneral::OnSameFolder() {
+void OutputPage::OnSameFolder() {
   EnableFolder(!m_same->isChecked());
 }
 
-void COGGeneral::OnOthers() {
+void OutputPage::OnOthers() {
   EnableFolder(m_others->isChecked());
 }
 
 // The chosen folder is taken even when it cannot be written: the user is only warned.
-void COGGeneral::OnBrowse() {
-  CFolderDialog dialog(this);
+void OutputPage::OnBrowse() {
+  FolderDialog dialog(this);
   dialog.m_strInitialFolder = m_folder->text().trimmed();  // starts where the field points
-  if (dialog.DoModal() != CFolderDialog::kOk) return;
+  if (dialog.DoModal() != FolderDialog::kOk) return;
   const QString folder = dialog.GetFolderPath();
   if (!IsFolderWritable(folder)) {
     ui::ShowMessage(this, QStringLiteral("Gridscribe Pro"),
@@ -62,7 +62,7 @@ void COGGeneral::OnBrowse() {
   m_folder->setText(folder);
 }
 
-void COGGeneral::EnableFolder(bool enable) {
+void OutputPage::EnableFolder(bool enable) {
   m_folder->setEnabled(enable);
   m_browse->setEnabled(enable);
 }

@@ -13,11 +13,11 @@ class QPainter;
 // dialog needs no room reserved for it. The band does not follow later size changes.
 // Each part of the drawing is a virtual operation, so that a derived band can
 // change one of them.
-class CLumSideBannerWnd : public QWidget {
+class SideBanner : public QWidget {
   Q_OBJECT
 
  public:
-  CLumSideBannerWnd();
+  SideBanner();
 
   bool Attach(QWidget* dialog);
   void SetColours(const QColor& gradientStart, const QColor& gradientEnd, const QColor& edgeLine);

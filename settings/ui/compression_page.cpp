@@ -1,4 +1,4 @@
-#include "settings/ui/of_compress.h"
+#include "settings/ui/compression_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +15,7 @@ const std::initializer_list<const char*> kMonoCompression = {"CCITT Fax Compress
 
 }  // namespace
 
-COFCompress::COFCompress(QWidget* parent) : COptionPage(QStringLiteral("131"), parent) {
+CompressionPage::CompressionPage(QWidget* parent) : OptionPage(QStringLiteral("131"), parent) {
   Bind(AddCheckBox(1025, QStringLiteral("Compress Text Objects"), QRect(7, 11, 120, 10)), "bCompressText");
   m_color = AddImageGroup(QStringLiteral("Color Images"), 27, {1026, 1027, 1008, 1010, 1014},
                           {"bColorImageCompress", "bColorImageResample", "nColorImageCompressType",
@@ -33,7 +33,7 @@ COFCompress::COFCompress(QWidget* parent) : COptionPage(QStringLiteral("131"), p
   AddIcon(QStringLiteral(":/options/compress.svg"), 212, 4);
 }
 
-COFCompress::ImageGroup COFCompress::AddImageGroup(const QString& title, int y, const GroupOf<int>& ids,
+CompressionPage::ImageGroup CompressionPage::AddImageGroup(const QString& title, int y, const GroupOf<int>& ids,
                                                    const GroupOf<const char*>& fields,
                                                    std::initializer_list<const char*> compressTypes) {
   AddGroupBox(title, QRect(7, y, 225, 46));
@@ -59,7 +59,7 @@ COFCompress::ImageGroup COFCompress::AddImageGroup(const QString& title, int y, 
 
 // The three groups share their columns. A column grows to show its longest item whole
 // and the columns to its right move along, the last one staying inside the frames.
-void COFCompress::AlignColumns() {
+void CompressionPage::AlignColumns() {
   constexpr int kGap = 5;
   const ImageGroup* groups[] = {&m_color, &m_grey, &m_mono};
   const int limit = Units(7 + 225 - 4, 0, 0, 0).x();
@@ -83,17 +83,17 @@ void COFCompress::AlignColumns() {
   }
 }
 
-std::pair<QComboBox*, QWidget*> COFCompress::ColumnOf(const ImageGroup& group, int column) {
+std::pair<QComboBox*, QWidget*> CompressionPage::ColumnOf(const ImageGroup& group, int column) {
   if (column == 0) return {group.compressType, group.compress};
   if (column == 1) return {group.resampleMethod, group.resample};
   return {group.resolution, group.resolutionHeading};
 }
 
-void COFCompress::ApplyEnableRules() {
+void CompressionPage::ApplyEnableRules() {
   for (const ImageGroup* group : {&m_color, &m_grey, &m_mono}) EnableLists(*group);
 }
 
-void COFCompress::EnableLists(const ImageGroup& group) {
+void CompressionPage::EnableLists(const ImageGroup& group) {
   group.compressType->setEnabled(group.compress->isChecked());
   group.resampleMethod->setEnabled(group.resample->isChecked());
 }

@@ -1,9 +1,9 @@
-#include "support/ui/about_dlg.h"
+#include "support/ui/about_box.h"
 
 #include "support/ui/help_window.h"
 #include "support/ui/program_icon.h"
 #include "support/ui/web_links.h"
-#include "support/ui/xhyperlink.h"
+#include "support/ui/hyperlink.h"
 #include "ui/dialog_units.h"
 #include "ui/screen_fit.h"
 
@@ -32,7 +32,7 @@ QLabel* AddStatic(QWidget* dialog, int id) {
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   // Resizable, so that it fits a small screen.
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   CreateControls();
@@ -40,16 +40,16 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
 }
 
 // The texts and links top to bottom, OK at the bottom right; the banner takes the top later.
-void CAboutDlg::CreateControls() {
+void AboutBox::CreateControls() {
   const QFontMetrics font(this->font());
   const auto units = [&font](int width, int height) {
     return ui::DialogUnitsToPixels(font, 0, 0, width, height);
   };
   QLabel* caption = AddStatic(this, 1001);
   QLabel* notice = AddStatic(this, 1002);
-  m_ctrlHomePage = new CXHyperLink(QStringLiteral("Visit HomePage"), this);
+  m_ctrlHomePage = new HyperLink(QStringLiteral("Visit HomePage"), this);
   m_ctrlHomePage->setObjectName(QStringLiteral("1004"));
-  m_ctrlHelp = new CXHyperLink(QStringLiteral("Open Help File"), this);
+  m_ctrlHelp = new HyperLink(QStringLiteral("Open Help File"), this);
   m_ctrlHelp->setObjectName(QStringLiteral("1005"));
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("1"));
@@ -68,7 +68,7 @@ void CAboutDlg::CreateControls() {
   resize(units(271, 140).size());
 }
 
-bool CAboutDlg::OnInitDialog() {
+bool AboutBox::OnInitDialog() {
   m_ctrlHomePage->Attach();
   m_ctrlHelp->Attach();
   m_hIcon = ProgramIcon();
@@ -107,13 +107,13 @@ bool CAboutDlg::OnInitDialog() {
 }
 
 // The band spans the dialog whatever its width.
-void CAboutDlg::resizeEvent(QResizeEvent* event) {
+void AboutBox::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   m_banner.resize(width(), m_banner.BannerSize());
 }
 
-bool CAboutDlg::event(QEvent* event) {
+bool AboutBox::event(QEvent* event) {
   if (event->type() != WM_XHYPERLINK_CLICKED) return QDialog::event(event);
-  if (static_cast<CXHyperLinkClickedEvent*>(event)->ControlId() == 1005) CHelpWindow::Show(this);
+  if (static_cast<HyperLinkClickedEvent*>(event)->ControlId() == 1005) HelpWindow::Show(this);
   return true;
 }

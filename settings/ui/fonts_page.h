@@ -5,11 +5,11 @@ class QCheckBox;
 class QLineEdit;
 
 // The fonts page: embedding, and subsetting below a percentage of used characters.
-class COFFonts : public COptionPage {
+class FontsPage : public OptionPage {
   Q_OBJECT
 
  public:
-  explicit COFFonts(QWidget* parent);
+  explicit FontsPage(QWidget* parent);
 
   QString Caption() const override { return QStringLiteral("Font Options"); }
   // Refuses a percentage that is not a whole number from 0 to 100.

@@ -3,10 +3,10 @@
 
 // The application of the batch window: the single-instance rule, the options, the main
 // window, shut-down.
-class CToolbarListApp {
+class WindowApplication {
  public:
   // The workbooks the window starts with (from the desktop's "Open with").
-  explicit CToolbarListApp(QStringList workbooks);
+  explicit WindowApplication(QStringList workbooks);
 
   // Runs the whole program; always false, so that the process ends afterwards.
   bool InitInstance();

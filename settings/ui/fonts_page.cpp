@@ -1,4 +1,4 @@
-#include "settings/ui/of_fonts.h"
+#include "settings/ui/fonts_page.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -14,7 +14,7 @@ constexpr int kMaximumPercent = 100;
 
 }  // namespace
 
-COFFonts::COFFonts(QWidget* parent) : COptionPage(QStringLiteral("132"), parent) {
+FontsPage::FontsPage(QWidget* parent) : OptionPage(QStringLiteral("132"), parent) {
   Bind(AddCheckBox(1010, QStringLiteral("Embed all Fonts"), QRect(10, 11, 116, 10)), "bEmbedAllFont");
   m_subset = AddCheckBox(1011, QStringLiteral("Subset Fonts, when percentage of used characters below: "),
                          QRect(10, 31, 220, 16));
@@ -28,16 +28,16 @@ COFFonts::COFFonts(QWidget* parent) : COptionPage(QStringLiteral("132"), parent)
   percentSign->setGeometry(percentSign->x() + 2, m_percent->y(), percentSign->width(), m_percent->height());
   AddIcon(QStringLiteral(":/options/fonts.svg"), 212, 4);
 
-  connect(m_subset, &QCheckBox::clicked, this, &COFFonts::ApplyEnableRules);
+  connect(m_subset, &QCheckBox::clicked, this, &FontsPage::ApplyEnableRules);
 }
 
-void COFFonts::ApplyEnableRules() {
+void FontsPage::ApplyEnableRules() {
   m_percent->setEnabled(m_subset->isChecked());
 }
 
 // Checked whether or not subsetting is on: the value is stored either way. While the
 // field is disabled the focus goes to the check box that enables it.
-bool COFFonts::Validate() {
+bool FontsPage::Validate() {
   QWidget* focus = m_percent->isEnabled() ? static_cast<QWidget*>(m_percent) : m_subset;
   const std::optional<int32_t> percent = ReadNumber(m_percent);
   if (!percent) {

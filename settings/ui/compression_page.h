@@ -7,11 +7,11 @@ class QCheckBox;
 class QComboBox;
 
 // The compression page: page contents, and colour, greyscale and monochrome images.
-class COFCompress : public COptionPage {
+class CompressionPage : public OptionPage {
   Q_OBJECT
 
  public:
-  explicit COFCompress(QWidget* parent);
+  explicit CompressionPage(QWidget* parent);
 
   QString Caption() const override { return QStringLiteral("PDF compression"); }
 

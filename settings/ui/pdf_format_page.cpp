@@ -1,10 +1,10 @@
-#include "settings/ui/of_general.h"
+#include "settings/ui/pdf_format_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 
-COFGeneral::COFGeneral(QWidget* parent) : COptionPage(QStringLiteral("130"), parent) {
+PdfFormatPage::PdfFormatPage(QWidget* parent) : OptionPage(QStringLiteral("130"), parent) {
   QComboBox* compatibility = AddComboBox(
       1008, {"Adobe Acrobat 3.0 (PDF 1.2)", "Adobe Acrobat 4.0 (PDF 1.3)", "Adobe Acrobat 5.0 (PDF 1.4)"}, 72,
       11, 134);
@@ -33,6 +33,6 @@ COFGeneral::COFGeneral(QWidget* parent) : COptionPage(QStringLiteral("130"), par
   });
 }
 
-void COFGeneral::ClearPdfA() {
+void PdfFormatPage::ClearPdfA() {
   m_pdfa->setChecked(false);
 }

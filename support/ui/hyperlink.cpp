@@ -1,4 +1,4 @@
-#include "support/ui/xhyperlink.h"
+#include "support/ui/hyperlink.h"
 
 #include "support/ui/web_links.h"
 
@@ -15,16 +15,16 @@ constexpr int kHoverPeriodMs = 100;
 
 }  // namespace
 
-CXHyperLink::CXHyperLink(const QString& text, QWidget* parent) : QLabel(text, parent) {
+HyperLink::HyperLink(const QString& text, QWidget* parent) : QLabel(text, parent) {
   setTextFormat(Qt::PlainText);
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-CXHyperLink::~CXHyperLink() {
+HyperLink::~HyperLink() {
   m_hoverTimer.stop();
 }
 
-void CXHyperLink::Attach() {
+void HyperLink::Attach() {
   if (m_bAttached) return;
   m_bAttached = true;
   if (m_strURL.isEmpty()) m_strURL = text();
@@ -43,7 +43,7 @@ void CXHyperLink::Attach() {
   ApplyColour();
 }
 
-void CXHyperLink::SetURL(const QString& target) {
+void HyperLink::SetURL(const QString& target) {
   m_strURL = target;
   if (!m_bAttached) return;
   FitToText();
@@ -51,42 +51,42 @@ void CXHyperLink::SetURL(const QString& target) {
   update();
 }
 
-void CXHyperLink::SetColours(const QColor& normal, const QColor& visited, const QColor& hover) {
+void HyperLink::SetColours(const QColor& normal, const QColor& visited, const QColor& hover) {
   m_crLinkColour = normal;
   m_crVisitedColour = visited;
   m_crHoverColour = hover;
   if (m_bAttached) ApplyColour();
 }
 
-void CXHyperLink::SetUnderline(int mode) {
+void HyperLink::SetUnderline(int mode) {
   if (mode != m_nUnderline && m_bAttached) setFont(mode == 1 ? m_UnderlineFont : m_StdFont);
   m_nUnderline = mode;
 }
 
-void CXHyperLink::SetVisited(bool visited) {
+void HyperLink::SetVisited(bool visited) {
   m_bVisited = visited;
   if (m_bAttached) ApplyColour();
 }
 
-void CXHyperLink::SetAutoSize(bool fit) {
+void HyperLink::SetAutoSize(bool fit) {
   m_bAdjustToFit = fit;
   if (fit) FitToText();
 }
 
-void CXHyperLink::EnableURL(bool open) {
+void HyperLink::EnableURL(bool open) {
   m_bIsURLEnabled = open;
 }
 
-void CXHyperLink::SetNotifyParent(bool notify) {
+void HyperLink::SetNotifyParent(bool notify) {
   m_bNotifyParent = notify;
 }
 
-void CXHyperLink::EnableTooltip(bool enable) {
+void HyperLink::EnableTooltip(bool enable) {
   m_bToolTip = enable;
   if (m_bAttached) ApplyTooltip();
 }
 
-void CXHyperLink::FitToText() {
+void HyperLink::FitToText() {
   if (!m_bAttached || !m_bAdjustToFit) return;
   const QRect window = geometry();
   const int frameWidth = window.width() - contentsRect().width();
@@ -119,12 +119,12 @@ void CXHyperLink::FitToText() {
   setGeometry(left, top, right - left, bottom - top);
 }
 
-QColor CXHyperLink::CurrentColour() const {
+QColor HyperLink::CurrentColour() const {
   if (m_bHovering) return m_crHoverColour;
   return m_bVisited ? m_crVisitedColour : m_crLinkColour;
 }
 
-void CXHyperLink::mouseMoveEvent(QMouseEvent* event) {
+void HyperLink::mouseMoveEvent(QMouseEvent* event) {
   if (!m_bHovering) {
     m_bHovering = true;
     if (m_nUnderline == -1) setFont(m_UnderlineFont);
@@ -134,7 +134,7 @@ void CXHyperLink::mouseMoveEvent(QMouseEvent* event) {
   QLabel::mouseMoveEvent(event);
 }
 
-void CXHyperLink::timerEvent(QTimerEvent* event) {
+void HyperLink::timerEvent(QTimerEvent* event) {
   if (event->timerId() != m_hoverTimer.timerId()) {
     QLabel::timerEvent(event);
     return;
@@ -143,42 +143,42 @@ void CXHyperLink::timerEvent(QTimerEvent* event) {
 }
 
 // Leaving ends the hover at once; the timer covers a leave that never arrives.
-void CXHyperLink::leaveEvent(QEvent* event) {
+void HyperLink::leaveEvent(QEvent* event) {
   if (m_hoverTimer.isActive()) EndHover();
   QLabel::leaveEvent(event);
 }
 
-void CXHyperLink::EndHover() {
+void HyperLink::EndHover() {
   m_bHovering = false;
   m_hoverTimer.stop();
   if (m_nUnderline != 1) setFont(m_StdFont);
   ApplyColour();
 }
 
-void CXHyperLink::mouseReleaseEvent(QMouseEvent* event) {
+void HyperLink::mouseReleaseEvent(QMouseEvent* event) {
   QLabel::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Click();
 }
 
 // The hover timer keeps running: it restores the font once the cursor has left.
-void CXHyperLink::Click() {
+void HyperLink::Click() {
   m_bHovering = false;
   const int result = m_bIsURLEnabled ? OpenLinkTarget(m_strURL, m_bNewWindow) : 33;
   m_bVisited = result > 32;
   if (!m_bVisited) QApplication::beep();
   ApplyColour();
   if (m_bNotifyParent && parentWidget()) {
-    CXHyperLinkClickedEvent clicked(objectName().toInt());
+    HyperLinkClickedEvent clicked(objectName().toInt());
     QCoreApplication::sendEvent(parentWidget(), &clicked);
   }
 }
 
-void CXHyperLink::ApplyColour() {
+void HyperLink::ApplyColour() {
   QPalette colours = palette();
   colours.setColor(QPalette::WindowText, CurrentColour());
   setPalette(colours);
 }
 
-void CXHyperLink::ApplyTooltip() {
+void HyperLink::ApplyTooltip() {
   setToolTip(m_bToolTip ? m_strURL : QString());
 }

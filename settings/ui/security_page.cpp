@@ -1,11 +1,11 @@
-#include "settings/ui/of_security.h"
+#include "settings/ui/security_page.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
-COFSecurity::COFSecurity(QWidget* parent) : COptionPage(QStringLiteral("134"), parent) {
+SecurityPage::SecurityPage(QWidget* parent) : OptionPage(QStringLiteral("134"), parent) {
   m_useSecurity = AddCheckBox(1019, QStringLiteral("Use security"), QRect(9, 4, 137, 10));
   Bind(m_useSecurity, "bUseSecurity");
   AddGroupBox(QStringLiteral("Encryption Level"), QRect(6, 18, 225, 25));
@@ -30,7 +30,7 @@ COFSecurity::COFSecurity(QWidget* parent) : COptionPage(QStringLiteral("134"), p
       AddPermission(1021, QStringLiteral("Allow screen readers"), 172, "bAllowScreen"),
       AddPermission(1023, QStringLiteral("Allow change to the assembly"), 183, "bAllowAssembly")};
 
-  connect(m_useSecurity, &QCheckBox::clicked, this, &COFSecurity::OnUseSecurity);
+  connect(m_useSecurity, &QCheckBox::clicked, this, &SecurityPage::OnUseSecurity);
   connect(m_high, &QRadioButton::clicked, this, [this] { EnableHighLevelPermissions(m_high->isChecked()); });
   // AES carries the same permissions as 128-bit encryption.
   connect(m_aes, &QRadioButton::clicked, this, [this] { EnableHighLevelPermissions(m_aes->isChecked()); });
@@ -40,7 +40,7 @@ COFSecurity::COFSecurity(QWidget* parent) : COptionPage(QStringLiteral("134"), p
   connect(m_low, &QRadioButton::clicked, this, [this] { EnableHighLevelPermissions(!m_low->isChecked()); });
 }
 
-QLineEdit* COFSecurity::AddPasswordEdit(int id, const QString& label, int y) {
+QLineEdit* SecurityPage::AddPasswordEdit(int id, const QString& label, int y) {
   QLineEdit* edit = AddEdit(id, QRect(88, y, 115, 14));
   edit->setEchoMode(QLineEdit::Password);
   QLabel* text = AddLabel(label, QRect(18, y, 66, 8));
@@ -49,7 +49,7 @@ QLineEdit* COFSecurity::AddPasswordEdit(int id, const QString& label, int y) {
 }
 
 // A permission's check box, governed by "Use security".
-QCheckBox* COFSecurity::AddPermission(int id, const QString& text, int y, const char* field) {
+QCheckBox* SecurityPage::AddPermission(int id, const QString& text, int y, const char* field) {
   QCheckBox* box = AddCheckBox(id, text, QRect(18, y, 137, 10));
   Bind(box, field);
   m_governed.push_back(box);
@@ -57,28 +57,28 @@ QCheckBox* COFSecurity::AddPermission(int id, const QString& text, int y, const 
 }
 
 // With no level chosen the four high-level permissions keep their state.
-void COFSecurity::ApplyEnableRules() {
+void SecurityPage::ApplyEnableRules() {
   const bool use = m_useSecurity->isChecked();
   EnableSecurityControls(use);
   const bool levelChosen = m_low->isChecked() || m_high->isChecked() || m_aes->isChecked();
   if (use && levelChosen) EnableHighLevelPermissions(!m_low->isChecked());
 }
 
-void COFSecurity::OnUseSecurity() {
+void SecurityPage::OnUseSecurity() {
   const bool use = m_useSecurity->isChecked();
   EnableSecurityControls(use);
   if (use) EnableHighLevelPermissions(m_high->isChecked() || m_aes->isChecked());
 }
 
-void COFSecurity::ClearSecurity() {
+void SecurityPage::ClearSecurity() {
   m_useSecurity->setChecked(false);
   EnableSecurityControls(false);
 }
 
-void COFSecurity::EnableSecurityControls(bool enable) {
+void SecurityPage::EnableSecurityControls(bool enable) {
   for (QWidget* control : m_governed) control->setEnabled(enable);
 }
 
-void COFSecurity::EnableHighLevelPermissions(bool enable) {
+void SecurityPage::EnableHighLevelPermissions(bool enable) {
   for (QWidget* control : m_highLevelPermissions) control->setEnabled(enable);
 }

@@ -6,11 +6,11 @@ class QPushButton;
 class QRadioButton;
 
 // The output page: where the PDF files go, and whether to view them afterwards.
-class COGGeneral : public COptionPage {
+class OutputPage : public OptionPage {
   Q_OBJECT
 
  public:
-  explicit COGGeneral(QWidget* parent);
+  explicit OutputPage(QWidget* parent);
 
   QString Caption() const override { return QStringLiteral("Output Folder"); }
   // "Others" needs a folder: a blank one would fail every workbook of the next run.

@@ -3,13 +3,13 @@
 
 #include <vector>
 
-class COFColors;
-class COFCompress;
-class COFFonts;
-class COFGeneral;
-class COFSecurity;
-class COGGeneral;
-class COptionPage;
+class ColorsPage;
+class CompressionPage;
+class FontsPage;
+class PdfFormatPage;
+class SecurityPage;
+class OutputPage;
+class OptionPage;
 class QGroupBox;
 class QScrollArea;
 class QTreeWidget;
@@ -20,13 +20,13 @@ struct OptionParams;
 // shown in the framed area on the right. The pages are created once and shown or
 // hidden, so what the user typed survives a change of page. The record changes only
 // on OK; "Set Default" puts the defaults on the pages, and Cancel drops everything.
-class COptionDlg : public QDialog {
+class OptionsDialog : public QDialog {
   Q_OBJECT
-  Q_DISABLE_COPY_MOVE(COptionDlg)
+  Q_DISABLE_COPY_MOVE(OptionsDialog)
 
  public:
-  explicit COptionDlg(OptionParams& options, QWidget* parent = nullptr);
-  ~COptionDlg() override;
+  explicit OptionsDialog(OptionParams& options, QWidget* parent = nullptr);
+  ~OptionsDialog() override;
 
   // save false: the record onto the pages, then the enable rules. save true: the pages
   // into the record; false, with the record untouched, when a page refuses a value.
@@ -37,20 +37,20 @@ class COptionDlg : public QDialog {
   void CreatePages();
   void PlacePages();
   void LoadPages(const OptionParams& options);
-  void SelectPage(const COptionPage* page);
+  void SelectPage(const OptionPage* page);
   void OnSelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
   void OnOK();
   void OnSetDefault();
-  COptionPage* PageOf(const QTreeWidgetItem* item) const;
+  OptionPage* PageOf(const QTreeWidgetItem* item) const;
 
   OptionParams& m_options;
-  COGGeneral* m_output = nullptr;
-  COFSecurity* m_security = nullptr;
-  COFGeneral* m_format = nullptr;
-  COFFonts* m_fonts = nullptr;
-  COFCompress* m_compress = nullptr;
-  COFColors* m_colors = nullptr;
-  std::vector<COptionPage*> m_pages;  // in the order they move their data
+  OutputPage* m_output = nullptr;
+  SecurityPage* m_security = nullptr;
+  PdfFormatPage* m_format = nullptr;
+  FontsPage* m_fonts = nullptr;
+  CompressionPage* m_compress = nullptr;
+  ColorsPage* m_colors = nullptr;
+  std::vector<OptionPage*> m_pages;  // in the order they move their data
   QTreeWidget* m_tree = nullptr;
   QGroupBox* m_pageArea = nullptr;
   QScrollArea* m_pageScroll = nullptr;  // inside m_pageArea, holding every page
