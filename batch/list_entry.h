@@ -11,8 +11,8 @@ struct ListEntry {
   QString filePath;  // full path as added
   QString fileSize;  // size text, empty when the size could not be read
   int32_t status = FS_READY;
-  QString reason;  // why the last conversion failed; empty otherwise
-  QString pdfPath;    // the PDF the last conversion wrote; empty before
+  QString reason;   // why the last conversion failed; empty otherwise
+  QString pdfPath;  // the PDF the last conversion wrote; empty before
 };
 
 // "Ready", "Converting…", "Completed", "Failed", or "" for any other value.

@@ -33,9 +33,10 @@ CompressionPage::CompressionPage(QWidget* parent) : OptionPage(QStringLiteral("1
   AddIcon(QStringLiteral(":/options/compress.svg"), 212, 4);
 }
 
-CompressionPage::ImageGroup CompressionPage::AddImageGroup(const QString& title, int y, const GroupOf<int>& ids,
-                                                   const GroupOf<const char*>& fields,
-                                                   std::initializer_list<const char*> compressTypes) {
+CompressionPage::ImageGroup CompressionPage::AddImageGroup(const QString& title, int y,
+                                                           const GroupOf<int>& ids,
+                                                           const GroupOf<const char*>& fields,
+                                                           std::initializer_list<const char*> compressTypes) {
   AddGroupBox(title, QRect(7, y, 225, 46));
   ImageGroup group;
   group.compress = AddCheckBox(ids.compress, QStringLiteral("Compress"), QRect(10, y + 12, 48, 10));

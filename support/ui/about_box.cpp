@@ -1,9 +1,9 @@
 #include "support/ui/about_box.h"
 
 #include "support/ui/help_window.h"
+#include "support/ui/hyperlink.h"
 #include "support/ui/program_icon.h"
 #include "support/ui/web_links.h"
-#include "support/ui/hyperlink.h"
 #include "ui/dialog_units.h"
 #include "ui/screen_fit.h"
 

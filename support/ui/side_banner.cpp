@@ -46,8 +46,7 @@ bool SideBanner::Attach(QWidget* dialog) {
   return true;
 }
 
-void SideBanner::SetColours(const QColor& gradientStart, const QColor& gradientEnd,
-                                   const QColor& edgeLine) {
+void SideBanner::SetColours(const QColor& gradientStart, const QColor& gradientEnd, const QColor& edgeLine) {
   m_colGradientStart = gradientStart;
   m_colGradientEnd = gradientEnd;
   m_colEdgeLine = edgeLine;

@@ -74,8 +74,7 @@ TEST(PasswordDialog, AsksMaskedAndAnswersFromTheKeyboard) {
 }
 
 // Runs feedback.AskPassword on a worker thread, keeping the GUI thread's events going.
-std::optional<QString> AskFromWorker(WindowFeedback& feedback, const QString& workbook,
-                                     const char* problem) {
+std::optional<QString> AskFromWorker(WindowFeedback& feedback, const QString& workbook, const char* problem) {
   std::optional<QString> answer;
   std::atomic<bool> done{false};
   std::thread worker([&] {
