@@ -8,11 +8,11 @@ class QLocalServer;
 // socket in the user's private temporary folder (mode 0700, so only the same user can
 // connect). The running window listens; a second start sends the workbooks it was given
 // (possibly none) and ends. The window then comes to the front with them in its list.
-class WindowChannel : public QObject {
+class CWindowChannel : public QObject {
   Q_OBJECT
 
  public:
-  explicit WindowChannel(QObject* parent = nullptr);
+  explicit CWindowChannel(QObject* parent = nullptr);
 
   // Starts listening; false when the socket cannot be made (a second start then finds
   // no window and says so).

@@ -32,11 +32,11 @@ void RevealFolder(QTreeView* tree, const QFileSystemModel* model, const QString&
 
 }  // namespace
 
-FolderDialog::FolderDialog(QWidget* owner) : m_owner(owner) {}
+CFolderDialog::CFolderDialog(QWidget* owner) : m_owner(owner) {}
 
-FolderDialog::~FolderDialog() = default;
+CFolderDialog::~CFolderDialog() = default;
 
-int FolderDialog::DoModal() {
+int CFolderDialog::DoModal() {
   m_strSelectedFolder = m_strInitialFolder;
   QDialog browser(m_owner);
   m_browser = &browser;
@@ -56,12 +56,12 @@ int FolderDialog::DoModal() {
   return kOk;
 }
 
-QString FolderDialog::ShortenForStatus(const QString& text) {
+QString CFolderDialog::ShortenForStatus(const QString& text) {
   if (text.size() <= kStatusLength) return text;
   return text.left(kStatusLength) + QStringLiteral("...");
 }
 
-void FolderDialog::OnInitialized() {
+void CFolderDialog::OnInitialized() {
   if (QFileInfo(m_strInitialFolder).isDir()) {
     Highlight(m_strInitialFolder);
   } else {
@@ -71,7 +71,7 @@ void FolderDialog::OnInitialized() {
   SetStatusText(ShortenForStatus(m_strInitialFolder));
 }
 
-void FolderDialog::Highlight(const QString& folder) {
+void CFolderDialog::Highlight(const QString& folder) {
   // Asking the model for anything but a folder would add it to the tree.
   if (!QFileInfo(folder).isDir()) return;
   const QModelIndex item = m_model->index(QDir::cleanPath(folder));
@@ -80,20 +80,20 @@ void FolderDialog::Highlight(const QString& folder) {
   m_tree->scrollTo(item);
 }
 
-void FolderDialog::OnPathTyped(const QString& text) {
+void CFolderDialog::OnPathTyped(const QString& text) {
   const QString folder =
       QDir::cleanPath(QDir::fromNativeSeparators(text.trimmed())
                           .replace(QRegularExpression(QStringLiteral("^~(?=/|$)")), QDir::homePath()));
   if (!text.trimmed().isEmpty() && QFileInfo(folder).isDir()) Highlight(folder);
 }
 
-void FolderDialog::OnSelChanged(const QModelIndex& item) {
+void CFolderDialog::OnSelChanged(const QModelIndex& item) {
   m_strSelectedFolder = FolderOf(item);
   m_ok->setEnabled(!m_strSelectedFolder.isEmpty());
   SetStatusText(ShortenForStatus(m_strSelectedFolder));
 }
 
-void FolderDialog::Build() {
+void CFolderDialog::Build() {
   m_browser->setWindowTitle(QStringLiteral("Browse For Folder"));
   m_browser->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowCloseButtonHint);
@@ -175,16 +175,16 @@ void FolderDialog::Build() {
   ui::FitToScreen(m_browser);
 }
 
-void FolderDialog::SetStatusText(const QString& text) {
+void CFolderDialog::SetStatusText(const QString& text) {
   m_status->setText(text);
 }
 
-QModelIndex FolderDialog::Highlighted() const {
+QModelIndex CFolderDialog::Highlighted() const {
   const QModelIndexList selected = m_tree->selectionModel()->selectedIndexes();
   return selected.isEmpty() ? QModelIndex() : selected.first();
 }
 
-QString FolderDialog::FolderOf(const QModelIndex& item) const {
+QString CFolderDialog::FolderOf(const QModelIndex& item) const {
   if (!item.isValid()) return QString();
   const QString path = m_model->filePath(item);
   return QFileInfo(path).isDir() ? path : QString();

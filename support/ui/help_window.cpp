@@ -30,10 +30,10 @@ QToolButton* NavigationButton(QWidget* parent, const QString& name, const QStrin
 
 }  // namespace
 
-HelpWindow* HelpWindow::Show(QWidget* owner) {
+CHelpWindow* CHelpWindow::Show(QWidget* owner) {
   // The window already up is found among the top-level windows: no state of its own.
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    auto* help = qobject_cast<HelpWindow*>(window);
+    auto* help = qobject_cast<CHelpWindow*>(window);
     if (!help || help->objectName() != kObjectName) continue;
     help->show();
     help->raise();
@@ -48,13 +48,13 @@ HelpWindow* HelpWindow::Show(QWidget* owner) {
     return nullptr;
   }
   // No owner: the help stays open when the window that asked for it closes.
-  auto* help = new HelpWindow(QUrl::fromLocalFile(overview));
+  auto* help = new CHelpWindow(QUrl::fromLocalFile(overview));
   help->setAttribute(Qt::WA_DeleteOnClose);
   help->show();
   return help;
 }
 
-HelpWindow::HelpWindow(const QUrl& home, QWidget* parent) : QDialog(parent), m_home(home) {
+CHelpWindow::CHelpWindow(const QUrl& home, QWidget* parent) : QDialog(parent), m_home(home) {
   setObjectName(kObjectName);
   setWindowTitle(QStringLiteral("Gridscribe Pro Help"));
   setWindowIcon(ProgramIcon());
@@ -66,7 +66,7 @@ HelpWindow::HelpWindow(const QUrl& home, QWidget* parent) : QDialog(parent), m_h
   m_browser->setObjectName(QStringLiteral("helpBrowser"));
   // Links are followed here, so that web addresses can go to the desktop instead.
   m_browser->setOpenLinks(false);
-  connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpWindow::OnLink);
+  connect(m_browser, &QTextBrowser::anchorClicked, this, &CHelpWindow::OnLink);
 
   QToolButton* back =
       NavigationButton(this, QStringLiteral("helpBack"), QStringLiteral("&Back"), QStyle::SP_ArrowBack);
@@ -100,7 +100,7 @@ HelpWindow::HelpWindow(const QUrl& home, QWidget* parent) : QDialog(parent), m_h
   m_browser->setSource(m_home);
 }
 
-void HelpWindow::OnLink(const QUrl& link) {
+void CHelpWindow::OnLink(const QUrl& link) {
   const QUrl target = m_browser->source().resolved(link);
   if (target.isLocalFile()) {
     if (QFileInfo(target.toLocalFile()).isFile()) {
