@@ -5,9 +5,9 @@
 #include <QDir>
 
 bool ChooseFolder(QWidget* parent, QString& folder) {
-  CFolderDialog dialog(parent);
+  FolderDialog dialog(parent);
   dialog.m_strInitialFolder = QDir::homePath();  // where the user's folders are, not "/"
-  if (dialog.DoModal() != CFolderDialog::kOk) return false;
+  if (dialog.DoModal() != FolderDialog::kOk) return false;
   folder = dialog.GetFolderPath();
   return true;
 }

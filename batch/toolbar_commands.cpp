@@ -41,6 +41,8 @@ QString ResourceString(int id) {
       {kCmdExit, QStringLiteral("Exits application")},
       {kCmdAddFolder, QStringLiteral("Add the whole files in the folder to the convert list")},
       {kCmdLogFolder, QStringLiteral("Open the log folder")},
+      {kCmdOpenPdf, QStringLiteral("Open the converted PDF")},
+      {kCmdOpenFolder, QStringLiteral("Open the folder of the converted PDF")},
   };
   return strings.value(id);
 }

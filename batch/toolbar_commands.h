@@ -16,6 +16,8 @@ enum Command : int {
   kCmdLogFolder = 115,
   kCmdAddFile = 32795,
   kCmdRemoveFile = 32796,
+  kCmdOpenPdf = 32797,
+  kCmdOpenFolder = 32798,
 };
 
 // One toolbar slot; a separator has id 0, no text and no picture.

@@ -19,11 +19,11 @@ QString SocketPath() {
 
 }  // namespace
 
-CWindowChannel::CWindowChannel(QObject* parent) : QObject(parent), m_server(new QLocalServer(this)) {
-  connect(m_server, &QLocalServer::newConnection, this, &CWindowChannel::OnConnection);
+WindowChannel::WindowChannel(QObject* parent) : QObject(parent), m_server(new QLocalServer(this)) {
+  connect(m_server, &QLocalServer::newConnection, this, &WindowChannel::OnConnection);
 }
 
-bool CWindowChannel::Listen() {
+bool WindowChannel::Listen() {
   const QString path = SocketPath();
   if (path.isEmpty()) return false;
   // Only one window runs (the instance lock): a socket file now is left from a crash.
@@ -32,7 +32,7 @@ bool CWindowChannel::Listen() {
   return m_server->listen(path);
 }
 
-void CWindowChannel::OnConnection() {
+void WindowChannel::OnConnection() {
   while (QLocalSocket* socket = m_server->nextPendingConnection()) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
@@ -48,7 +48,7 @@ void CWindowChannel::OnConnection() {
   }
 }
 
-bool CWindowChannel::SendToRunningWindow(const QStringList& paths) {
+bool WindowChannel::SendToRunningWindow(const QStringList& paths) {
   const QString path = SocketPath();
   if (path.isEmpty()) return false;
   QLocalSocket socket;

@@ -8,11 +8,11 @@ class QLocalServer;
 // socket in the user's private temporary folder (mode 0700, so only the same user can
 // connect). The running window listens; a second start sends the workbooks it was given
 // (possibly none) and ends. The window then comes to the front with them in its list.
-class CWindowChannel : public QObject {
+class WindowChannel : public QObject {
   Q_OBJECT
 
  public:
-  explicit CWindowChannel(QObject* parent = nullptr);
+  explicit WindowChannel(QObject* parent = nullptr);
 
   // Starts listening; false when the socket cannot be made (a second start then finds
   // no window and says so).

@@ -1,6 +1,6 @@
 #include "batch/window_feedback.h"
 
-#include "batch/password_dialog.h"
+#include "batch/password_question.h"
 #include "support/ui/web_links.h"
 #include "ui/message_box.h"
 
@@ -88,16 +88,16 @@ Answer AnswerFromGuiThread(QObject& gui, const std::atomic<bool>* stop,
 
 }  // namespace
 
-CWindowFeedback::CWindowFeedback(QWidget* owner) : QObject(owner), m_owner(owner) {}
+WindowFeedback::WindowFeedback(QWidget* owner) : QObject(owner), m_owner(owner) {}
 
-platform::MessageAnswer CWindowFeedback::AskOnGuiThread(const platform::MessageRequest& request) {
+platform::MessageAnswer WindowFeedback::AskOnGuiThread(const platform::MessageRequest& request) {
   // The core names some messages after the program file; a window shows the product's name.
   const QString caption =
       request.caption == QStringLiteral("gridscribe") ? QStringLiteral("Gridscribe Pro") : request.caption;
   return ui::ShowMessage(m_owner.data(), caption, request.text, request.buttons, request.icon);
 }
 
-platform::MessageAnswer CWindowFeedback::Ask(const platform::MessageRequest& request) {
+platform::MessageAnswer WindowFeedback::Ask(const platform::MessageRequest& request) {
   if (request.buttons != platform::MessageButtons::YesNoAll) return AskUser(request);
   // "Yes to all" and "No to all" answer the same question for the rest of the run.
   {
@@ -113,7 +113,7 @@ platform::MessageAnswer CWindowFeedback::Ask(const platform::MessageRequest& req
   return answer;
 }
 
-void CWindowFeedback::SetStopFlag(const std::atomic<bool>* stop) {
+void WindowFeedback::SetStopFlag(const std::atomic<bool>* stop) {
   m_stop = stop;
   std::lock_guard<std::mutex> guard(m_lock);
   m_answersForAll.clear();  // a new run (or its end) asks afresh
@@ -121,7 +121,7 @@ void CWindowFeedback::SetStopFlag(const std::atomic<bool>* stop) {
   m_rememberedTriedOn.clear();
 }
 
-std::optional<QString> CWindowFeedback::AskPassword(const QString& workbookPath, const QString& problem) {
+std::optional<QString> WindowFeedback::AskPassword(const QString& workbookPath, const QString& problem) {
   {
     // A password kept for the remaining workbooks is tried once on each before anyone is
     // asked; when it is wrong for this one, the user is.
@@ -141,8 +141,8 @@ std::optional<QString> CWindowFeedback::AskPassword(const QString& workbookPath,
   return answer->password;
 }
 
-std::optional<CWindowFeedback::PasswordAnswer> CWindowFeedback::AskPasswordOfUser(const QString& workbookPath,
-                                                                                  const QString& problem) {
+std::optional<WindowFeedback::PasswordAnswer> WindowFeedback::AskPasswordOfUser(const QString& workbookPath,
+                                                                                const QString& problem) {
   return AnswerFromGuiThread<std::optional<PasswordAnswer>>(
       *this, m_stop.load(),
       [this, workbookPath, problem](const std::function<bool()>& wanted) {
@@ -151,21 +151,21 @@ std::optional<CWindowFeedback::PasswordAnswer> CWindowFeedback::AskPasswordOfUse
       std::nullopt);
 }
 
-std::optional<CWindowFeedback::PasswordAnswer> CWindowFeedback::ShowPasswordDialog(
+std::optional<WindowFeedback::PasswordAnswer> WindowFeedback::ShowPasswordDialog(
     const QString& workbookPath, const QString& problem, const std::function<bool()>& wanted) {
-  CPasswordDialog dialog(workbookPath, problem, m_owner.data());
+  PasswordQuestion dialog(workbookPath, problem, m_owner.data());
   CloseWhenUnwanted(dialog, wanted);
   if (dialog.exec() != QDialog::Accepted || dialog.Password().isEmpty()) return std::nullopt;
   return PasswordAnswer{dialog.Password(), dialog.UseForRemaining()};
 }
 
-platform::MessageAnswer CWindowFeedback::AskUser(const platform::MessageRequest& request) {
+platform::MessageAnswer WindowFeedback::AskUser(const platform::MessageRequest& request) {
   return AnswerFromGuiThread<platform::MessageAnswer>(
       *this, m_stop.load(), [this, request](const std::function<bool()>&) { return AskOnGuiThread(request); },
       platform::SafeAnswer(request.buttons));
 }
 
-void CWindowFeedback::ReportFailure(const QString& workbookPath, const QString& reason) {
+void WindowFeedback::ReportFailure(const QString& workbookPath, const QString& reason) {
   {
     std::lock_guard<std::mutex> guard(m_lock);
     m_lastFailure = reason;
@@ -173,17 +173,17 @@ void CWindowFeedback::ReportFailure(const QString& workbookPath, const QString& 
   emit failureReported(workbookPath, reason);
 }
 
-QString CWindowFeedback::TakeFailureReason() {
+QString WindowFeedback::TakeFailureReason() {
   std::lock_guard<std::mutex> guard(m_lock);
   return std::exchange(m_lastFailure, QString());
 }
 
-void CWindowFeedback::SetBatchPosition(int index, int count) {
+void WindowFeedback::SetBatchPosition(int index, int count) {
   m_batchIndex = index;
   m_batchCount = count;
 }
 
-void CWindowFeedback::ReportPagesDone(const QString& workbookPath, int done, int total) {
+void WindowFeedback::ReportPagesDone(const QString& workbookPath, int done, int total) {
   ConversionFeedback::ReportPagesDone(workbookPath, done, total);
   const int count = m_batchCount;
   if (count <= 0 || total <= 0) return;
@@ -191,19 +191,19 @@ void CWindowFeedback::ReportPagesDone(const QString& workbookPath, int done, int
   emit progressChanged(static_cast<int>(finished * 100 / (qint64(count) * total)));
 }
 
-void CWindowFeedback::SetPhase(const QString& workbookPath, const QString& phase) {
+void WindowFeedback::SetPhase(const QString& workbookPath, const QString& phase) {
   emit phaseChanged(workbookPath, phase);
 }
 
-void CWindowFeedback::SetProgress(int percent) {
+void WindowFeedback::SetProgress(int percent) {
   emit progressChanged(percent);
 }
 
-void CWindowFeedback::SetStatus(const QString& text) {
+void WindowFeedback::SetStatus(const QString& text) {
   emit statusChanged(text);
 }
 
-void CWindowFeedback::OpenInDesktop(const QString& pathOrUrl) {
+void WindowFeedback::OpenInDesktop(const QString& pathOrUrl) {
   // The desktop services belong to the GUI thread. A web page gets the browser fallbacks
   // and the message when nothing can open it; a PDF or a folder goes to the desktop's viewer
   // or file manager.

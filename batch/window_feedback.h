@@ -16,11 +16,11 @@
 // question waits for the user's answer, and that wait also ends as soon as a stop is
 // requested (the safe answer is then taken), so a GUI thread that waits for the worker
 // can never deadlock with it.
-class CWindowFeedback : public QObject, public ConversionFeedback {
+class WindowFeedback : public QObject, public ConversionFeedback {
   Q_OBJECT
 
  public:
-  explicit CWindowFeedback(QWidget* owner);
+  explicit WindowFeedback(QWidget* owner);
 
   // The flag a batch run's cancel sets; null outside a run. Also begins or ends a run's
   // "to all" answers.

@@ -16,13 +16,13 @@ QString FileNameOfPath(const QString& path) {
   return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
-ListParams MakeListEntry(const QString& path) {
-  ListParams entry;
-  entry.strFilePath = path;
-  entry.strFileName = FileNameOfPath(path);
+ListEntry MakeListEntry(const QString& path) {
+  ListEntry entry;
+  entry.filePath = path;
+  entry.fileName = FileNameOfPath(path);
   struct stat status {};
   if (::stat(QFile::encodeName(path).constData(), &status) == 0)
-    entry.strFileSize = FormatFileSize(static_cast<uint64_t>(status.st_size));
-  entry.nStatus = FS_READY;
+    entry.fileSize = FormatFileSize(static_cast<uint64_t>(status.st_size));
+  entry.status = FS_READY;
   return entry;
 }

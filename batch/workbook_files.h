@@ -1,5 +1,5 @@
 #pragma once
-#include "batch/list_params.h"
+#include "batch/list_entry.h"
 #include "convert/workbook_tree.h"
 
 #include <QString>
@@ -16,4 +16,4 @@ QString FormatFileSize(uint64_t size);
 QString FileNameOfPath(const QString& path);
 
 // A new "Ready" entry for the path; the size stays empty when the file cannot be read.
-ListParams MakeListEntry(const QString& path);
+ListEntry MakeListEntry(const QString& path);

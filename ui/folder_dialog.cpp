@@ -32,11 +32,11 @@ void RevealFolder(QTreeView* tree, const QFileSystemModel* model, const QString&
 
 }  // namespace
 
-CFolderDialog::CFolderDialog(QWidget* owner) : m_owner(owner) {}
+FolderDialog::FolderDialog(QWidget* owner) : m_owner(owner) {}
 
-CFolderDialog::~CFolderDialog() = default;
+FolderDialog::~FolderDialog() = default;
 
-int CFolderDialog::DoModal() {
+int FolderDialog::DoModal() {
   m_strSelectedFolder = m_strInitialFolder;
   QDialog browser(m_owner);
   m_browser = &browser;
@@ -56,12 +56,12 @@ int CFolderDialog::DoModal() {
   return kOk;
 }
 
-QString CFolderDialog::ShortenForStatus(const QString& text) {
+QString FolderDialog::ShortenForStatus(const QString& text) {
   if (text.size() <= kStatusLength) return text;
   return text.left(kStatusLength) + QStringLiteral("...");
 }
 
-void CFolderDialog::OnInitialized() {
+void FolderDialog::OnInitialized() {
   if (QFileInfo(m_strInitialFolder).isDir()) {
     Highlight(m_strInitialFolder);
   } else {
@@ -71,7 +71,7 @@ void CFolderDialog::OnInitialized() {
   SetStatusText(ShortenForStatus(m_strInitialFolder));
 }
 
-void CFolderDialog::Highlight(const QString& folder) {
+void FolderDialog::Highlight(const QString& folder) {
   // Asking the model for anything but a folder would add it to the tree.
   if (!QFileInfo(folder).isDir()) return;
   const QModelIndex item = m_model->index(QDir::cleanPath(folder));
@@ -80,20 +80,20 @@ void CFolderDialog::Highlight(const QString& folder) {
   m_tree->scrollTo(item);
 }
 
-void CFolderDialog::OnPathTyped(const QString& text) {
+void FolderDialog::OnPathTyped(const QString& text) {
   const QString folder =
       QDir::cleanPath(QDir::fromNativeSeparators(text.trimmed())
                           .replace(QRegularExpression(QStringLiteral("^~(?=/|$)")), QDir::homePath()));
   if (!text.trimmed().isEmpty() && QFileInfo(folder).isDir()) Highlight(folder);
 }
 
-void CFolderDialog::OnSelChanged(const QModelIndex& item) {
+void FolderDialog::OnSelChanged(const QModelIndex& item) {
   m_strSelectedFolder = FolderOf(item);
   m_ok->setEnabled(!m_strSelectedFolder.isEmpty());
   SetStatusText(ShortenForStatus(m_strSelectedFolder));
 }
 
-void CFolderDialog::Build() {
+void FolderDialog::Build() {
   m_browser->setWindowTitle(QStringLiteral("Browse For Folder"));
   m_browser->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowCloseButtonHint);
@@ -175,16 +175,16 @@ void CFolderDialog::Build() {
   ui::FitToScreen(m_browser);
 }
 
-void CFolderDialog::SetStatusText(const QString& text) {
+void FolderDialog::SetStatusText(const QString& text) {
   m_status->setText(text);
 }
 
-QModelIndex CFolderDialog::Highlighted() const {
+QModelIndex FolderDialog::Highlighted() const {
   const QModelIndexList selected = m_tree->selectionModel()->selectedIndexes();
   return selected.isEmpty() ? QModelIndex() : selected.first();
 }
 
-QString CFolderDialog::FolderOf(const QModelIndex& item) const {
+QString FolderDialog::FolderOf(const QModelIndex& item) const {
   if (!item.isValid()) return QString();
   const QString path = m_model->filePath(item);
   return QFileInfo(path).isDir() ? path : QString();

@@ -17,15 +17,15 @@ class QWidget;
 // the initial folder, else at the user's home; the usual places are a click away, and a
 // folder typed into its field is highlighted as soon as it exists.
 // Users construct it on the stack, run DoModal once and read GetFolderPath after OK.
-class CFolderDialog {
+class FolderDialog {
  public:
   static constexpr int kOk = 1;
   static constexpr int kCancel = 2;
 
-  explicit CFolderDialog(QWidget* owner = nullptr);
-  virtual ~CFolderDialog();
-  CFolderDialog(const CFolderDialog&) = delete;
-  CFolderDialog& operator=(const CFolderDialog&) = delete;
+  explicit FolderDialog(QWidget* owner = nullptr);
+  virtual ~FolderDialog();
+  FolderDialog(const FolderDialog&) = delete;
+  FolderDialog& operator=(const FolderDialog&) = delete;
 
   // Runs the browser: kOk when a folder was chosen, kCancel otherwise.
   virtual int DoModal();

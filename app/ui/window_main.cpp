@@ -2,7 +2,7 @@
 // never loads a widget library. Started by gridscribe without arguments or with
 // --window, and by the desktop entry with the workbooks to list.
 #include "app/exit_codes.h"
-#include "app/ui/toolbar_list_app.h"
+#include "app/ui/window_application.h"
 #include "app/window_start.h"
 #include "platform/byte_file_names.h"
 
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("gridscribe"));
-  CToolbarListApp app(WindowWorkbooks(arguments));
+  WindowApplication app(WindowWorkbooks(arguments));
   app.InitInstance();
   return app.ExitInstance();
 }

@@ -104,32 +104,32 @@ bool IsAny(const OptionField& /*field*/) {
 
 }  // namespace
 
-COptionPage::COptionPage(const QString& templateId, QWidget* parent) : QWidget(parent) {
+OptionPage::OptionPage(const QString& templateId, QWidget* parent) : QWidget(parent) {
   setObjectName(templateId);
   resize(Units(0, 0, 240, 200).size());
 }
 
-QRect COptionPage::Units(int x, int y, int width, int height) const {
+QRect OptionPage::Units(int x, int y, int width, int height) const {
   return ui::DialogUnitsToPixels(fontMetrics(), x, y, width, height);
 }
 
 template <typename Control>
-Control* COptionPage::Place(Control* control, int id, QRect units) const {
+Control* OptionPage::Place(Control* control, int id, QRect units) const {
   control->setObjectName(QString::number(id));
   control->setGeometry(Units(units.x(), units.y(), units.width(), units.height()));
   return control;
 }
 
-QCheckBox* COptionPage::AddCheckBox(int id, const QString& text, QRect units) {
+QCheckBox* OptionPage::AddCheckBox(int id, const QString& text, QRect units) {
   return Place(new QCheckBox(text, this), id, units);
 }
 
-QRadioButton* COptionPage::AddRadioButton(int id, const QString& text, QRect units) {
+QRadioButton* OptionPage::AddRadioButton(int id, const QString& text, QRect units) {
   return Place(new QRadioButton(text, this), id, units);
 }
 
-QComboBox* COptionPage::AddComboBox(int id, std::initializer_list<const char*> items, int x, int y,
-                                    int width) {
+QComboBox* OptionPage::AddComboBox(int id, std::initializer_list<const char*> items, int x, int y,
+                                   int width) {
   auto* combo = new QComboBox(this);
   // Inserted position by position, never sorted: the record keeps the position.
   int position = 0;
@@ -139,32 +139,32 @@ QComboBox* COptionPage::AddComboBox(int id, std::initializer_list<const char*> i
   return combo;
 }
 
-QLineEdit* COptionPage::AddEdit(int id, QRect units) {
+QLineEdit* OptionPage::AddEdit(int id, QRect units) {
   return Place(new QLineEdit(this), id, units);
 }
 
-QPushButton* COptionPage::AddButton(int id, const QString& text, QRect units) {
+QPushButton* OptionPage::AddButton(int id, const QString& text, QRect units) {
   auto* button = Place(new QPushButton(text, this), id, units);
   button->setAutoDefault(false);
   return button;
 }
 
-QLabel* COptionPage::AddLabel(const QString& text, QRect units, Qt::Alignment alignment) {
+QLabel* OptionPage::AddLabel(const QString& text, QRect units, Qt::Alignment alignment) {
   auto* label = new QLabel(text, this);
   label->setAlignment(alignment | Qt::AlignVCenter);
   label->setGeometry(Units(units.x(), units.y(), units.width(), units.height()));
   return label;
 }
 
-QGroupBox* COptionPage::AddGroupBox(const QString& text, QRect units) {
+QGroupBox* OptionPage::AddGroupBox(const QString& text, QRect units) {
   auto* group = new QGroupBox(text, this);
   group->setGeometry(Units(units.x(), units.y(), units.width(), units.height()));
   group->lower();  // behind the controls drawn on it
   return group;
 }
 
-void COptionPage::AlignLabelColumn(std::initializer_list<std::pair<QLabel*, QWidget*>> rows, int labelX,
-                                   int fieldX) {
+void OptionPage::AlignLabelColumn(std::initializer_list<std::pair<QLabel*, QWidget*>> rows, int labelX,
+                                  int fieldX) {
   constexpr int kGap = 6;
   const int left = Units(labelX, 0, 0, 0).x();
   int textWidth = 0;
@@ -177,7 +177,7 @@ void COptionPage::AlignLabelColumn(std::initializer_list<std::pair<QLabel*, QWid
   }
 }
 
-void COptionPage::AddIcon(const QString& resource, int x, int y) {
+void OptionPage::AddIcon(const QString& resource, int x, int y) {
   const qreal ratio = devicePixelRatioF();
   QPixmap pixmap(QSize(kIconPixels, kIconPixels) * ratio);
   pixmap.setDevicePixelRatio(ratio);
@@ -191,7 +191,7 @@ void COptionPage::AddIcon(const QString& resource, int x, int y) {
   icon->setGeometry(place.x(), place.y(), kIconPixels, kIconPixels);
 }
 
-void COptionPage::Fail(QWidget* control, const QString& message) {
+void OptionPage::Fail(QWidget* control, const QString& message) {
   emit showRequested();
   ui::ShowMessage(window(), QStringLiteral("Gridscribe Pro"), message, platform::MessageButtons::Ok,
                   platform::MessageIcon::Exclamation);
@@ -199,40 +199,40 @@ void COptionPage::Fail(QWidget* control, const QString& message) {
   if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
 }
 
-std::optional<int32_t> COptionPage::ReadNumber(const QLineEdit* edit) {
+std::optional<int32_t> OptionPage::ReadNumber(const QLineEdit* edit) {
   return WholeNumber(edit);
 }
 
-void COptionPage::Load(const OptionParams& options) {
+void OptionPage::Load(const OptionParams& options) {
   for (const Binding& binding : m_bindings)
     std::visit([&](const auto& control) { LoadControl(control, *binding.field, options); }, binding.control);
   ApplyEnableRules();
 }
 
-void COptionPage::Save(OptionParams& options) const {
+void OptionPage::Save(OptionParams& options) const {
   for (const Binding& binding : m_bindings)
     std::visit([&](const auto& control) { SaveControl(control, *binding.field, options); }, binding.control);
 }
 
-void COptionPage::Bind(QCheckBox* box, const char* field) {
+void OptionPage::Bind(QCheckBox* box, const char* field) {
   AddBinding(box, field, IsFlag);
 }
 
-void COptionPage::Bind(QComboBox* combo, const char* field) {
+void OptionPage::Bind(QComboBox* combo, const char* field) {
   AddBinding(combo, field, IsNumber);
 }
 
-void COptionPage::Bind(std::initializer_list<QRadioButton*> group, const char* field) {
+void OptionPage::Bind(std::initializer_list<QRadioButton*> group, const char* field) {
   AddBinding(RadioGroup(group), field, IsNumber);
 }
 
-void COptionPage::Bind(QLineEdit* edit, const char* field) {
+void OptionPage::Bind(QLineEdit* edit, const char* field) {
   AddBinding(edit, field, IsAny);
 }
 
 // A name the table does not hold, or a control that cannot show the field's kind, is a
 // fault of the page: it stops the program at the page's first construction.
-void COptionPage::AddBinding(BoundControl control, const char* name, bool fits(const OptionField&)) {
+void OptionPage::AddBinding(BoundControl control, const char* name, bool fits(const OptionField&)) {
   const OptionField* field = FindOptionField(QString::fromLatin1(name));
   if (!field || !fits(*field))
     qFatal("Option page %s cannot bind the field %s", qPrintable(objectName()), name);

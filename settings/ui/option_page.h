@@ -23,11 +23,11 @@ struct OptionParams;
 // A page binds each of its controls to a field of the options record by the field's
 // stored name; the page base moves every bound control to and from the record through
 // the field table. Controls are placed in dialog units and named by their ids.
-class COptionPage : public QWidget {
+class OptionPage : public QWidget {
   Q_OBJECT
 
  public:
-  COptionPage(const QString& templateId, QWidget* parent);
+  OptionPage(const QString& templateId, QWidget* parent);
 
   // The text shown above the page; empty keeps whatever was shown before.
   virtual QString Caption() const = 0;

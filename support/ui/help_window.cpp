@@ -30,10 +30,10 @@ QToolButton* NavigationButton(QWidget* parent, const QString& name, const QStrin
 
 }  // namespace
 
-CHelpWindow* CHelpWindow::Show(QWidget* owner) {
+HelpWindow* HelpWindow::Show(QWidget* owner) {
   // The window already up is found among the top-level windows: no state of its own.
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    auto* help = qobject_cast<CHelpWindow*>(window);
+    auto* help = qobject_cast<HelpWindow*>(window);
     if (!help || help->objectName() != kObjectName) continue;
     help->show();
     help->raise();
@@ -48,13 +48,13 @@ CHelpWindow* CHelpWindow::Show(QWidget* owner) {
     return nullptr;
   }
   // No owner: the help stays open when the window that asked for it closes.
-  auto* help = new CHelpWindow(QUrl::fromLocalFile(overview));
+  auto* help = new HelpWindow(QUrl::fromLocalFile(overview));
   help->setAttribute(Qt::WA_DeleteOnClose);
   help->show();
   return help;
 }
 
-CHelpWindow::CHelpWindow(const QUrl& home, QWidget* parent) : QDialog(parent), m_home(home) {
+HelpWindow::HelpWindow(const QUrl& home, QWidget* parent) : QDialog(parent), m_home(home) {
   setObjectName(kObjectName);
   setWindowTitle(QStringLiteral("Gridscribe Pro Help"));
   setWindowIcon(ProgramIcon());
@@ -66,7 +66,7 @@ CHelpWindow::CHelpWindow(const QUrl& home, QWidget* parent) : QDialog(parent), m
   m_browser->setObjectName(QStringLiteral("helpBrowser"));
   // Links are followed here, so that web addresses can go to the desktop instead.
   m_browser->setOpenLinks(false);
-  connect(m_browser, &QTextBrowser::anchorClicked, this, &CHelpWindow::OnLink);
+  connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpWindow::OnLink);
 
   QToolButton* back =
       NavigationButton(this, QStringLiteral("helpBack"), QStringLiteral("&Back"), QStyle::SP_ArrowBack);
@@ -100,7 +100,7 @@ CHelpWindow::CHelpWindow(const QUrl& home, QWidget* parent) : QDialog(parent), m
   m_browser->setSource(m_home);
 }
 
-void CHelpWindow::OnLink(const QUrl& link) {
+void HelpWindow::OnLink(const QUrl& link) {
   const QUrl target = m_browser->source().resolved(link);
   if (target.isLocalFile()) {
     if (QFileInfo(target.toLocalFile()).isFile()) {

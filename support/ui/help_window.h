@@ -9,15 +9,15 @@ class QToolButton;
 // them, Back, Forward and Home. It needs no web browser; links to web addresses still go
 // to the desktop's browser (with a message when none opens). One window serves the whole
 // program: asking for help again brings it to the front.
-class CHelpWindow : public QDialog {
+class HelpWindow : public QDialog {
   Q_OBJECT
 
  public:
   // Shows the help at its overview page, making the window when there is none yet; the
   // window is not modal and lives until the user closes it.
-  static CHelpWindow* Show(QWidget* owner);
+  static HelpWindow* Show(QWidget* owner);
 
-  explicit CHelpWindow(const QUrl& home, QWidget* parent = nullptr);
+  explicit HelpWindow(const QUrl& home, QWidget* parent = nullptr);
 
   QTextBrowser* Browser() const { return m_browser; }
 

@@ -1,7 +1,7 @@
 // The batch window as start-up runs it, with real widgets offscreen: an ordinary window of
 // the application's event loop, beside which the help stays usable.
-#include "app/ui/toolbar_list_app.h"
-#include "batch/toolbar_list_dlg.h"
+#include "app/ui/window_application.h"
+#include "batch/main_window.h"
 #include "process_env.h"
 #include "settings/option_params.h"
 #include "settings/options_store.h"
@@ -19,14 +19,14 @@
 
 namespace {
 
-CToolbarListDlg* MainWindow() {
+MainWindow* ShownMainWindow() {
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (auto* main = qobject_cast<CToolbarListDlg*>(window); main && main->isVisible()) return main;
+    if (auto* main = qobject_cast<MainWindow*>(window); main && main->isVisible()) return main;
   }
   return nullptr;
 }
 
-QString PageName(const CHelpWindow& help) {
+QString PageName(const HelpWindow& help) {
   return help.Browser()->source().fileName();
 }
 
@@ -40,14 +40,14 @@ TEST(WindowStart, HelpTakesClicksWhileTheMainWindowIsOpenAndClosingEndsTheProgra
   QString pageAfterClick;
 
   QTimer::singleShot(0, [&] {
-    CToolbarListDlg* main = MainWindow();
+    MainWindow* main = ShownMainWindow();
     ASSERT_NE(main, nullptr);
     mainWindowShown = true;
     modalBesideMain = QApplication::activeModalWidget();
     // Changed while the program runs: kept when it ends.
     g_optionParams.resolution = 3;
 
-    CHelpWindow help(QUrl::fromLocalFile(QStringLiteral(TEST_SOURCE_DIR "/help/overview.html")));
+    HelpWindow help(QUrl::fromLocalFile(QStringLiteral(TEST_SOURCE_DIR "/help/overview.html")));
     help.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&help));
     help.Browser()->setSource(QUrl::fromLocalFile(QStringLiteral(TEST_SOURCE_DIR "/help/batch-window.html")));
@@ -58,7 +58,7 @@ TEST(WindowStart, HelpTakesClicksWhileTheMainWindowIsOpenAndClosingEndsTheProgra
     pageAfterClick = PageName(help);
     main->close();
   });
-  CToolbarListApp app({});
+  WindowApplication app({});
   app.InitInstance();
   const int exitCode = app.ExitInstance();
 
@@ -66,7 +66,7 @@ TEST(WindowStart, HelpTakesClicksWhileTheMainWindowIsOpenAndClosingEndsTheProgra
   EXPECT_EQ(modalBesideMain, nullptr);
   EXPECT_EQ(pageAfterClick, QStringLiteral("overview.html"));
   EXPECT_EQ(exitCode, 0);
-  EXPECT_EQ(MainWindow(), nullptr);
+  EXPECT_EQ(ShownMainWindow(), nullptr);
   g_optionParams.resolution = 0;
   LoadOptions();
   EXPECT_EQ(g_optionParams.resolution, 3);

@@ -1,10 +1,13 @@
 // Batch runs from the window's Convert command, with the real office and engine.
-#include "batch/toolbar_list_dlg.h"
+#include "batch/entry_model.h"
+#include "batch/main_window.h"
+#include "batch/window_actions.h"
 #include "pdf_tools.h"
 #include "process_env.h"
 #include "settings/options_store.h"
 #include "window_test_support.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,9 +16,10 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -39,12 +43,9 @@ class BatchRun : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_root.isValid());
-    m_out = UseConversionEnvironment(m_root.path(), QStringLiteral(JOBCATCH_EXE));
-    ResetOptions();
-    g_optionParams.outputFolderChoice = 1;
-    g_optionParams.outputFolder = m_out + u'/';
-    m_window = std::make_unique<CToolbarListDlg>();
-    m_window->OnInitDialog();
+    m_out = UseBatchEnvironment(m_root.path(), QStringLiteral(JOBCATCH_EXE));
+    m_window = std::make_unique<MainWindow>();
+    m_window->Initialise();
     m_window->show();
   }
   void TearDown() override { EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList()); }
@@ -56,17 +57,19 @@ class BatchRun : public testing::Test {
   }
   QString Pdf(const QString& name) const { return m_out + u'/' + name; }
   QStringList Statuses() {
-    auto* list = m_window->findChild<QTableWidget*>(QStringLiteral("1001"));
     QStringList texts;
-    for (int row = 0; row < list->rowCount(); ++row) texts << list->item(row, 3)->text();
+    for (int row = 0; row < m_window->Model().rowCount(); ++row) texts << Cell(row, 3);
     return texts;
   }
   QString Pane(int id) { return m_window->findChild<QLabel*>(QString::number(id))->text(); }
-  QTableWidget* List() { return m_window->findChild<QTableWidget*>(QStringLiteral("1001")); }
+  QTableView* List() { return m_window->findChild<QTableView*>(QStringLiteral("1001")); }
+  QString Cell(int row, int column, int role = Qt::DisplayRole) {
+    return List()->model()->index(row, column).data(role).toString();
+  }
   // Runs the Convert command; `whileUp` runs on the progress window once it shows.
   void Convert(std::function<void(QWidget*)> whileUp = {}) {
     if (whileUp) WhenModalShows(whileUp);
-    m_window->OnCommand(106);
+    ASSERT_TRUE(ConvertAndWait(*m_window));
   }
   static QString StatusLine(QWidget* progress) {
     return progress->findChild<QLabel*>(QStringLiteral("1015"))->text();
@@ -74,7 +77,7 @@ class BatchRun : public testing::Test {
 
   QTemporaryDir m_root;
   QString m_out;
-  std::unique_ptr<CToolbarListDlg> m_window;
+  std::unique_ptr<MainWindow> m_window;
 };
 
 TEST_F(BatchRun, ConvertsTheListAndReports) {
@@ -122,9 +125,9 @@ TEST_F(BatchRun, ConvertsTheListAndReports) {
                                        "The Status column says why; the log has the whole reason.")});
   EXPECT_EQ(Statuses().mid(0, 2), (QStringList{QStringLiteral("Completed"), QStringLiteral("Completed")}));
   EXPECT_TRUE(Statuses()[2].startsWith(QStringLiteral("Failed: "))) << Statuses()[2].toStdString();
-  const QString reason = m_window->Entries()[2].strReason;
+  const QString reason = m_window->Model().At(2).reason;
   EXPECT_FALSE(reason.isEmpty());
-  EXPECT_EQ(List()->item(2, 3)->toolTip(), reason);
+  EXPECT_EQ(Cell(2, 3, Qt::ToolTipRole), reason);
   // The rows changed while the run went on, and the bar moved within a workbook.
   EXPECT_TRUE(firstRow.contains(QStringLiteral("Converting…"))) << firstRow.join(u'|').toStdString();
   EXPECT_TRUE(std::any_of(details.begin(), details.end(), [](const QString& text) {
@@ -140,14 +143,62 @@ TEST_F(BatchRun, ConvertsTheListAndReports) {
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("a.pdf"))));
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("b.pdf"))));
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("bad.pdf"))));
-  EXPECT_FALSE(m_window->Excel().HasOffice());
+  EXPECT_FALSE(m_window->Office().HasOffice());
   SaveScreenshot(m_window.get(), QStringLiteral("main_window_after_run"));
 
   // Nothing is "Ready" any more; without the failed row there is nothing to do.
-  m_window->Entries().pop_back();
+  m_window->Model().Remove({m_window->Model().rowCount() - 1});
   messages.texts.clear();
   Convert();
   EXPECT_EQ(messages.texts, QStringList{QStringLiteral("No convert operation needed.")});
+}
+
+// The run goes on a worker thread: the window's own event loop keeps turning, the list
+// takes a click on another row, whose whole reason the details line shows, and Cancel stops
+// the run. The
+// commands that would change the list or the options are off meanwhile.
+TEST_F(BatchRun, ListStaysUsableDuringARunThatCanBeCancelled) {
+  m_window->AddFileToList(Workbook(QStringLiteral("corrupt.xlsx"), QStringLiteral("bad.xlsx")));
+  m_window->AddFileToList(Workbook(QStringLiteral("multipage.xlsx"), QStringLiteral("a.xlsx")));
+  m_window->RefreshFileList();
+  MessageRecorder messages;
+  QElapsedTimer sinceTick;
+  qint64 longestPause = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout,
+                   [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
+  sinceTick.start();
+  tick.start(20);
+  const WindowActions& actions = m_window->Actions();
+  QList<bool> changesAllowed;
+  int selectedRow = -1;
+  QString reasonShown;
+  Convert([&](QWidget* progress) {
+    QTRY_COMPARE_WITH_TIMEOUT(Statuses()[1], QStringLiteral("Converting…"), 120000);
+    for (QAction* action :
+         {actions.addFiles, actions.addFolder, actions.remove, actions.convert, actions.options})
+      changesAllowed << action->isEnabled();
+    EXPECT_TRUE(actions.help->isEnabled());
+    const QRect failedRow = List()->visualRect(List()->model()->index(0, 0));
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, failedRow.center());
+    selectedRow = List()->currentIndex().row();
+    reasonShown = m_window->findChild<QLabel*>(QStringLiteral("details"))->text();
+    SaveScreenshot(m_window.get(), QStringLiteral("main_window_during_run"));
+    QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+  });
+  tick.stop();
+
+  EXPECT_EQ(changesAllowed, QList<bool>(5, false));
+  EXPECT_TRUE(actions.convert->isEnabled());
+  EXPECT_EQ(selectedRow, 0);
+  EXPECT_FALSE(reasonShown.isEmpty());
+  EXPECT_EQ(reasonShown, QStringLiteral("Failed: ") + m_window->Model().At(0).reason);
+  EXPECT_LT(longestPause, 1500);
+  EXPECT_TRUE(messages.texts.isEmpty());
+  EXPECT_EQ(Pane(104), QStringLiteral("The run was cancelled."));
+  EXPECT_EQ(m_window->Model().At(1).status, FS_READY);
+  EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("a.pdf"))));
+  EXPECT_FALSE(m_window->Office().HasOffice());
 }
 
 TEST_F(BatchRun, CancelStopsTheWorkbookInProgress) {
@@ -180,19 +231,20 @@ TEST_F(BatchRun, CancelStopsTheWorkbookInProgress) {
   SaveScreenshot(m_window.get(), QStringLiteral("main_window_cancelled"));
   // The workbook in progress was not finished, kept its status and left no PDF; the
   // next entry was never started.
-  EXPECT_EQ(m_window->Entries()[0].nStatus, FS_READY);
-  EXPECT_EQ(m_window->Entries()[1].nStatus, FS_READY);
+  EXPECT_EQ(m_window->Model().At(0).status, FS_READY);
+  EXPECT_EQ(m_window->Model().At(1).status, FS_READY);
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("long.pdf"))));
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("short.pdf"))));
-  EXPECT_FALSE(m_window->Excel().HasOffice());
+  EXPECT_FALSE(m_window->Office().HasOffice());
   EXPECT_EQ(LeftoverOffices(m_root.path()), QStringList());
   EXPECT_EQ(Statuses(), (QStringList{QStringLiteral("Ready"), QStringLiteral("Ready")}));
 
   // The next run starts a fresh office.
-  m_window->Entries().erase(m_window->Entries().begin());
+  m_window->Model().Remove({0});
   Convert();
   EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Convert operation completed.")});
-  EXPECT_EQ(Statuses(), QStringList{QStringLiteral("Completed")});
+  EXPECT_EQ(Statuses(), QStringList{QStringLiteral("Completed")})
+      << m_window->Model().At(0).reason.toStdString();
   EXPECT_TRUE(QFile::exists(Pdf(QStringLiteral("short.pdf"))));
 }
 
@@ -237,8 +289,8 @@ TEST_F(BatchRun, ProtectedWorkbooksAskForTheirPassword) {
     EXPECT_EQ(replies.questions.size(), 1);
   }
   SaveScreenshot(m_window.get(), QStringLiteral("main_window_password_cancelled"));
-  EXPECT_EQ(m_window->Entries()[2].nStatus, FS_FAILED);
-  EXPECT_EQ(m_window->Entries()[2].strReason, QStringLiteral("the workbook is protected by a password"));
+  EXPECT_EQ(m_window->Model().At(2).status, FS_FAILED);
+  EXPECT_EQ(m_window->Model().At(2).reason, QStringLiteral("the workbook is protected by a password"));
   EXPECT_EQ(Statuses()[2], QStringLiteral("Failed: the workbook is protected by a password"));
   EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("standard.pdf"))));
 
@@ -269,7 +321,7 @@ TEST_F(BatchRun, OutputFolderIsMadeOrEveryRowSaysWhyNot) {
   blocker.close();
   g_optionParams.outputFolder = m_out + QStringLiteral("/plain/sub/");  // below a file: cannot be made
   m_window->AddFileToList(Workbook(QStringLiteral("multipage.xlsx"), QStringLiteral("b.xlsx")));
-  m_window->Entries()[0].nStatus = FS_FAILED;  // tried again
+  m_window->Model().SetStatus(0, FS_FAILED, {});  // tried again
   m_window->RefreshFileList();
   messages.texts.clear();
   Convert();
@@ -281,8 +333,8 @@ TEST_F(BatchRun, OutputFolderIsMadeOrEveryRowSaysWhyNot) {
   const QString why = QStringLiteral("the output folder %1 does not exist and cannot be created")
                           .arg(g_optionParams.outputFolder);
   for (int row = 0; row < 2; ++row) {
-    EXPECT_EQ(m_window->Entries()[row].strReason, why);
-    EXPECT_EQ(List()->item(row, 3)->toolTip(), why);
+    EXPECT_EQ(m_window->Model().At(row).reason, why);
+    EXPECT_EQ(Cell(row, 3, Qt::ToolTipRole), why);
     EXPECT_TRUE(Statuses()[row].startsWith(QStringLiteral("Failed: the output folder")));
   }
   QFile log(m_window->Log().Path());

@@ -1,6 +1,6 @@
 // A termination request (SIGTERM, as at a logout) during a batch run: the window stops the
 // run the orderly way and ends. A test program of its own: the request is process-wide.
-#include "batch/toolbar_list_dlg.h"
+#include "batch/main_window.h"
 #include "pdf_tools.h"
 #include "platform/stop_signals.h"
 #include "process_env.h"
@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,17 +25,14 @@ namespace {
 TEST(BatchSignal, TerminationDuringARunLeavesNoPartFile) {
   QTemporaryDir root;
   ASSERT_TRUE(root.isValid());
-  const QString out = UseConversionEnvironment(root.path(), QStringLiteral(JOBCATCH_EXE));
-  ResetOptions();
-  g_optionParams.outputFolderChoice = 1;
-  g_optionParams.outputFolder = out + u'/';
+  const QString out = UseBatchEnvironment(root.path(), QStringLiteral(JOBCATCH_EXE));
   const QString book = root.filePath(QStringLiteral("long.xlsx"));
   ASSERT_EQ(QProcess::execute(QStringLiteral("python3"),
                               {QStringLiteral(TEST_SOURCE_DIR "/tests/fixtures/make_large_workbook.py"),
                                QStringLiteral("4000"), book}),
             0);
-  CToolbarListDlg window;
-  window.OnInitDialog();
+  MainWindow window;
+  window.Initialise();
   window.show();
   window.AddFileToList(book);
   window.RefreshFileList();
@@ -53,14 +51,16 @@ TEST(BatchSignal, TerminationDuringARunLeavesNoPartFile) {
     pendingAtSignal = outFiles();
     std::raise(SIGTERM);
   });
+  QSignalSpy closed(&window, &MainWindow::closed);
   window.OnCommand(106);
+  ASSERT_TRUE(closed.wait(300000));
 
   EXPECT_EQ(pendingAtSignal.size(), 1) << pendingAtSignal.join(u' ').toStdString();
   EXPECT_FALSE(window.isVisible());  // the window ended itself
   EXPECT_EQ(platform::CaughtStopSignal(), SIGTERM);
   EXPECT_TRUE(messages.texts.isEmpty());
   EXPECT_EQ(outFiles(), QStringList());
-  EXPECT_FALSE(window.Excel().HasOffice());
+  EXPECT_FALSE(window.Office().HasOffice());
   EXPECT_EQ(LeftoverOffices(root.path()), QStringList());
 }
 

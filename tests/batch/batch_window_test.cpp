@@ -1,7 +1,10 @@
 // The batch window and the ways of filling its list, with real widgets offscreen.
 #include "batch/converted_pdfs_view.h"
-#include "batch/password_dialog.h"
-#include "batch/toolbar_list_dlg.h"
+#include "batch/entry_model.h"
+#include "batch/main_window.h"
+#include "batch/password_question.h"
+#include "batch/toolbar_commands.h"
+#include "batch/window_actions.h"
 #include "batch/window_channel.h"
 #include "batch/workbook_files.h"
 #include "process_env.h"
@@ -23,9 +26,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -55,14 +59,17 @@ class BatchWindow : public testing::Test {
   }
 
   // The window as start-up makes it; a size set before the initialisation shapes the columns.
-  CToolbarListDlg& Window(QSize size = {}) {
-    m_window = std::make_unique<CToolbarListDlg>();
+  MainWindow& Window(QSize size = {}) {
+    m_window = std::make_unique<MainWindow>();
     if (size.isValid()) m_window->resize(size);
-    m_window->OnInitDialog();
+    m_window->Initialise();
     m_window->show();
     return *m_window;
   }
-  QTableWidget* List() { return m_window->findChild<QTableWidget*>(QStringLiteral("1001")); }
+  QTableView* List() { return m_window->findChild<QTableView*>(QStringLiteral("1001")); }
+  QString Cell(int row, int column, int role = Qt::DisplayRole) {
+    return List()->model()->index(row, column).data(role).toString();
+  }
   QString Pane(int id) { return m_window->findChild<QLabel*>(QString::number(id))->text(); }
   QString File(const QString& name, qint64 size = 10) {
     const QString path = m_files + u'/' + name;
@@ -72,26 +79,26 @@ class BatchWindow : public testing::Test {
   }
   QStringList ListedPaths() {
     QStringList paths;
-    for (const ListParams& entry : m_window->Entries()) paths << entry.strFilePath;
+    for (const ListEntry& entry : m_window->Model().Entries()) paths << entry.filePath;
     return paths;
   }
   QStringList Column(int column) {
     QStringList texts;
-    for (int row = 0; row < List()->rowCount(); ++row) texts << List()->item(row, column)->text();
+    for (int row = 0; row < List()->model()->rowCount(); ++row) texts << Cell(row, column);
     return texts;
   }
 
   QTemporaryDir m_root;
   QString m_files;
-  std::unique_ptr<CToolbarListDlg> m_window;
+  std::unique_ptr<MainWindow> m_window;
 };
 
 TEST_F(BatchWindow, ToolbarListAndStatusBarAsBuilt) {
-  CToolbarListDlg& window = Window(QSize(600, 400));
+  MainWindow& window = Window(QSize(600, 400));
   SaveScreenshot(&window, QStringLiteral("main_window_empty_600"));
 
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Gridscribe Pro"));
-  QTableWidget* list = List();
+  QTableView* list = List();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->geometry().left(), 4);
   EXPECT_EQ(list->geometry().right(), window.width() - 1);
@@ -100,7 +107,7 @@ TEST_F(BatchWindow, ToolbarListAndStatusBarAsBuilt) {
   // The path column takes the room the others leave: nothing to scroll sideways.
   const int widths[] = {100, -1, 100, 110};
   for (int column = 0; column < 4; ++column) {
-    EXPECT_EQ(list->horizontalHeaderItem(column)->text(), titles[column]);
+    EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(), titles[column]);
     if (widths[column] > 0) {
       EXPECT_EQ(list->columnWidth(column), widths[column]);
     }
@@ -140,7 +147,8 @@ TEST_F(BatchWindow, ToolbarListAndStatusBarAsBuilt) {
     EXPECT_EQ(button->toolTip(), QString::fromLatin1(expected[slot].tooltip));
     if (expected[slot].id == 0) continue;
     EXPECT_EQ(button->objectName(), QString::number(expected[slot].id));
-    EXPECT_EQ(action->text(), QString::fromLatin1(expected[slot].text));
+    EXPECT_EQ(action->iconText(), QString::fromLatin1(expected[slot].text));
+    EXPECT_EQ(static_cast<QToolButton*>(button)->text(), QString::fromLatin1(expected[slot].text));
     EXPECT_FALSE(action->icon().pixmap(16, 16).isNull());
   }
 
@@ -152,19 +160,53 @@ TEST_F(BatchWindow, ToolbarListAndStatusBarAsBuilt) {
   EXPECT_EQ(Pane(104), QStringLiteral("0 files converted successfully."));
 }
 
+// The menu bar holds every command of the toolbar and the context menu, as the same action
+// (one shortcut, one tip, one enabled state), under menus with mnemonics.
+TEST_F(BatchWindow, MenusToolbarAndContextMenuShareOneActionPerCommand) {
+  MainWindow& window = Window();
+  QStringList titles;
+  QList<QAction*> inMenus;
+  for (QAction* menu : window.menuBar()->actions()) {
+    titles << menu->text();
+    inMenus << menu->menu()->actions();
+  }
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&List"), QStringLiteral("&Tools"),
+                                 QStringLiteral("&Help")}));
+  auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("59392"));
+  for (QAction* action : toolbar->actions()) {
+    if (!action->isSeparator()) {
+      EXPECT_TRUE(inMenus.contains(action)) << action->iconText().toStdString();
+    }
+  }
+  QList<QAction*> inContextMenu;
+  WhenModalShows([&](QWidget* shown) {
+    for (QAction* action : shown->actions()) {
+      if (!action->isSeparator()) inContextMenu << action;  // the menu's separators go with it
+    }
+    shown->close();
+  });
+  emit List()->customContextMenuRequested(QPoint(10, 10));
+  QTRY_VERIFY(!inContextMenu.isEmpty());
+  for (QAction* action : inContextMenu) EXPECT_TRUE(inMenus.contains(action)) << action->text().toStdString();
+  const WindowActions& actions = window.Actions();
+  EXPECT_EQ(actions.addFiles->shortcut(), QKeySequence(QKeySequence::Open));
+  EXPECT_EQ(actions.help->shortcut(), QKeySequence(QKeySequence::HelpContents));
+  EXPECT_EQ(actions.convert->statusTip(), QStringLiteral("Convert the files now"));
+}
+
 TEST_F(BatchWindow, RefreshShowsEveryEntryAndCountsAllCompleted) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   const QString sized = File(QStringLiteral("sized.xls"), 1025);
   window.AddFileToList(sized);
   window.AddFileToList(m_files + QStringLiteral("/vanished.xlsx"));  // listed, size unknown
-  window.Entries()[0].nStatus = FS_COMPLETED;
-  window.Entries()[1].nStatus = FS_FAILED;
-  ListParams earlier = window.Entries()[0];
-  earlier.strFilePath += QStringLiteral("x");
-  window.Entries().push_back(earlier);
-  ListParams odd = earlier;
-  odd.nStatus = 7;
-  window.Entries().push_back(odd);
+  window.Model().SetStatus(0, FS_COMPLETED, {});
+  window.Model().SetStatus(1, FS_FAILED, {});
+  ListEntry earlier = window.Model().At(0);
+  earlier.filePath += QStringLiteral("x");
+  window.Model().Append(earlier);
+  ListEntry odd = earlier;
+  odd.status = 7;
+  window.Model().Append(odd);
 
   window.RefreshFileList();
 
@@ -180,7 +222,7 @@ TEST_F(BatchWindow, RefreshShowsEveryEntryAndCountsAllCompleted) {
 }
 
 TEST_F(BatchWindow, ResizesWithItsColumnsAndRemembersItsShape) {
-  CToolbarListDlg& window = Window(QSize(600, 400));
+  MainWindow& window = Window(QSize(600, 400));
   window.AddFileToList(File(QStringLiteral("a/very/long/folder/name/for/the/tooltip/book.xlsx")));
   window.RefreshFileList();
   const int pathWidth = List()->columnWidth(1);
@@ -194,8 +236,8 @@ TEST_F(BatchWindow, ResizesWithItsColumnsAndRemembersItsShape) {
   EXPECT_EQ(List()->horizontalHeader()->length(), List()->viewport()->width());
   EXPECT_FALSE(List()->horizontalScrollBar()->isVisible());
   // The whole path, whatever the column shows.
-  EXPECT_EQ(List()->item(0, 0)->toolTip(), window.Entries()[0].strFilePath);
-  EXPECT_EQ(List()->item(0, 1)->toolTip(), window.Entries()[0].strFilePath);
+  EXPECT_EQ(Cell(0, 0, Qt::ToolTipRole), window.Model().At(0).filePath);
+  EXPECT_EQ(Cell(0, 1, Qt::ToolTipRole), window.Model().At(0).filePath);
   EXPECT_TRUE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
 
   List()->setColumnWidth(0, 180);
@@ -203,13 +245,13 @@ TEST_F(BatchWindow, ResizesWithItsColumnsAndRemembersItsShape) {
   window.close();
   // The next start takes the size and the columns the window was left with, as far as the
   // screen has room for it.
-  CToolbarListDlg& again = Window();
+  MainWindow& again = Window();
   EXPECT_EQ(again.size(), QSize(1000, 700).boundedTo(ui::RoomOnScreen(&again)));
   EXPECT_EQ(List()->columnWidth(0), 180);
 }
 
 TEST_F(BatchWindow, KeyboardReachesEveryCommand) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   for (const char* name : {"k0.xls", "k1.xls", "k2.xls"})
     window.AddFileToList(File(QString::fromLatin1(name)));
   window.RefreshFileList();
@@ -272,21 +314,33 @@ TEST_F(BatchWindow, KeyboardReachesEveryCommand) {
 }
 
 TEST_F(BatchWindow, FailedRowSaysWhyAndAFailedRowRunsAgain) {
-  CToolbarListDlg& window = Window(QSize(700, 300));
+  MainWindow& window = Window(QSize(700, 300));
   window.AddFileToList(File(QStringLiteral("broken.xlsx")));
   window.AddFileToList(File(QStringLiteral("done.xlsx")));
   const QString reason = QStringLiteral(
       "the spreadsheet application could not open the workbook: General Error. General input/output error.");
-  window.Entries()[0].nStatus = FS_FAILED;
-  window.Entries()[0].strReason = reason;
-  window.Entries()[1].nStatus = FS_COMPLETED;
+  window.Model().SetStatus(0, FS_FAILED, reason);
+  window.Model().SetStatus(1, FS_COMPLETED, {});
   window.RefreshFileList();
+  // The details line under the list has the whole reason of the current row, and follows
+  // the row that the keyboard moves to.
+  auto* details = window.findChild<QLabel*>(QStringLiteral("details"));
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  List()->setFocus();
+  List()->setCurrentIndex(List()->model()->index(1, 0));
+  QTest::keyClick(List(), Qt::Key_Up);
+  EXPECT_EQ(details->text(), QStringLiteral("Failed: ") + reason);
   SaveScreenshot(&window, QStringLiteral("main_window_failed_row"));
+  QTest::keyClick(List(), Qt::Key_Down);
+  EXPECT_EQ(details->text(), QStringLiteral("Completed"));
+  QTest::keyClick(List(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), details);
 
   EXPECT_EQ(Column(3)[0], QStringLiteral("Failed: ") + reason.left(59) + QStringLiteral("…"));
-  EXPECT_EQ(List()->item(0, 3)->toolTip(), reason);
+  EXPECT_EQ(Cell(0, 3, Qt::ToolTipRole), reason);
   EXPECT_EQ(Column(3)[1], QStringLiteral("Completed"));
-  EXPECT_EQ(List()->item(1, 3)->toolTip(), QString());
+  EXPECT_EQ(Cell(1, 3, Qt::ToolTipRole), QString());
   EXPECT_EQ(ShortReason(QStringLiteral("short")), QStringLiteral("short"));
   EXPECT_EQ(ShortReason(QStringLiteral("first line\nsecond")), QStringLiteral("first line"));
 
@@ -294,7 +348,7 @@ TEST_F(BatchWindow, FailedRowSaysWhyAndAFailedRowRunsAgain) {
   // done): the run starts, and here it finds no engine and asks for the driver.
   qputenv("GRIDSCRIBE_SYSTEM_FOLDER", QFile::encodeName(m_root.filePath(QStringLiteral("no-driver"))));
   MessageRecorder messages;
-  window.OnCommand(106);
+  ASSERT_TRUE(ConvertAndWait(window));
   ASSERT_EQ(messages.texts.size(), 1);
   EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("In order to complete the conversion")));
   EXPECT_EQ(Pane(104), QStringLiteral("Nothing was converted."));
@@ -303,17 +357,17 @@ TEST_F(BatchWindow, FailedRowSaysWhyAndAFailedRowRunsAgain) {
 
 // The closing message counts this run's workbooks: rows completed earlier are not in it.
 TEST_F(BatchWindow, RunEndCountsThisRunOnly) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   for (const char* name : {"done1.xlsx", "done2.xlsx", "done3.xlsx", "new1.xlsx", "new2.xlsx"})
     window.AddFileToList(File(QString::fromLatin1(name)));
-  for (int done = 0; done < 3; ++done) window.Entries()[done].nStatus = FS_COMPLETED;
+  for (int done = 0; done < 3; ++done) window.Model().SetStatus(done, FS_COMPLETED, {});
   window.RefreshFileList();
   // An output folder that cannot be made fails the run's entries before any office starts.
   ResetOptions();
   g_optionParams.outputFolderChoice = 1;
   g_optionParams.outputFolder = File(QStringLiteral("a-file")) + QStringLiteral("/pdfs");
   MessageRecorder messages;
-  window.OnCommand(106);
+  ASSERT_TRUE(ConvertAndWait(window));
   ResetOptions();
 
   ASSERT_EQ(messages.texts.size(), 1);
@@ -324,7 +378,7 @@ TEST_F(BatchWindow, RunEndCountsThisRunOnly) {
 }
 
 TEST_F(BatchWindow, EnterAndEscapeDoNothing) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   window.AddFileToList(File(QStringLiteral("a.xlsx")));
   window.RefreshFileList();
   MessageRecorder messages(MessageAnswer::Yes);
@@ -337,28 +391,31 @@ TEST_F(BatchWindow, EnterAndEscapeDoNothing) {
 
   EXPECT_TRUE(window.isVisible());
   EXPECT_TRUE(messages.texts.isEmpty());
-  EXPECT_EQ(window.Entries().size(), 1u);
+  EXPECT_EQ(window.Model().rowCount(), 1);
 }
 
 // Idle, nothing is lost by ending: Exit and the close box end the window without a question.
 TEST_F(BatchWindow, ExitAndCloseBoxEndAnIdleWindowWithoutAsking) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   MessageRecorder messages(MessageAnswer::No);
+  int ends = 0;
+  QObject::connect(&window, &MainWindow::closed, [&ends] { ++ends; });
   window.close();
   EXPECT_FALSE(window.isVisible());
-  EXPECT_EQ(window.result(), QDialog::Rejected);
+  EXPECT_EQ(ends, 1);
 
   window.show();
   window.OnCommand(112);
   EXPECT_FALSE(window.isVisible());
-  EXPECT_EQ(window.result(), QDialog::Accepted);
+  EXPECT_EQ(ends, 2);
   EXPECT_TRUE(messages.texts.isEmpty());
 }
 
 TEST_F(BatchWindow, CommandsOpenTheirWindows) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   // The toolbar's About, the context menu's About item, the toolbar's Options.
-  const std::pair<int, const char*> commands[] = {{109, "CAboutDlg"}, {16, "CAboutDlg"}, {107, "COptionDlg"}};
+  const std::pair<int, const char*> commands[] = {
+      {109, "AboutBox"}, {16, "AboutBox"}, {107, "OptionsDialog"}};
   for (const auto& [command, windowClass] : commands) {
     QString shown;
     WhenModalShows([&](QWidget* box) {
@@ -372,7 +429,7 @@ TEST_F(BatchWindow, CommandsOpenTheirWindows) {
 
 // OK keeps the options in the store at once: a logout or a kill later loses nothing.
 TEST_F(BatchWindow, OptionsAreStoredWhenTheDialogCloses) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   LoadOptions();  // as start-up does: the first start writes the defaults
   WhenModalShows([](QWidget* dialog) {
     auto* format = dialog->findChild<QWidget*>(QStringLiteral("130"));
@@ -389,17 +446,17 @@ TEST_F(BatchWindow, OptionsAreStoredWhenTheDialogCloses) {
 // A second start finds the running window: it comes to the front with the workbooks the
 // second start was given (as "Open with" in the file manager gives them).
 TEST_F(BatchWindow, SecondStartHandsItsWorkbooksToTheRunningWindow) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   const QString book = File(QStringLiteral("opened.xlsx"));
   const QString folderBook = File(QStringLiteral("folder/inside.xls"));
-  EXPECT_FALSE(CWindowChannel::SendToRunningWindow({book}));  // nobody listens yet
+  EXPECT_FALSE(WindowChannel::SendToRunningWindow({book}));  // nobody listens yet
   ASSERT_TRUE(window.AcceptLaterStarts());
   window.showMinimized();
 
   std::atomic<bool> sent{false};
   std::atomic<bool> finished{false};
   std::thread second([&] {
-    sent = CWindowChannel::SendToRunningWindow({book, m_files + QStringLiteral("/folder")});
+    sent = WindowChannel::SendToRunningWindow({book, m_files + QStringLiteral("/folder")});
     finished = true;
   });
   while (!finished) QApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -415,8 +472,8 @@ TEST_F(BatchWindow, SecondStartHandsItsWorkbooksToTheRunningWindow) {
 // "Open with" starts the window with the workbooks listed, not a hidden conversion.
 TEST_F(BatchWindow, WindowSwitchListsTheWorkbooks) {
   const QString book = File(QStringLiteral("chosen.xlsx"));
-  m_window = std::make_unique<CToolbarListDlg>();
-  m_window->OnInitDialog();
+  m_window = std::make_unique<MainWindow>();
+  m_window->Initialise();
   m_window->AddPaths({book});
   EXPECT_EQ(ListedPaths(), QStringList{book});
   EXPECT_EQ(Column(3), QStringList{QStringLiteral("Ready")});
@@ -425,7 +482,7 @@ TEST_F(BatchWindow, WindowSwitchListsTheWorkbooks) {
 // A 1024x600 screen at scale 2: the main window and every window its commands open fit,
 // their buttons on the screen.
 TEST_F(BatchWindow, EveryWindowFitsASmallScreen) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   window.AddFileToList(File(QStringLiteral("a/rather/long/folder/name/of/a/workbook/book.xlsx")));
   window.RefreshFileList();
   EXPECT_EQ(ButtonsOutsideOnSmallScreen(window), QStringList());
@@ -442,7 +499,7 @@ TEST_F(BatchWindow, EveryWindowFitsASmallScreen) {
     window.OnCommand(command);
     EXPECT_EQ(outside, QStringList()) << command;
   }
-  CPasswordDialog password(QStringLiteral("/a/rather/long/folder/name/of/a/workbook/book.xlsx"), QString());
+  PasswordQuestion password(QStringLiteral("/a/rather/long/folder/name/of/a/workbook/book.xlsx"), QString());
   EXPECT_EQ(ButtonsOutsideOnSmallScreen(password), QStringList());
 }
 
@@ -509,7 +566,7 @@ class DesktopOpener : public BatchWindow {
 // Log opens today's log; when the opener
 // fails, the window says so, naming what it could not open; the opener is reaped either way.
 TEST_F(DesktopOpener, LogOpensTodaysLogAndAFailureIsSaid) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   OpenerEndsWith(0);
   MessageRecorder messages;
   window.OnCommand(115);
@@ -530,6 +587,47 @@ TEST_F(DesktopOpener, LogOpensTodaysLogAndAFailureIsSaid) {
   qputenv("PATH", QFile::encodeName(m_bin));
   window.OnCommand(115);
   EXPECT_EQ(messages.texts.size(), 2);
+}
+
+// "Open PDF" and "Open Folder" act on a converted row (the list's menu and the context
+// menu); when the opener fails, the window says so, naming the PDF.
+TEST_F(DesktopOpener, OpenPdfAndItsFolderOfAConvertedRow) {
+  MainWindow& window = Window();
+  window.AddFileToList(File(QStringLiteral("ready.xlsx")));
+  window.AddFileToList(File(QStringLiteral("done.xlsx")));
+  const QString pdf = m_files + QStringLiteral("/done.pdf");
+  window.Model().SetPdfPath(1, pdf);
+  window.Model().SetStatus(1, FS_COMPLETED, {});
+  window.RefreshFileList();
+  const WindowActions& actions = window.Actions();
+  List()->setCurrentIndex(List()->model()->index(0, 0));
+  EXPECT_FALSE(actions.openPdf->isEnabled());
+  EXPECT_FALSE(actions.openFolder->isEnabled());
+  List()->setCurrentIndex(List()->model()->index(1, 0));
+  ASSERT_TRUE(actions.openPdf->isEnabled());
+
+  OpenerEndsWith(0);
+  MessageRecorder messages;
+  window.OnCommand(kCmdOpenPdf);
+  window.OnCommand(kCmdOpenFolder);
+  QTRY_COMPARE(OpenedPaths(), (QStringList{pdf, m_files}));
+  QTRY_COMPARE(ZombieChildren(), QStringList());
+
+  OpenerEndsWith(3);
+  QStringList items;
+  WhenModalShows([&](QWidget* shown) {
+    for (QAction* action : shown->actions()) {
+      items << action->text();
+      if (action == actions.openPdf) action->trigger();
+    }
+    shown->close();
+  });
+  emit List()->customContextMenuRequested(List()->visualRect(List()->model()->index(1, 0)).center());
+  QTRY_COMPARE(messages.texts.size(), 1);
+  EXPECT_EQ(messages.texts[0],
+            QStringLiteral("Nothing on this desktop could open:\n%1\nPlease open it by hand.").arg(pdf));
+  EXPECT_TRUE(items.contains(QStringLiteral("Open &PDF")) && items.contains(QStringLiteral("Open &Folder")))
+      << items.join(u'|').toStdString();
 }
 
 TEST(WorkbookFiles, ConvertibleExtensions) {
@@ -567,7 +665,7 @@ TEST(WorkbookFiles, SizeTexts) {
 }
 
 TEST_F(BatchWindow, FolderScanIsDepthFirstSkipsOthersAndNeverLoops) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   const QString a = File(QStringLiteral("a.XLS"));
   const QString b = File(QStringLiteral("b.xlsx"), 2000);
   File(QStringLiteral("notes.txt"));
@@ -586,12 +684,12 @@ TEST_F(BatchWindow, FolderScanIsDepthFirstSkipsOthersAndNeverLoops) {
 
   window.AddFolderToList(m_files + u'/', true);  // a second scan adds only what is new
   EXPECT_EQ(ListedPaths(), (QStringList{hidden, a, b, c, deep, inner}));
-  EXPECT_EQ(window.Entries()[2].strFileSize, QStringLiteral("2K"));
-  EXPECT_EQ(window.Entries()[5].strFileName, QStringLiteral("inner.xlsx"));
+  EXPECT_EQ(window.Model().At(2).fileSize, QStringLiteral("2K"));
+  EXPECT_EQ(window.Model().At(5).fileName, QStringLiteral("inner.xlsx"));
 }
 
 TEST_F(BatchWindow, DuplicatesAreListedOnceWithLetterCaseCounted) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   const QString path = File(QStringLiteral("Book.xls"));
   const QString other = File(QStringLiteral("book.XLS"));
   window.AddFileToList(path);
@@ -603,7 +701,7 @@ TEST_F(BatchWindow, DuplicatesAreListedOnceWithLetterCaseCounted) {
 }
 
 TEST_F(BatchWindow, DropAddsNewWorkbooksOnly) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   const QString listed = File(QStringLiteral("listed.xlsx"));
   const QString first = File(QStringLiteral("first.xls"));
   const QString second = File(QStringLiteral("second.xlsb"));
@@ -628,7 +726,7 @@ TEST_F(BatchWindow, DropAddsNewWorkbooksOnly) {
 }
 
 TEST_F(BatchWindow, ContextMenuRemovesEverySelectedRow) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   for (const char* name : {"r0.xls", "r1.xls", "r2.xls", "r3.xls"})
     window.AddFileToList(File(QString::fromLatin1(name)));
   window.RefreshFileList();
@@ -639,8 +737,10 @@ TEST_F(BatchWindow, ContextMenuRemovesEverySelectedRow) {
   WhenModalShows([&](QWidget* shown) {
     auto* menu = qobject_cast<QMenu*>(shown);
     if (!menu) return;
-    for (QAction* action : menu->actions()) items << action->text();
-    menu->findChild<QAction*>(QStringLiteral("32796"))->trigger();
+    for (QAction* action : menu->actions()) {
+      items << action->text();
+      if (action->objectName() == QStringLiteral("32796")) action->trigger();
+    }
     menu->close();
   });
   emit List()->customContextMenuRequested(QPoint(10, 10));
@@ -653,11 +753,11 @@ TEST_F(BatchWindow, ContextMenuRemovesEverySelectedRow) {
   // Nothing selected: nothing goes, but the list is refreshed.
   List()->clearSelection();
   window.OnCommand(32796);
-  EXPECT_EQ(window.Entries().size(), 2u);
+  EXPECT_EQ(window.Model().rowCount(), 2);
 }
 
 TEST_F(BatchWindow, FileDialogTakesTypedPaths) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   const QString a = File(QStringLiteral("one.xlsx"));
   const QString b = File(QStringLiteral("two.xls"));
   QString filter;
@@ -694,19 +794,19 @@ TEST_F(BatchWindow, FileDialogTakesTypedPaths) {
 }
 
 TEST_F(BatchWindow, CancelledDialogsAddNothing) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   File(QStringLiteral("one.xlsx"));
   WhenModalShows([](QWidget* shown) { static_cast<QDialog*>(shown)->reject(); });
   window.OnCommand(113);  // the folder picker: Cancel changes nothing, not even the counters
   EXPECT_EQ(Pane(103), QStringLiteral("Files:           "));
   WhenModalShows([](QWidget* shown) { static_cast<QDialog*>(shown)->reject(); });
   window.OnCommand(32795);  // the file dialog refreshes also after Cancel
-  EXPECT_TRUE(window.Entries().empty());
+  EXPECT_EQ(window.Model().rowCount(), 0);
   EXPECT_EQ(Pane(103), QStringLiteral("Files: 0"));
 }
 
 TEST_F(BatchWindow, FolderCommandScansTheChosenFolder) {
-  CToolbarListDlg& window = Window();
+  MainWindow& window = Window();
   const QString nested = File(QStringLiteral("in/nested.xlsx"));
   QString startedAt;
   WhenModalShows([&](QWidget* browser) {

@@ -1,7 +1,7 @@
 // A termination request (SIGTERM, as at a logout) while a dialog of the idle window is open:
 // the dialog ends and the window with it, the options kept. A test program of its own: the
 // request is process-wide.
-#include "batch/toolbar_list_dlg.h"
+#include "batch/main_window.h"
 #include "platform/stop_signals.h"
 #include "process_env.h"
 #include "settings/option_params.h"
@@ -23,8 +23,8 @@ TEST(WindowSignal, TerminationWhileTheOptionsDialogIsOpenEndsBoth) {
   ASSERT_TRUE(root.isValid());
   UseIsolatedEnvironment(root.path());
   LoadOptions();
-  CToolbarListDlg window;
-  window.OnInitDialog();
+  MainWindow window;
+  window.Initialise();
   window.show();
   platform::CatchStopSignals();
   QWidget* dialog = nullptr;

@@ -1,5 +1,10 @@
 #include "window_test_support.h"
 
+#include "batch/main_window.h"
+#include "batch/toolbar_commands.h"
+#include "process_env.h"
+#include "settings/option_params.h"
+#include "settings/options_store.h"
 #include "ui/message_box.h"
 
 #include <QApplication>
@@ -8,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -35,6 +41,20 @@ void WhenModalShows(std::function<void(QWidget*)> step) {
     step(shown);
   });
   timer->start();
+}
+
+QString UseBatchEnvironment(const QString& root, const QString& jobcatch) {
+  const QString out = UseConversionEnvironment(root, jobcatch);
+  ResetOptions();
+  g_optionParams.outputFolderChoice = 1;
+  g_optionParams.outputFolder = out + u'/';
+  return out;
+}
+
+bool ConvertAndWait(MainWindow& window, int timeoutMs) {
+  QSignalSpy ended(&window, &MainWindow::runEnded);
+  window.OnCommand(kCmdConvert);
+  return !window.IsRunning() || !ended.isEmpty() || ended.wait(timeoutMs);
 }
 
 MessageRecorder::MessageRecorder(platform::MessageAnswer answer) {

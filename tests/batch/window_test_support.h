@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 
+class MainWindow;
 class QTimer;
 class QWidget;
 
@@ -24,6 +25,15 @@ void SaveScreenshot(QWidget* widget, const QString& name);
 // Runs `step` on the first modal window, popup menu or progress window that comes up, from the event
 // loop, while the caller goes on into something that blocks (a dialog's exec()).
 void WhenModalShows(std::function<void(QWidget*)> step);
+
+// The environment of a batch run with the real office and engine under `root` (as
+// UseConversionEnvironment makes it), with default options that put every PDF into the
+// returned output folder.
+QString UseBatchEnvironment(const QString& root, const QString& jobcatch);
+
+// Runs the window's Convert command and waits until the run it started has ended and told
+// how; false when it did not end in time. A command that starts no run returns at once.
+bool ConvertAndWait(MainWindow& window, int timeoutMs = 600000);
 
 // Answers every message with `answer` and records what was shown.
 class MessageRecorder {

@@ -35,7 +35,7 @@ TEST(FolderDialog, StatusTextKeepsAtMost35Characters) {
   };
   ASSERT_EQ(forty.size(), 40);
   for (const Case& c : cases)
-    EXPECT_EQ(CFolderDialog::ShortenForStatus(c.text), c.shown) << c.text.toStdString();
+    EXPECT_EQ(FolderDialog::ShortenForStatus(c.text), c.shown) << c.text.toStdString();
 }
 
 class FolderBrowser : public testing::Test {
@@ -61,81 +61,81 @@ class FolderBrowser : public testing::Test {
 };
 
 TEST_F(FolderBrowser, StatusLineFollowsTheHighlightedFolder) {
-  CFolderDialog dialog;
+  FolderDialog dialog;
   dialog.m_strInitialFolder = m_folder;
   WhenModalOpens([&](QWidget* browser) {
     EXPECT_EQ(browser->findChild<QLabel*>(QStringLiteral("14146"))->text(),
               QStringLiteral("Current Selected:"));
-    EXPECT_EQ(Status(browser), CFolderDialog::ShortenForStatus(m_folder));
+    EXPECT_EQ(Status(browser), FolderDialog::ShortenForStatus(m_folder));
     EXPECT_TRUE(Status(browser).endsWith(QStringLiteral("...")));
     EXPECT_TRUE(OkButton(browser)->isEnabled());
     const QString inner = m_folder + QStringLiteral("/inner");
     Tree(browser)->setCurrentIndex(Model(browser)->index(inner));
-    EXPECT_EQ(Status(browser), CFolderDialog::ShortenForStatus(inner));
+    EXPECT_EQ(Status(browser), FolderDialog::ShortenForStatus(inner));
     SaveScreenshot(*browser, QStringLiteral("folder_picker"));
     OkButton(browser)->click();
   });
-  EXPECT_EQ(dialog.DoModal(), CFolderDialog::kOk);
+  EXPECT_EQ(dialog.DoModal(), FolderDialog::kOk);
   EXPECT_EQ(dialog.GetFolderPath(), m_folder + QStringLiteral("/inner"));
 }
 
 TEST_F(FolderBrowser, WithoutInitialFolderNothingIsChosenYet) {
-  CFolderDialog dialog;
+  FolderDialog dialog;
   WhenModalOpens([&](QWidget* browser) {
     EXPECT_EQ(Status(browser), QString());
     EXPECT_FALSE(OkButton(browser)->isEnabled());
     Control<QAbstractButton>(browser, 2)->click();
   });
-  EXPECT_EQ(dialog.DoModal(), CFolderDialog::kCancel);
+  EXPECT_EQ(dialog.DoModal(), FolderDialog::kCancel);
 }
 
 // A path typed (or pasted) into the field is highlighted once it exists; "~" is the home;
 // the usual places are a click away.
 TEST_F(FolderBrowser, TypedPathsAndPlaces) {
   qputenv("HOME", QFile::encodeName(m_root.path()));  // a home that exists (earlier tests' are gone)
-  CFolderDialog dialog;
+  FolderDialog dialog;
   WhenModalOpens([&](QWidget* browser) {
     auto* typed = Control<QLineEdit>(browser, 14148);
     // Typed letter by letter: the last folder that existed on the way stays highlighted.
     QTest::keyClicks(typed, m_folder + QStringLiteral("/inn"));
-    EXPECT_EQ(Status(browser), CFolderDialog::ShortenForStatus(m_folder));
+    EXPECT_EQ(Status(browser), FolderDialog::ShortenForStatus(m_folder));
     QTest::keyClicks(typed, QStringLiteral("er"));
-    EXPECT_EQ(Status(browser), CFolderDialog::ShortenForStatus(m_folder + QStringLiteral("/inner")));
+    EXPECT_EQ(Status(browser), FolderDialog::ShortenForStatus(m_folder + QStringLiteral("/inner")));
     EXPECT_TRUE(OkButton(browser)->isEnabled());
 
     auto* home = browser->findChild<QAbstractButton*>(QStringLiteral("place:Home"));
     ASSERT_NE(home, nullptr);
     EXPECT_NE(browser->findChild<QAbstractButton*>(QStringLiteral("place:Computer")), nullptr);
     home->click();
-    EXPECT_EQ(Status(browser), CFolderDialog::ShortenForStatus(QDir::homePath()));
+    EXPECT_EQ(Status(browser), FolderDialog::ShortenForStatus(QDir::homePath()));
     typed->clear();
     QTest::keyClicks(typed, QStringLiteral("~"));
-    EXPECT_EQ(Status(browser), CFolderDialog::ShortenForStatus(QDir::homePath()));
+    EXPECT_EQ(Status(browser), FolderDialog::ShortenForStatus(QDir::homePath()));
     SaveScreenshot(*browser, QStringLiteral("folder_picker_typed"));
 
     typed->clear();
     QTest::keyClicks(typed, m_folder);
     OkButton(browser)->click();
   });
-  EXPECT_EQ(dialog.DoModal(), CFolderDialog::kOk);
+  EXPECT_EQ(dialog.DoModal(), FolderDialog::kOk);
   EXPECT_EQ(dialog.GetFolderPath(), m_folder);
 }
 
 TEST_F(FolderBrowser, TheRootCanBeChosen) {
-  CFolderDialog dialog;
+  FolderDialog dialog;
   WhenModalOpens([&](QWidget* browser) {
     Tree(browser)->setCurrentIndex(Model(browser)->index(QStringLiteral("/")));
     EXPECT_EQ(Status(browser), QStringLiteral("/"));
     OkButton(browser)->click();
   });
-  EXPECT_EQ(dialog.DoModal(), CFolderDialog::kOk);
+  EXPECT_EQ(dialog.DoModal(), FolderDialog::kOk);
   EXPECT_EQ(dialog.GetFolderPath(), QStringLiteral("/"));
 }
 
 // The browser lists folders only, and a file given as the starting point cannot be
 // confirmed, not even by accepting the window directly.
 TEST_F(FolderBrowser, AFileCannotBeChosen) {
-  CFolderDialog dialog;
+  FolderDialog dialog;
   dialog.m_strInitialFolder = m_folder + QStringLiteral("/book.xlsx");
   WhenModalOpens([&](QWidget* browser) {
     EXPECT_FALSE(OkButton(browser)->isEnabled());
@@ -153,7 +153,7 @@ TEST_F(FolderBrowser, AFileCannotBeChosen) {
     EXPECT_EQ(listed(), QStringList{QStringLiteral("inner")});
     qobject_cast<QDialog*>(browser)->accept();
   });
-  EXPECT_EQ(dialog.DoModal(), CFolderDialog::kCancel);
+  EXPECT_EQ(dialog.DoModal(), FolderDialog::kCancel);
 }
 
 }  // namespace

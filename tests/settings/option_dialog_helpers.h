@@ -1,8 +1,8 @@
 #pragma once
 #include "settings/option_fields.h"
 #include "settings/option_params.h"
-#include "settings/ui/option_dlg.h"
 #include "settings/ui/option_page.h"
+#include "settings/ui/options_dialog.h"
 #include "ui/message_box.h"
 
 #include <QApplication>
@@ -32,7 +32,7 @@ inline constexpr char kColorsPage[] = "133";
 inline constexpr char kSecurityPage[] = "134";
 
 inline QWidget* Page(QWidget& dialog, const char* templateId) {
-  return dialog.findChild<COptionPage*>(QString::fromLatin1(templateId));
+  return dialog.findChild<OptionPage*>(QString::fromLatin1(templateId));
 }
 
 template <typename T>

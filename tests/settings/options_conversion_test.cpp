@@ -1,7 +1,7 @@
 // Options chosen in the dialog reach a real conversion: the dialog stores them on OK,
 // the store keeps them, and the program, run with the real office and engine, writes
 // a PDF with JPEG images at the lower resolution, encrypted with 128 bits.
-#include "settings/ui/option_dlg.h"
+#include "settings/ui/options_dialog.h"
 
 #include "pdf_tools.h"
 #include "process_env.h"
@@ -58,7 +58,7 @@ std::vector<ImageRow> ListImages(const QString& pdf) {
 }
 
 void ChooseInDialog() {
-  COptionDlg dialog(g_optionParams);
+  OptionsDialog dialog(g_optionParams);
   dialog.show();
   for (int id : {1008, 1017})
     Control<QComboBox>(dialog, kCompressPage, id)->setCurrentIndex(1);  // JPEG-Maximum

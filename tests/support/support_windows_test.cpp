@@ -1,8 +1,8 @@
-#include "support/ui/about_dlg.h"
+#include "support/ui/about_box.h"
 #include "support/ui/help_window.h"
-#include "support/ui/side_banner_wnd.h"
+#include "support/ui/hyperlink.h"
+#include "support/ui/side_banner.h"
 #include "support/ui/web_links.h"
-#include "support/ui/xhyperlink.h"
 #include "ui/message_box.h"
 
 #include <gtest/gtest.h>
@@ -38,13 +38,13 @@ class NotifiedDialog : public QDialog {
  protected:
   bool event(QEvent* event) override {
     if (event->type() != WM_XHYPERLINK_CLICKED) return QDialog::event(event);
-    clicked.push_back(static_cast<CXHyperLinkClickedEvent*>(event)->ControlId());
+    clicked.push_back(static_cast<HyperLinkClickedEvent*>(event)->ControlId());
     return true;
   }
 };
 
-CXHyperLink* AddLink(QWidget* parent, int id, const QString& text, const QRect& geometry) {
-  auto* link = new CXHyperLink(text, parent);
+HyperLink* AddLink(QWidget* parent, int id, const QString& text, const QRect& geometry) {
+  auto* link = new HyperLink(text, parent);
   link->setObjectName(QString::number(id));
   link->setGeometry(geometry);
   return link;
@@ -52,7 +52,7 @@ CXHyperLink* AddLink(QWidget* parent, int id, const QString& text, const QRect& 
 
 TEST(XHyperLinkTest, NotifyOnlyClickCountsAsSuccess) {
   NotifiedDialog dialog;
-  CXHyperLink* link = AddLink(&dialog, 1005, "Open Help File", QRect(10, 10, 200, 14));
+  HyperLink* link = AddLink(&dialog, 1005, "Open Help File", QRect(10, 10, 200, 14));
   link->Attach();
   link->EnableURL(false);
   link->SetNotifyParent(true);
@@ -76,7 +76,7 @@ TEST(XHyperLinkTest, TargetThatCannotOpenClearsVisitedAndStillNotifies) {
     qputenv(name, empty.path().toUtf8());
 
   NotifiedDialog dialog;
-  CXHyperLink* link = AddLink(&dialog, 1004, "Visit HomePage", QRect(10, 10, 200, 14));
+  HyperLink* link = AddLink(&dialog, 1004, "Visit HomePage", QRect(10, 10, 200, 14));
   link->Attach();
   link->SetURL("https://www.example.invalid/");
   link->SetNotifyParent(true);
@@ -104,7 +104,7 @@ TEST(XHyperLinkTest, FittingKeepsTheAlignedEdge) {
       {Qt::AlignHCenter | Qt::AlignVCenter, QRect(20, 30, 300, 40)},
   };
   for (const Case& c : cases) {
-    CXHyperLink* link = AddLink(&dialog, 1004, "Visit HomePage", c.before);
+    HyperLink* link = AddLink(&dialog, 1004, "Visit HomePage", c.before);
     link->setAlignment(c.alignment);
     link->Attach();
     QFont underlined = link->font();
@@ -133,7 +133,7 @@ TEST(XHyperLinkTest, HoverColoursAndUnderlinesUntilTheMouseLeaves) {
   QDialog dialog;
   for (int mode : {-1, 1}) {
     SCOPED_TRACE(mode);
-    CXHyperLink* link = AddLink(&dialog, 1004, "Visit HomePage", QRect(10, 10, 200, 14));
+    HyperLink* link = AddLink(&dialog, 1004, "Visit HomePage", QRect(10, 10, 200, 14));
     link->Attach();
     link->SetUnderline(mode);
     link->SetColours(Qt::blue, Qt::darkBlue, Qt::red);
@@ -157,7 +157,7 @@ TEST(XHyperLinkTest, HoverColoursAndUnderlinesUntilTheMouseLeaves) {
 
 TEST(XHyperLinkTest, EmptyTextShowsTheTarget) {
   QDialog dialog;
-  CXHyperLink* link = AddLink(&dialog, 1004, QString(), QRect(5, 5, 400, 20));
+  HyperLink* link = AddLink(&dialog, 1004, QString(), QRect(5, 5, 400, 20));
   link->SetURL("https://a.test/");
   link->Attach();
   EXPECT_EQ(link->text(), "https://a.test/");
@@ -170,7 +170,7 @@ TEST(SideBannerTest, AttachGrowsTheDialogAndMovesItsControlsDown) {
   dialog.setFixedSize(300, 200);
   auto* control = new QPushButton("OK", &dialog);
   control->setGeometry(7, 11, 60, 20);
-  CLumSideBannerWnd banner;
+  SideBanner banner;
   ASSERT_TRUE(banner.Attach(&dialog));
   EXPECT_EQ(dialog.size(), QSize(300, 250));
   EXPECT_EQ(control->geometry(), QRect(7, 61, 60, 20));
@@ -181,13 +181,13 @@ TEST(SideBannerTest, AttachGrowsTheDialogAndMovesItsControlsDown) {
       EXPECT_GE(child->y(), 50);
     }
   }
-  EXPECT_FALSE(CLumSideBannerWnd().Attach(nullptr));
+  EXPECT_FALSE(SideBanner().Attach(nullptr));
 }
 
 TEST(SideBannerTest, DrawsGradientIconAndText) {
   QDialog dialog;
   dialog.resize(300, 100);
-  CLumSideBannerWnd banner;
+  SideBanner banner;
   banner.Attach(&dialog);
   banner.SetColours(QColor(235, 235, 255), QColor(128, 128, 255), QColor(0, 0, 0));
   QPixmap icon(32, 32);
@@ -219,7 +219,7 @@ TEST(SideBannerTest, DrawsGradientIconAndText) {
 TEST(SideBannerTest, EqualColoursGiveAPlainBand) {
   QDialog dialog;
   dialog.resize(200, 80);
-  CLumSideBannerWnd banner;
+  SideBanner banner;
   banner.Attach(&dialog);
   banner.SetColours(QColor(10, 120, 200), QColor(10, 120, 200), QColor(10, 120, 200));
   banner.SetTitle(QString());
@@ -231,7 +231,7 @@ TEST(SideBannerTest, EqualColoursGiveAPlainBand) {
 }
 
 TEST(AboutDialogTest, LayoutTextsAndLinks) {
-  CAboutDlg about;
+  AboutBox about;
   about.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
   EXPECT_EQ(about.windowTitle(), "About Gridscribe Pro");
@@ -239,8 +239,8 @@ TEST(AboutDialogTest, LayoutTextsAndLinks) {
   EXPECT_FALSE(about.findChild<QLabel*>("1002")->text().isEmpty());
   EXPECT_FALSE(about.windowIcon().isNull());
 
-  auto* home = about.findChild<CXHyperLink*>("1004");
-  auto* help = about.findChild<CXHyperLink*>("1005");
+  auto* home = about.findChild<HyperLink*>("1004");
+  auto* help = about.findChild<HyperLink*>("1005");
   ASSERT_TRUE(home && help);
   EXPECT_EQ(home->text(), "Visit HomePage");
   EXPECT_TRUE(home->GetURL().startsWith("https://"));
@@ -272,7 +272,7 @@ TEST(AboutDialogTest, LayoutTextsAndLinks) {
 }
 
 TEST(AboutDialogTest, Screenshot) {
-  CAboutDlg about;
+  AboutBox about;
   about.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
   EXPECT_TRUE(about.grab().save(ScreenshotPath("about.png")));
@@ -286,7 +286,7 @@ TEST(HelpWindowTest, PagesLinksAndHistoryWithoutABrowser) {
   ASSERT_TRUE(empty.isValid());
   for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
     qputenv(name, QFile::encodeName(empty.path()));
-  CHelpWindow help(QUrl::fromLocalFile(QStringLiteral(TEST_SOURCE_DIR "/help/overview.html")));
+  HelpWindow help(QUrl::fromLocalFile(QStringLiteral(TEST_SOURCE_DIR "/help/overview.html")));
   help.show();
   QTextBrowser* browser = help.Browser();
   EXPECT_TRUE(browser->source().path().endsWith(QStringLiteral("/help/overview.html")));
@@ -324,7 +324,7 @@ TEST(HelpWindowTest, OneWindowAndMissingPagesAreSaid) {
     shown.push_back(request);
     return platform::MessageAnswer::Ok;
   });
-  EXPECT_EQ(CHelpWindow::Show(nullptr), nullptr);  // no pages beside the test program
+  EXPECT_EQ(HelpWindow::Show(nullptr), nullptr);  // no pages beside the test program
   ui::SetMessageScript({});
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].caption, QStringLiteral("Gridscribe Pro"));
