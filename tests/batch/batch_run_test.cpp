@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -92,12 +93,14 @@ TEST_F(BatchRun, ConvertsTheListAndReports) {
   QStringList firstRow;  // the first row's Status cell during the run
   QStringList details;   // the progress window's second line
   QList<int> positions;
-  Convert([&](QWidget* progress) {
+  Convert([&](QWidget* shown) {
+    // The window deletes the progress window once the run ends, maybe within processEvents.
+    const QPointer<QWidget> progress(shown);
     bool saved = false;
     bool savedPages = false;
     bool savedDetail = false;
     auto* bar = progress->findChild<QProgressBar*>(QStringLiteral("1014"));
-    while (progress->isVisible()) {
+    while (progress && progress->isVisible()) {
       if (activity.isEmpty() || activity.last() != Pane(104)) activity << Pane(104);
       if (firstRow.isEmpty() || firstRow.last() != Statuses()[0]) firstRow << Statuses()[0];
       const QString detail = progress->findChild<QLabel*>(QStringLiteral("1016"))->text();
@@ -173,8 +176,10 @@ TEST_F(BatchRun, ListStaysUsableDuringARunThatCanBeCancelled) {
   QList<bool> changesAllowed;
   int selectedRow = -1;
   QString reasonShown;
-  Convert([&](QWidget* progress) {
+  Convert([&](QWidget* shown) {
+    const QPointer<QWidget> progress(shown);
     QTRY_COMPARE_WITH_TIMEOUT(Statuses()[1], QStringLiteral("Converting…"), 120000);
+    ASSERT_TRUE(progress);
     for (QAction* action :
          {actions.addFiles, actions.addFolder, actions.remove, actions.convert, actions.options})
       changesAllowed << action->isEnabled();
@@ -215,9 +220,11 @@ TEST_F(BatchRun, CancelStopsTheWorkbookInProgress) {
   MessageRecorder messages;
   QElapsedTimer sinceCancel;
 
-  Convert([&](QWidget* progress) {
-    while (StatusLine(progress) != QStringLiteral("Current Converting ..long.xlsx"))
+  Convert([&](QWidget* shown) {
+    const QPointer<QWidget> progress(shown);
+    while (progress && StatusLine(progress) != QStringLiteral("Current Converting ..long.xlsx"))
       QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(progress) << "the run ended before the long workbook started";
     QTest::qWait(1500);  // the office is busy with the long workbook now
     sinceCancel.start();
     QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
