@@ -182,6 +182,11 @@ const Switch kSwitches[] = {
      [](Reading& r, QStringView, const QString&) { r.request.settings << QStringLiteral("bSandbox=FALSE"); },
      "",
      "Run the office and the engine unconfined"},
+    {{u"--server"},
+     Kind::kString,
+     [](Reading& r, QStringView, const QString& v) { r.request.server = v; },
+     "<URL>",
+     "Hand the workbook to a running gridscribe serve"},
     {{u"--window"},
      Kind::kFlag,
      [](Reading& r, QStringView, const QString&) {

@@ -39,6 +39,7 @@ struct CommandLineRequest {
   std::optional<std::chrono::seconds> timeout;  // --timeout: each workbook's bound
   std::optional<FolderShard> shard;             // --shard I/N: this run's share of a folder
   QString passwordFile;                         // --password-file: the open password's file
+  QString server;                               // --server URL: a running service converts
 };
 
 // Parses the arguments (element 0 is the program). Switches are matched exactly and

@@ -3,24 +3,29 @@
 #include "app/command_line_feedback.h"
 #include "app/command_line_results.h"
 #include "app/exit_codes.h"
-#include "app/option_overrides.h"
 #include "app/usage_text.h"
 #include "convert/conversion_settings.h"
 #include "convert/folder_conversion.h"
 #include "convert/job_drivers.h"
 #include "convert/office_slot.h"
 #include "convert/office_worker.h"
+#include "convert/output_naming.h"
+#include "convert/pending_pdf.h"
+#include "convert/workbook_content.h"
 #include "platform/byte_file_names.h"
 #include "platform/password_file.h"
 #include "platform/paths.h"
 #include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
+#include "service/server_client.h"
+#include "settings/option_overrides.h"
 #include "settings/options_store.h"
 #include "support/escaped_text.h"
 #include "support/log_file.h"
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -36,15 +41,32 @@ void SayLine(const QString& line) {
   WriteToChannel(QStringLiteral("gridscribe: ") + EscapedText(line) + u'\n', UsageChannel::Error);
 }
 
-// The extension the office expects for a workbook of that content: OOXML is a zip
-// archive, the binary format a compound document.
-QString WorkbookExtension(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray head = file.read(8);
-  if (head.startsWith("PK\x03\x04")) return QStringLiteral(".xlsx");
-  if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return QStringLiteral(".xls");
-  return {};
+// The PDF a service sent, written beside its place and renamed there only when whole.
+ConversionError WritePdf(const QString& pdfPath, const QByteArray& pdf, bool replace) {
+  PendingPdf pending(pdfPath, replace ? PendingPdf::Replace::Allowed : PendingPdf::Replace::Refused);
+  if (!pending.IsCreated()) return {ErrorKind::kOutput, pending.Error()};
+  QFile file(pending.Path());
+  if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.flush())
+    return {ErrorKind::kOutput, QStringLiteral("%1 cannot be written: %2").arg(pdfPath, file.errorString())};
+  file.close();
+  if (pending.Commit()) return {};
+  return {pending.FoundTarget() ? ErrorKind::kPdfExists : ErrorKind::kOutput, pending.Error()};
+}
+
+// The fields a service takes for this run's --set, pages and timeout.
+RequestFields ServerFields(const CommandLineRequest& request) {
+  RequestFields fields;
+  for (const QString& setting : request.settings) {
+    const qsizetype equals = setting.indexOf(u'=');
+    fields.emplace_back(setting.left(equals), setting.mid(equals + 1));
+  }
+  if (request.firstPage != 0)
+    fields.emplace_back(QStringLiteral("first"), QString::number(request.firstPage));
+  if (request.lastPage != 100000)
+    fields.emplace_back(QStringLiteral("last"), QString::number(request.lastPage));
+  if (request.timeout)
+    fields.emplace_back(QStringLiteral("timeout"), QString::number(request.timeout->count()));
+  return fields;
 }
 
 CommandLineResults::Style ResultStyle(const CommandLineRequest& request, bool folder) {
@@ -134,6 +156,10 @@ std::optional<ConversionError> CommandLineRun::AnswerWithoutConverting() const {
 
 // --shard splits a folder run; standard input cannot carry both a workbook and a password.
 ConversionError CommandLineRun::CheckRunSwitches(bool folder) const {
+  if (!m_request.server.isEmpty() && folder)
+    return Refuse(
+        ErrorKind::kBadArguments,
+        QStringLiteral("--server converts one workbook per call: %1 is a folder").arg(m_request.input));
   if (m_request.shard && !folder)
     return Refuse(ErrorKind::kBadArguments,
                   QStringLiteral("--shard splits a folder run: %1 is no folder").arg(m_request.input));
@@ -239,8 +265,15 @@ void CommandLineRun::ConvertWorkbook(CommandLineFeedback& feedback, CommandLineR
   settings.replaceExisting = settings.replaceExisting || m_toStandardOutput;  // a private file is ours
   LogFile log;
   log.SetFileName(DailyLogPath(QDate::currentDate()));
-  OfficeWorker worker;
-  WorkbookResult result = ConvertFromCommandLine(m_workbook, m_pdf, worker, settings, feedback, log);
+  WorkbookResult result;
+  if (m_request.server.isEmpty()) {
+    OfficeWorker worker;
+    result = ConvertFromCommandLine(m_workbook, m_pdf, worker, settings, feedback, log);
+  } else {
+    result = ConvertThroughServer(settings);
+    if (result.outcome != WorkbookOutcome::Converted)
+      feedback.ReportFailure(m_workbook, result.error.sentence);
+  }
   const bool converted = result.outcome == WorkbookOutcome::Converted;
   QString problem;
   if (converted && m_toStandardOutput) problem = platform::SendToStandardOutput(m_pdf);
@@ -252,6 +285,34 @@ void CommandLineRun::ConvertWorkbook(CommandLineFeedback& feedback, CommandLineR
   results.Add(result);
   // A single workbook's kept PDF fails the run too: nothing was written.
   if (result.outcome != WorkbookOutcome::Converted) ++m_end.failed;
+}
+
+// --server: the running service converts and checks; the PDF is put in its place here, never
+// replacing a file without -r.
+WorkbookResult CommandLineRun::ConvertThroughServer(const ConversionSettings& settings) {
+  QElapsedTimer clock;
+  clock.start();
+  WorkbookResult result;
+  result.workbookPath = m_workbook;
+  result.pdfPath = m_pdf.isEmpty() ? DerivedPdfPath(m_workbook, settings.options) : m_pdf;
+  if (!settings.replaceExisting && QFileInfo::exists(result.pdfPath)) {
+    result.error = {ErrorKind::kPdfExists,
+                    QStringLiteral("%1 exists; use -r to replace it").arg(result.pdfPath)};
+    return result;
+  }
+  ServerRequest request;
+  request.url = m_request.server;
+  request.workbookPath = m_workbook;
+  request.fields = ServerFields(m_request);
+  request.password = m_openPassword;
+  if (m_request.timeout) request.wait = *m_request.timeout + std::chrono::seconds(60);
+  const ServerAnswer answer = ConvertOnServer(request);
+  result.error = answer.error;
+  if (!answer.error.Failed()) result.error = WritePdf(result.pdfPath, answer.pdf, settings.replaceExisting);
+  result.pages = answer.pages;
+  if (!result.error.Failed()) result.outcome = WorkbookOutcome::Converted;
+  result.seconds = double(clock.elapsed()) / 1000.0;
+  return result;
 }
 
 // A folder on the command line: every workbook of its tree, on every core.

@@ -2,6 +2,7 @@
 #include "app/command_line_request.h"
 #include "app/exit_codes.h"
 #include "convert/conversion_settings.h"
+#include "convert/workbook_result.h"
 #include "settings/option_params.h"
 
 #include <QString>
@@ -36,6 +37,7 @@ class CommandLineRun {
   ConversionError PrepareNames(CommandLineFeedback& feedback, CommandLineResults& results);
   ConversionError CheckWorkbook() const;
   void ConvertWorkbook(CommandLineFeedback& feedback, CommandLineResults& results);
+  WorkbookResult ConvertThroughServer(const ConversionSettings& settings);
   void ConvertFolder(CommandLineFeedback& feedback);
   QString PrivateFile(const QString& name);
   ConversionSettings Settings() const;

@@ -4,6 +4,7 @@
 #include "app/window_start.h"
 #include "platform/byte_file_names.h"
 #include "platform/replace_process.h"
+#include "service/service_run.h"
 
 #include <QCoreApplication>
 
@@ -45,5 +46,6 @@ int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("gridscribe"));
   qInstallMessageHandler(KeepQtNotesQuiet);
+  if (WantsService(arguments)) return RunService(arguments);
   return CommandLineRun(ReadCommandLine(arguments)).Exec();
 }

@@ -63,3 +63,10 @@ ErrorKind OfficeErrorKind(const QString& typeName) {
   }
   return ErrorKind::kOfficeEnded;
 }
+
+ErrorKind ErrorKindFromName(const QString& name) {
+  for (int value = int(ErrorKind::kBadArguments); value <= int(ErrorKind::kSetup); ++value) {
+    if (ErrorKindName(ErrorKind(value)) == name) return ErrorKind(value);
+  }
+  return ErrorKind::kNone;
+}

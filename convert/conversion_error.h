@@ -41,3 +41,6 @@ QString ErrorKindName(ErrorKind kind);
 
 // The kind of a failed office call, from the type name the office layer gives it.
 ErrorKind OfficeErrorKind(const QString& typeName);
+
+// The kind whose name that is (as ErrorKindName gives it); kNone for no kind's name.
+ErrorKind ErrorKindFromName(const QString& name);

@@ -1,4 +1,4 @@
-#include "app/option_overrides.h"
+#include "settings/option_overrides.h"
 
 #include "settings/option_fields.h"
 
