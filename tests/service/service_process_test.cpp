@@ -133,7 +133,7 @@ class ServiceProcess : public testing::Test {
 TEST_F(ServiceProcess, ConvertsRefusesAndRenewsItsOffice) {
   RunningService service(m_root.path(),
                          {QStringLiteral("--offices"), QStringLiteral("1"), QStringLiteral("--max-body"),
-                          QStringLiteral("1"), QStringLiteral("--recycle-after"), QStringLiteral("3")});
+                          QStringLiteral("1"), QStringLiteral("--recycle-after"), QStringLiteral("2")});
   ASSERT_TRUE(service.WaitReady());
   httplib::Client client = service.Client();
   struct Case {
@@ -221,7 +221,25 @@ TEST_F(ServiceProcess, ConvertsRefusesAndRenewsItsOffice) {
   EXPECT_EQ(formAnswer->status, 200) << formAnswer->body.substr(0, 300);
   EXPECT_EQ(PagesOf(formAnswer->body, m_root.path()), 4);
 
-  EXPECT_EQ(service.Metric(QStringLiteral("gridscribe_conversions_total")), QStringLiteral("4"));
+  // An office that stops answering: the request's timeout ends it (504), and the renewed
+  // office converts the next one.
+  ASSERT_TRUE(service.WaitReady());  // renewed after the form's conversion
+  const pid_t office = OfficeOfSlot(m_root.path(), 1);
+  ASSERT_GT(office, 0);
+  ASSERT_EQ(::kill(office, SIGSTOP), 0);
+  const auto hung = client.Post("/convert?timeout=2", multipage.constData(), size_t(multipage.size()),
+                                "application/octet-stream");
+  ASSERT_TRUE(hung);
+  EXPECT_EQ(hung->status, 504) << hung->body.substr(0, 300);
+  EXPECT_EQ(JsonOf(hung->body).value(QStringLiteral("error")).toString(), QStringLiteral("timeout"));
+  const auto renewed =
+      client.Post("/convert", multipage.constData(), size_t(multipage.size()), "application/octet-stream");
+  ASSERT_TRUE(renewed);
+  EXPECT_EQ(renewed->status, 200) << renewed->body.substr(0, 300);
+
+  EXPECT_EQ(service.Metric(QStringLiteral("gridscribe_conversions_total")), QStringLiteral("5"));
+  EXPECT_EQ(service.Metric(QStringLiteral("gridscribe_conversion_failures_total{kind=\"timeout\"}")),
+            QStringLiteral("1"));
   EXPECT_EQ(service.Metric(QStringLiteral("gridscribe_conversion_failures_total{kind=\"password\"}")),
             QStringLiteral("1"));
   EXPECT_EQ(service.Metric(QStringLiteral("gridscribe_conversion_failures_total{kind=\"not-a-workbook\"}")),
@@ -229,9 +247,10 @@ TEST_F(ServiceProcess, ConvertsRefusesAndRenewsItsOffice) {
   EXPECT_EQ(service.Metric(QStringLiteral("gridscribe_requests_refused_total{reason=\"too-large\"}")),
             QStringLiteral("1"));
   EXPECT_EQ(service.Metric(QStringLiteral("gridscribe_conversion_duration_seconds_count")),
-            QStringLiteral("8"));
-  // Failures and every third conversion renewed the office.
-  EXPECT_GE(service.Metric(QStringLiteral("gridscribe_office_restarts_total")).toDouble(), 3.0);
+            QStringLiteral("10"));
+  // Renewed after every failure but the page range (4) and after every second conversion
+  // since its start (2: the .xls, the form).
+  EXPECT_EQ(service.Metric(QStringLiteral("gridscribe_office_restarts_total")), QStringLiteral("6"));
   EXPECT_GT(service.Metric(QStringLiteral("gridscribe_resident_memory_bytes")).toDouble(), 0.0);
 
   // The command line hands its workbook to the service and writes the PDF itself.

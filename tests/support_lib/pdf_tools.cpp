@@ -55,3 +55,22 @@ QStringList OfficeTemporaryLeftovers(const QString& root) {
 QStringList FolderEntries(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
+
+// The office of a run's slot (office-N/ in the private folder, N from 1): the soffice.bin
+// whose profile is that slot's, in this test's own world (its cache folder lies under root).
+pid_t OfficeOfSlot(const QString& root, int slot) {
+  const QByteArray profile =
+      slot == 1 ? QByteArray("/office-profile") : "/office-profile-" + QByteArray::number(slot);
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!cmdline.open(QIODevice::ReadOnly)) continue;
+    const QList<QByteArray> arguments = cmdline.readAll().split('\0');
+    if (!arguments.first().endsWith("/soffice.bin")) continue;
+    for (const QByteArray& argument : arguments) {
+      if (argument.startsWith("-env:UserInstallation=") && argument.contains(root.toUtf8()) &&
+          argument.endsWith(profile))
+        return static_cast<pid_t>(pid.toInt());
+    }
+  }
+  return -1;
+}
