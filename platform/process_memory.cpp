@@ -1,5 +1,7 @@
 #include "platform/process_memory.h"
 
+#include <malloc.h>
+
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -13,6 +15,10 @@ long long ResidentBytes(long pid) {
   long long resident = 0;
   if (!(statm >> size >> resident)) return 0;
   return resident * sysconf(_SC_PAGESIZE);
+}
+
+void LimitAllocatorArenas(int arenas) {
+  mallopt(M_ARENA_MAX, arenas);
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include "convert/conversion_settings.h"
 #include "convert/office_slot.h"
 #include "office/office_application.h"
+#include "platform/process_memory.h"
 #include "platform/stop_signals.h"
 #include "platform/usable_cores.h"
 #include "service/conversion_service.h"
@@ -31,6 +32,8 @@ constexpr int kMaxOffices = 8;
 // Threads beyond offices and queue answer /health and /metrics while every office works.
 constexpr int kSpareThreads = 4;
 constexpr std::chrono::milliseconds kStopPoll{100};
+// The request threads share a few allocator arenas rather than one each (bench/SERVICE.md).
+constexpr int kAllocatorArenas = 2;
 
 void Say(const QString& line) {
   std::fprintf(stderr, "gridscribe serve: %s\n", line.toUtf8().constData());
@@ -75,6 +78,7 @@ int Serve(ServiceSettings service) {
   }
   if (service.offices <= 0) service.offices = std::clamp(platform::UsableCores(), 1, kMaxOffices);
   settings.officesAtOnce = service.offices;  // they share the memory
+  platform::LimitAllocatorArenas(kAllocatorArenas);
   RemoveStaleSlotJobs();
   ConversionService::RemoveFilesOfEndedServices();
   office::OfficeApplication::PrepareRuntime();  // sets an environment variable: before any thread
