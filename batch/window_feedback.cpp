@@ -20,6 +20,12 @@
 
 namespace {
 
+// The core names some messages after the program file; a window shows the product's name.
+platform::MessageRequest ShownRequest(platform::MessageRequest request) {
+  if (request.caption == QStringLiteral("gridscribe")) request.caption = QStringLiteral("Gridscribe Pro");
+  return request;
+}
+
 // An answer handed from the GUI thread to a waiting worker. Shared, so that a question
 // still queued after the worker gave up answers into nothing. The stop flag is read only
 // while the worker still waits: it belongs to the run, which ends after the worker.
@@ -67,20 +73,25 @@ void CloseWhenUnwanted(QDialog& dialog, const std::function<bool()>& wanted) {
   watch->start(100);
 }
 
-// Has `show` ask on the GUI thread of `gui` and waits for its answer; `none` when a stop
-// was asked before or meanwhile. `show` is told whether the answer is still wanted, so that
-// its window can close when it is not.
+// Opens a question on the GUI thread and hands its answer to `give` when it is answered;
+// `wanted` tells whether the answer is still wanted, so that its window can close when not.
 template <typename Answer>
-Answer AnswerFromGuiThread(QObject& gui, const std::atomic<bool>* stop,
-                           const std::function<Answer(const std::function<bool()>& wanted)>& show,
+using OpenQuestion =
+    std::function<void(const std::function<bool()>& wanted, std::function<void(Answer)> give)>;
+
+// Has `open` ask on the GUI thread of `gui` and waits for its answer; `none` when a stop was
+// asked before or meanwhile. The question's window is opened, not run: the GUI thread goes on
+// with its own event loop while it is up.
+template <typename Answer>
+Answer AnswerFromGuiThread(QObject& gui, const std::atomic<bool>* stop, const OpenQuestion<Answer>& open,
                            Answer none) {
-  if (QThread::currentThread() == gui.thread()) return show([] { return true; });
   if (stop && stop->load()) return none;
   auto pending = std::make_shared<PendingAnswer<Answer>>(stop);
   QMetaObject::invokeMethod(
       &gui,
-      [show, pending] {
-        if (pending->Wanted()) pending->Give(show([pending] { return pending->Wanted(); }));
+      [open, pending] {
+        if (!pending->Wanted()) return;
+        open([pending] { return pending->Wanted(); }, [pending](Answer answer) { pending->Give(answer); });
       },
       Qt::QueuedConnection);
   return pending->Wait().value_or(none);
@@ -91,10 +102,8 @@ Answer AnswerFromGuiThread(QObject& gui, const std::atomic<bool>* stop,
 WindowFeedback::WindowFeedback(QWidget* owner) : QObject(owner), m_owner(owner) {}
 
 platform::MessageAnswer WindowFeedback::AskOnGuiThread(const platform::MessageRequest& request) {
-  // The core names some messages after the program file; a window shows the product's name.
-  const QString caption =
-      request.caption == QStringLiteral("gridscribe") ? QStringLiteral("Gridscribe Pro") : request.caption;
-  return ui::ShowMessage(m_owner.data(), caption, request.text, request.buttons, request.icon);
+  const platform::MessageRequest shown = ShownRequest(request);
+  return ui::ShowMessage(m_owner.data(), shown.caption, shown.text, shown.buttons, shown.icon);
 }
 
 platform::MessageAnswer WindowFeedback::Ask(const platform::MessageRequest& request) {
@@ -143,25 +152,38 @@ std::optional<QString> WindowFeedback::AskPassword(const QString& workbookPath, 
 
 std::optional<WindowFeedback::PasswordAnswer> WindowFeedback::AskPasswordOfUser(const QString& workbookPath,
                                                                                 const QString& problem) {
-  return AnswerFromGuiThread<std::optional<PasswordAnswer>>(
+  using Answer = std::optional<PasswordAnswer>;
+  if (QThread::currentThread() == thread()) {
+    PasswordQuestion dialog(workbookPath, problem, m_owner.data());
+    return dialog.exec() == QDialog::Accepted ? AnswerOf(dialog) : std::nullopt;
+  }
+  return AnswerFromGuiThread<Answer>(
       *this, m_stop.load(),
-      [this, workbookPath, problem](const std::function<bool()>& wanted) {
-        return ShowPasswordDialog(workbookPath, problem, wanted);
+      [this, workbookPath, problem](const std::function<bool()>& wanted, std::function<void(Answer)> give) {
+        auto* dialog = new PasswordQuestion(workbookPath, problem, m_owner.data());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        CloseWhenUnwanted(*dialog, wanted);
+        connect(dialog, &QDialog::finished, dialog, [dialog, give = std::move(give)](int result) {
+          give(result == QDialog::Accepted ? AnswerOf(*dialog) : std::nullopt);
+        });
+        dialog->open();
       },
       std::nullopt);
 }
 
-std::optional<WindowFeedback::PasswordAnswer> WindowFeedback::ShowPasswordDialog(
-    const QString& workbookPath, const QString& problem, const std::function<bool()>& wanted) {
-  PasswordQuestion dialog(workbookPath, problem, m_owner.data());
-  CloseWhenUnwanted(dialog, wanted);
-  if (dialog.exec() != QDialog::Accepted || dialog.Password().isEmpty()) return std::nullopt;
+std::optional<WindowFeedback::PasswordAnswer> WindowFeedback::AnswerOf(const PasswordQuestion& dialog) {
+  if (dialog.Password().isEmpty()) return std::nullopt;
   return PasswordAnswer{dialog.Password(), dialog.UseForRemaining()};
 }
 
 platform::MessageAnswer WindowFeedback::AskUser(const platform::MessageRequest& request) {
-  return AnswerFromGuiThread<platform::MessageAnswer>(
-      *this, m_stop.load(), [this, request](const std::function<bool()>&) { return AskOnGuiThread(request); },
+  using Answer = platform::MessageAnswer;
+  if (QThread::currentThread() == thread()) return AskOnGuiThread(request);
+  return AnswerFromGuiThread<Answer>(
+      *this, m_stop.load(),
+      [this, request](const std::function<bool()>&, std::function<void(Answer)> give) {
+        ui::OpenMessage(m_owner.data(), ShownRequest(request), std::move(give));
+      },
       platform::SafeAnswer(request.buttons));
 }
 

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <optional>
 
+class PasswordQuestion;
+
 // The windows' side of a conversion. It lives on the GUI thread; a worker thread reaches
 // it only through queued calls. Progress and status are signals that never wait. A
 // question waits for the user's answer, and that wait also ends as soon as a stop is
@@ -58,9 +60,7 @@ class WindowFeedback : public QObject, public ConversionFeedback {
   };
 
   std::optional<PasswordAnswer> AskPasswordOfUser(const QString& workbookPath, const QString& problem);
-  // Runs the dialog on the GUI thread; it closes unanswered as soon as `wanted` says no.
-  std::optional<PasswordAnswer> ShowPasswordDialog(const QString& workbookPath, const QString& problem,
-                                                   const std::function<bool()>& wanted);
+  static std::optional<PasswordAnswer> AnswerOf(const PasswordQuestion& dialog);
   platform::MessageAnswer AskUser(const platform::MessageRequest& request);
   platform::MessageAnswer AskOnGuiThread(const platform::MessageRequest& request);
 

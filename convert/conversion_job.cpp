@@ -3,7 +3,7 @@
 #include "convert/conversion_feedback.h"
 #include "convert/conversion_settings.h"
 #include "convert/conversion_tools.h"
-#include "convert/engine_run.h"
+#include "convert/distil_hooks.h"
 #include "convert/finished_pdf_check.h"
 #include "convert/helper_confinement.h"
 #include "convert/office_slot.h"
@@ -12,8 +12,7 @@
 #include "convert/page_progress.h"
 #include "convert/workbook_copy.h"
 #include "convert/workbook_filter.h"
-#include "engine/distiller.h"
-#include "engine/engine_handle.h"
+#include "engine/print_job_distiller.h"
 #include "engine/security_args.h"
 #include "office/office_application.h"
 #include "office/office_folders.h"
@@ -203,9 +202,11 @@ ConversionError ConversionJob::Prepare() {
   m_finishing = std::make_unique<OutputFinishing>(m_settings.options, m_jobPath);
   if (QString problem = m_finishing->Problem(); !problem.isEmpty())
     return {ErrorKind::kBadArguments, problem};
-  const EngineNotify notify = NotifyThrough(m_feedback);
-  m_engine = std::make_unique<EngineHandle>(m_worker.Engines(), notify);
-  PrepareDistil(m_jobPath, *m_engine, m_pending->Path(), m_settings.options, notify, true);
+  m_distiller = std::make_unique<PrintJobDistiller>(m_worker.Engines(), m_jobPath, m_pending->Path(),
+                                                    m_settings.options, HooksFor(m_feedback, [this] {
+                                                      if (m_progress) m_progress->PageDone();
+                                                    }));
+  m_distiller->StartEarly();
   return {};
 }
 
@@ -281,14 +282,12 @@ ConversionError ConversionJob::Distil() {
   EndOfficeWhileDistilling();
   QString reason;
   if (m_ranges) {
-    m_engine->CancelRun();  // each range had a run of its own
+    m_distiller->Cancel();  // each range had a run of its own
     if (m_ranges->Finish(m_pending->Path(), reason)) return {};
     return Classified(ErrorKind::kEngine, reason, m_pdfPath);
   }
-  PageProgress progress(m_workbookPath, m_printedPages, m_feedback);
-  if (DistilWithPreparedEngine(*m_engine, m_jobPath, m_pending->Path(), m_settings, m_feedback, progress,
-                               reason))
-    return {};
+  m_progress.emplace(m_workbookPath, m_printedPages, m_feedback);
+  if (m_distiller->Distil(reason)) return {};
   return Classified(ErrorKind::kEngine, reason, m_pdfPath);
 }
 
@@ -334,7 +333,7 @@ void ConversionJob::CleanUp() {
   if (m_quitter.joinable()) m_quitter.join();
   m_ranges.reset();
   if (!m_jobPath.isEmpty()) QFile::remove(m_jobPath);
-  m_engine.reset();
+  m_distiller.reset();
   m_finishing.reset();
   m_pending.reset();
   m_copy.reset();

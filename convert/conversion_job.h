@@ -1,5 +1,6 @@
 #pragma once
 #include "convert/conversion_error.h"
+#include "convert/page_progress.h"
 #include "convert/pending_pdf.h"
 #include "convert/range_distiller.h"
 #include "convert/workbook_copy.h"
@@ -11,7 +12,7 @@
 #include <optional>
 #include <thread>
 
-class EngineHandle;
+class PrintJobDistiller;
 class ConversionFeedback;
 class OutputFinishing;
 struct ConversionSettings;
@@ -61,7 +62,8 @@ class ConversionJob {
   QString m_jobPath;  // the print job in the private temporary folder
   std::optional<PendingPdf> m_pending;
   std::optional<WorkbookCopy> m_copy;  // what the office loads
-  std::unique_ptr<EngineHandle> m_engine;
+  std::unique_ptr<PrintJobDistiller> m_distiller;
+  std::optional<PageProgress> m_progress;        // the pages distilled, once printing told how many
   std::unique_ptr<OutputFinishing> m_finishing;  // what the output options add around printing
   std::optional<RangeDistiller> m_ranges;        // a long workbook is printed and distilled in ranges
   std::jthread m_quitter;                        // ends the office while the engine distils

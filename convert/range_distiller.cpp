@@ -1,7 +1,8 @@
 #include "convert/range_distiller.h"
 
 #include "convert/conversion_feedback.h"
-#include "convert/engine_run.h"
+#include "convert/conversion_settings.h"
+#include "convert/distil_hooks.h"
 #include "engine/pdf_parts.h"
 
 #include <QFile>
@@ -57,9 +58,10 @@ void RangeDistiller::Add(const QString& jobPath) {
 void RangeDistiller::Distil(Range& range, bool first) {
   m_cores.acquire();
   if (!m_feedback.StopRequested() && !m_cancelled) {
-    const EngineNotify notify = first ? NotifyThrough(m_feedback) : EngineNotify();
-    range.distilled = DistilWithOwnEngine(range.job, range.part, m_settings, m_feedback, m_progress, notify,
-                                          m_programs, range.reason, &m_cancelled);
+    PrintJobDistiller distiller(m_programs, range.job, range.part, m_settings.options,
+                                HooksFor(
+                                    m_feedback, [this] { m_progress.PageDone(); }, first, &m_cancelled));
+    range.distilled = distiller.Distil(range.reason);
   }
   m_cores.release();
   QFile::remove(range.job);  // distilled or not, the job is done with: the disk gets it back

@@ -9,17 +9,15 @@
 
 namespace {
 
-const QString kPasswordType = QStringLiteral("password");
-const QString kProtected = QStringLiteral("the workbook is protected by a password");
-
 // The office loads an Excel 97-2003 workbook encrypted with RC4 and CryptoAPI without asking
 // for its password, and then fails as if the file were broken: it is asked for here, as the
 // office asks for any other.
 QString PasswordFirst(const QString& workbookPath, const QString& given, bool strongRc4,
                       ConversionFeedback& feedback) {
   if (!given.isEmpty() || !strongRc4) return given;
-  const std::optional<QString> answer = feedback.AskPassword(workbookPath, kProtected);
-  if (!answer || answer->isEmpty()) throw office::OfficeError(kPasswordType, kProtected);
+  const office::OfficeError protectedError = office::PasswordError({});
+  const std::optional<QString> answer = feedback.AskPassword(workbookPath, protectedError.message());
+  if (!answer || answer->isEmpty()) throw protectedError;
   return *answer;
 }
 
@@ -37,10 +35,10 @@ std::unique_ptr<office::OfficeWorkbook> OpenWorkbook(office::OfficeWorkbooks& wo
     } catch (const office::OfficeError& error) {
       if (strongRc4 && error.typeName() == QStringLiteral("load"))
         throw office::OfficeError(
-            kPasswordType,
+            office::PasswordError(password).typeName(),
             QStringLiteral("the workbook is encrypted with RC4 and CryptoAPI, which the office "
                            "could not open with the password given"));
-      if (error.typeName() != kPasswordType) throw;
+      if (!office::IsPasswordError(error)) throw;
       const std::optional<QString> answer = feedback.AskPassword(workbookPath, error.message());
       if (!answer || answer->isEmpty()) throw;
       password = *answer;

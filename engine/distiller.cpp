@@ -155,9 +155,12 @@ const char* BoolText(int32_t flag) {
 void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QString& engineSearchPath,
                         const OptionParams& options, DistillerArgs& args, const EngineNotify& notify,
                         PdfReader reader) {
-  for (const char* fixed :
-       {"-q", "-dNOPAUSE", "-dSAFER", "-dBATCH", "-sDEVICE=pdfwrite", "-dPDFSETTINGS=/printer"})
-    args.AddArg(fixed);  // the first "-q" stands where a program name would
+  // The first "-q" stands where a program name would. An image drawn several times is stored
+  // once (the engine's default, set here so that no settings preset turns it off; masked
+  // copies it misses are joined when the PDF is finished).
+  for (const char* fixed : {"-q", "-dNOPAUSE", "-dSAFER", "-dBATCH", "-sDEVICE=pdfwrite",
+                            "-dPDFSETTINGS=/printer", "-dDetectDuplicateImages=true"})
+    args.AddArg(fixed);
   AddSecurityArgs(args, options, notify);
   args.AddArgW(SearchPathSwitch(engineSearchPath));
   AddOptionArgs(args, options);

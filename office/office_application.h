@@ -34,6 +34,11 @@ class OfficeError : public std::runtime_error {
   QString message_;
 };
 
+// The office asked for a password: none was given ("the workbook is protected by a
+// password"), or the one given does not open it ("wrong password").
+OfficeError PasswordError(const QString& givenPassword);
+bool IsPasswordError(const OfficeError& error);
+
 // How long the office may take: to start and answer, for one call, for printing one
 // document (counted from the last growth of the job file, so a big workbook may print for
 // as long as it keeps writing), and to end after being asked to.

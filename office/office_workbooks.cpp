@@ -21,14 +21,19 @@ using css::beans::PropertyValue;
 
 namespace {
 
-// The office asked for a password: none was given, or the one given does not open it.
-OfficeError PasswordError(const QString& givenPassword) {
-  return OfficeError(QStringLiteral("password"),
-                     givenPassword.isEmpty() ? QStringLiteral("the workbook is protected by a password")
-                                             : QStringLiteral("wrong password"));
-}
+const QString kPasswordType = QStringLiteral("password");
 
 }  // namespace
+
+OfficeError PasswordError(const QString& givenPassword) {
+  return OfficeError(kPasswordType, givenPassword.isEmpty()
+                                        ? QStringLiteral("the workbook is protected by a password")
+                                        : QStringLiteral("wrong password"));
+}
+
+bool IsPasswordError(const OfficeError& error) {
+  return error.typeName() == kPasswordType;
+}
 
 OfficeWorkbooks::OfficeWorkbooks(std::shared_ptr<OfficeSession> session) : session_(std::move(session)) {}
 

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <optional>
 
 namespace ui {
 namespace {
@@ -49,9 +50,8 @@ QMessageBox::StandardButtons BoxButtons(MessageButtons buttons) {
   return QMessageBox::Ok;
 }
 
-MessageAnswer RunBox(QWidget* owner, const MessageRequest& request) {
-  QMessageBox box(BoxIcon(request.icon), request.caption, request.text, BoxButtons(request.buttons), owner);
-  switch (box.exec()) {
+MessageAnswer AnswerOf(int button, MessageButtons buttons) {
+  switch (button) {
     case QMessageBox::Yes:
       return MessageAnswer::Yes;
     case QMessageBox::YesToAll:
@@ -64,7 +64,22 @@ MessageAnswer RunBox(QWidget* owner, const MessageRequest& request) {
       break;
   }
   // Closed without a button (Escape): the safe answer.
-  return SafeAnswer(request.buttons);
+  return SafeAnswer(buttons);
+}
+
+MessageAnswer RunBox(QWidget* owner, const MessageRequest& request) {
+  QMessageBox box(BoxIcon(request.icon), request.caption, request.text, BoxButtons(request.buttons), owner);
+  return AnswerOf(box.exec(), request.buttons);
+}
+
+// The answer a script or the missing display gives, if one does.
+std::optional<MessageAnswer> AnswerWithoutBox(const MessageRequest& request) {
+  {
+    QMutexLocker locker(&g_scriptLock);
+    if (Script()) return Script()(request);
+  }
+  if (!HasDisplay()) return WriteToStandardError(request);
+  return std::nullopt;
 }
 
 // Boxes belong to the window thread. Another thread never blocks on it (the window
@@ -87,12 +102,23 @@ bool HasDisplay() {
 MessageAnswer ShowMessage(QWidget* owner, const QString& caption, const QString& text, MessageButtons buttons,
                           MessageIcon icon) {
   const MessageRequest request{caption, text, buttons, icon};
-  {
-    QMutexLocker locker(&g_scriptLock);
-    if (Script()) return Script()(request);
-  }
-  if (!HasDisplay()) return WriteToStandardError(request);
+  if (const std::optional<MessageAnswer> answer = AnswerWithoutBox(request)) return *answer;
   return RunBoxOnWindowThread(owner, request);
+}
+
+void OpenMessage(QWidget* owner, const MessageRequest& request, std::function<void(MessageAnswer)> answered) {
+  if (const std::optional<MessageAnswer> answer = AnswerWithoutBox(request)) {
+    answered(*answer);
+    return;
+  }
+  auto* box = new QMessageBox(BoxIcon(request.icon), request.caption, request.text,
+                              BoxButtons(request.buttons), owner);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(box, &QDialog::finished, box,
+                   [answered = std::move(answered), buttons = request.buttons](int button) {
+                     answered(AnswerOf(button, buttons));
+                   });
+  box->open();
 }
 
 void SetMessageScript(MessageScript script) {

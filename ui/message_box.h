@@ -22,6 +22,10 @@ using MessageScript = std::function<MessageAnswer(const MessageRequest&)>;
 MessageAnswer ShowMessage(QWidget* owner, const QString& caption, const QString& text, MessageButtons buttons,
                           MessageIcon icon);
 
+// ShowMessage without waiting: the box opens window-modal and `answered` hears the answer
+// when it closes (at once when there is no display or a script answers).
+void OpenMessage(QWidget* owner, const MessageRequest& request, std::function<void(MessageAnswer)> answered);
+
 // False on the offscreen platform: then messages go to standard error.
 bool HasDisplay();
 

@@ -25,6 +25,9 @@ namespace {
 
 using Args = std::vector<std::string>;
 
+// The switches every list starts with: "-q" to "-dDetectDuplicateImages=true".
+constexpr std::size_t kFixedSwitches = 7;
+
 const QString kInput = QStringLiteral("/in dir/Book 1.ps");
 const QString kOutput = QStringLiteral("/out dir/Book 1.pdf");
 
@@ -74,6 +77,7 @@ TEST_F(DistillerArgsTest, DefaultOptionsGiveTheWholeList) {
                       "-dBATCH",
                       "-sDEVICE=pdfwrite",
                       "-dPDFSETTINGS=/printer",
+                      "-dDetectDuplicateImages=true",
                       "-I" + s + "/lib/:" + s + "/fonts/",
                       "-dCompatibilityLevel=1.4",
                       "-r300x300",
@@ -153,8 +157,10 @@ TEST_F(DistillerArgsTest, EveryOtherChoiceOfTheGeneralOptions) {
                       "-dASCII85EncodePages=false",
                       "-dTransferFunctionInfo=/Preserve",
                       "-dPreserveHalftoneInfo=true"};
-  ASSERT_GE(args.size(), 6 + expected.size());
-  EXPECT_EQ(Args(args.begin() + 6, args.begin() + 6 + static_cast<long>(expected.size())), expected);
+  ASSERT_GE(args.size(), kFixedSwitches + expected.size());
+  EXPECT_EQ(Args(args.begin() + static_cast<long>(kFixedSwitches),
+                 args.begin() + static_cast<long>(kFixedSwitches + expected.size())),
+            expected);
 }
 
 TEST_F(DistillerArgsTest, SubsetPercentOutsideZeroToHundredIsWrittenAsHundred) {
@@ -350,7 +356,7 @@ TEST_F(DistillerArgsTest, SecuritySwitchesFollowThePdfSettings) {
     const auto search =
         std::find_if(args.begin(), args.end(), [](const std::string& a) { return a.rfind("-I", 0) == 0; });
     ASSERT_NE(search, args.end());
-    EXPECT_EQ(Args(args.begin() + 6, search), c.expected) << c.name;
+    EXPECT_EQ(Args(args.begin() + static_cast<long>(kFixedSwitches), search), c.expected) << c.name;
   }
   ASSERT_EQ(m_recorder.messages.size(), 1u);  // only for the missing owner password
   EXPECT_EQ(m_recorder.messages[0].caption, "Gridscribe Pro");
