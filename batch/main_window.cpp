@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDate>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -277,7 +278,9 @@ void MainWindow::OpenCurrentPdf(bool itsFolder) {
   OpenLocalPath(this, itsFolder ? QFileInfo(entry->pdfPath).absolutePath() : entry->pdfPath);
 }
 
-// The context-menu key (and Shift+F10) open the menu at the current row.
+// The context-menu key (and Shift+F10) open the menu at the current row. The X11 platform
+// also sends a context-menu event of its own for that key, placed at the mouse pointer: it
+// is dropped (eventFilter), or two menus would open.
 void MainWindow::CreateContextMenuKeys() {
   for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
     auto* shortcut = new QShortcut(keys, m_list);
@@ -554,6 +557,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_list && event->type() == QEvent::FocusIn && !m_list->currentIndex().isValid() &&
       m_model->rowCount() > 0)
     m_list->selectRow(0);
+  if (watched == m_list && event->type() == QEvent::ContextMenu &&
+      static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+    return true;  // the platform's own for the context-menu key (CreateContextMenuKeys)
   return QMainWindow::eventFilter(watched, event);
 }
 

@@ -71,6 +71,12 @@ OptionsDialog::OptionsDialog(OptionParams& options, QWidget* parent) : QDialog(p
   auto* pageLayout = new QVBoxLayout(m_pageArea);
   pageLayout->addWidget(m_pageScroll);
 
+  CreatePages();
+  BuildTree();
+  TransferOptions(false);
+  PlacePages();
+
+  // Made after the pages: Tab goes from the list through the page to the buttons.
   auto* setDefault = AddButton(this, 201, QStringLiteral("Set Default"));
   auto* ok = AddButton(this, 1, QStringLiteral("OK"));
   ok->setDefault(true);
@@ -90,11 +96,6 @@ OptionsDialog::OptionsDialog(OptionParams& options, QWidget* parent) : QDialog(p
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(frames, 1);
   layout->addLayout(buttons);
-
-  CreatePages();
-  BuildTree();
-  TransferOptions(false);
-  PlacePages();
   for (OptionPage* page : m_pages) page->setVisible(page == m_output);
   m_initialized = true;
   connect(m_tree, &QTreeWidget::currentItemChanged, this, &OptionsDialog::OnSelectionChanged);

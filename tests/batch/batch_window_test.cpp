@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -32,6 +33,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -280,6 +282,23 @@ TEST_F(BatchWindow, KeyboardReachesEveryCommand) {
   QTRY_VERIFY(menuPlace.isValid());
   const QRect row = List()->visualRect(List()->model()->index(1, 0));
   EXPECT_LT(std::abs(menuPlace.top() - List()->viewport()->mapToGlobal(row.center()).y()), row.height() * 2);
+  // With that key the X11 platform also sends a context-menu event of its own: it opens no
+  // second menu.
+  int menusShown = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      ++menusShown;
+      popup->close();
+    }
+  });
+  closer.start(10);
+  QContextMenuEvent fromPlatform(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                                 List()->mapToGlobal(QPoint(0, 0)));
+  QApplication::sendEvent(List(), &fromPlatform);
+  QTest::qWait(200);
+  closer.stop();
+  EXPECT_EQ(menusShown, 0);
 
   // A popup or dialog that closed may leave the window inactive offscreen.
   window.activateWindow();

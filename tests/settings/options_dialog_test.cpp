@@ -7,6 +7,7 @@
 #include "tests/settings/temp_home.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileSystemModel>
@@ -715,3 +716,22 @@ TEST_F(OptionDialogTest, OutputOptionsReachTheRecordAndPdfAExcludesSecurity) {
 }
 
 }  // namespace
+
+// Tab goes from the list of pages through the shown page's controls to the buttons.
+TEST_F(OptionDialogTest, TabGoesThroughThePageBeforeTheButtons) {
+  OptionsDialog dialog(m_record);
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  Control<QWidget>(&dialog, 1000)->setFocus();
+  QStringList visited;
+  for (int step = 0; step < 12 && visited.lastIndexOf(QStringLiteral("2")) < 0; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << QApplication::focusWidget()->objectName();
+  }
+  const qsizetype viewPdf = visited.indexOf(QStringLiteral("1006"));
+  const qsizetype setDefault = visited.indexOf(QStringLiteral("201"));
+  ASSERT_GE(viewPdf, 0) << visited.join(u',').toStdString();
+  EXPECT_LT(viewPdf, setDefault) << visited.join(u',').toStdString();
+  EXPECT_LT(setDefault, visited.indexOf(QStringLiteral("1"))) << visited.join(u',').toStdString();
+}
