@@ -92,7 +92,10 @@ BatchJob::Error BatchJob::ConvertEntries() {
     FailEntries(folderProblem);
     return Error::None;
   }
-  if (!m_office.Start(m_settings, m_feedback)) return Error::NotStarted;
+  if (!m_office.Start(m_settings, m_feedback)) {
+    FailEntries(m_office.StartFailure().sentence);
+    return Error::NotStarted;
+  }
   // Each entry's PDF, no two the same, decided over the whole list as a folder run decides
   // over its tree; wanted holds the PDF each would have on its own.
   QStringList workbooks;

@@ -3,6 +3,7 @@
 #include "batch/password_question.h"
 #include "support/ui/web_links.h"
 #include "ui/message_box.h"
+#include "ui/window_modal.h"
 
 #include <QMetaObject>
 #include <QThread>
@@ -166,7 +167,7 @@ std::optional<WindowFeedback::PasswordAnswer> WindowFeedback::AskPasswordOfUser(
         connect(dialog, &QDialog::finished, dialog, [dialog, give = std::move(give)](int result) {
           give(result == QDialog::Accepted ? AnswerOf(*dialog) : std::nullopt);
         });
-        dialog->open();
+        ui::OpenInFront(*dialog);
       },
       std::nullopt);
 }

@@ -1,7 +1,9 @@
 #include "convert/download_page.h"
 
+#include "platform/folders.h"
 #include "platform/paths.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QUrl>
 
@@ -23,4 +25,12 @@ QString DownloadPageUrl() {
   QString url = InstallationSetting(QStringLiteral("Url")).toString();
   if (!url.isEmpty()) return url;
   return QUrl::fromLocalFile(DataFolder() + QStringLiteral("/help/install.html")).toString();
+}
+
+QString DriverInstallCommand() {
+  // The package puts its set-up script beside its helper programs, in ../lib/gridscribe.
+  const QString programFolder = QFileInfo(platform::ExecutablePath()).absolutePath();
+  if (QFileInfo(programFolder + QStringLiteral("/../lib/gridscribe/write-driver-config")).isExecutable())
+    return QStringLiteral("sudo dpkg-reconfigure gridscribe");
+  return QStringLiteral("sudo ./scripts/setup (in the source folder)");
 }

@@ -6,3 +6,6 @@
 // the program's own help page on installing the engine and the printer.
 QString DownloadSiteName();
 QString DownloadPageUrl();
+// The command that installs the driver configuration: the package's own set-up when the
+// program runs from its package, the source checkout's set-up otherwise.
+QString DriverInstallCommand();

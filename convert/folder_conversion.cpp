@@ -211,7 +211,7 @@ FolderRun ConvertFolderFromCommandLine(const QString& inputFolder, const QString
     feedback.ReportResult(result);
   }
   const int missed = static_cast<int>(unreachable.size());
-  if (workbooks.empty() || !CheckConversionTools(feedback))
+  if (workbooks.empty() || CheckConversionTools(feedback).Failed())
     return FolderRun{0, int(workbooks.size()) + missed, 0};
   // Readying the office's runtime sets an environment variable: done before any worker runs.
   office::OfficeApplication::PrepareRuntime();

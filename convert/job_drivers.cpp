@@ -12,9 +12,10 @@ WorkbookResult ConvertFromCommandLine(const QString& workbookPath, const QString
   WorkbookResult failed;
   failed.workbookPath = workbookPath;
   failed.pdfPath = pdfPath;
-  failed.error = {ErrorKind::kOfficeStart,
-                  QStringLiteral("the spreadsheet application or the engine could not be started")};
-  if (!worker.Start(settings, feedback)) return failed;
+  if (!worker.Start(settings, feedback)) {
+    failed.error = worker.StartFailure();
+    return failed;
+  }
   ConversionSettings single = settings;
   single.quitOfficeAfterPrint = true;  // the only workbook: end the office while the engine works
   WorkbookResult result = ConvertOneWorkbook(workbookPath, pdfPath, worker, single, feedback, log);

@@ -26,7 +26,8 @@ bool OfficeWorker::ClaimSlot(QString* problem) {
 }
 
 bool OfficeWorker::Start(const ConversionSettings& settings, ConversionFeedback& feedback) {
-  return CheckConversionTools(feedback) && Launch(settings, feedback);
+  m_startFailure = CheckConversionTools(feedback);
+  return !m_startFailure.Failed() && Launch(settings, feedback);
 }
 
 bool OfficeWorker::EnsureRunning(const ConversionSettings& settings, ConversionFeedback& feedback) {
@@ -36,15 +37,10 @@ bool OfficeWorker::EnsureRunning(const ConversionSettings& settings, ConversionF
 }
 
 bool OfficeWorker::Launch(const ConversionSettings& settings, ConversionFeedback& feedback) {
-  if (QString problem; !ClaimSlot(&problem)) {
-    feedback.ReportStartFailure(QStringLiteral("start"), problem);
-    return false;
-  }
+  if (QString problem; !ClaimSlot(&problem)) return StartFailed(ErrorKind::kOfficeStart, problem, feedback);
   const platform::Confinement confinement = HelperConfinement(settings);
-  if (QString problem = ConfinementFailure(confinement); !problem.isEmpty()) {
-    feedback.ReportStartFailure(QStringLiteral("start"), problem);
-    return false;
-  }
+  if (QString problem = ConfinementFailure(confinement); !problem.isEmpty())
+    return StartFailed(ErrorKind::kSetup, problem, feedback);
   m_engines.SetConfinement(confinement);
   try {
     office::OfficeLimits limits;
@@ -56,9 +52,18 @@ bool OfficeWorker::Launch(const ConversionSettings& settings, ConversionFeedback
   } catch (const office::OfficeError& error) {
     Quit();
     feedback.ReportStartFailure(error.typeName(), error.message());
+    m_startFailure = {ErrorKind::kOfficeStart,
+                      QStringLiteral("the spreadsheet application could not be started: ") + error.message()};
     return false;
   }
+  m_startFailure = {};
   return true;
+}
+
+bool OfficeWorker::StartFailed(ErrorKind kind, const QString& problem, ConversionFeedback& feedback) {
+  feedback.ReportStartFailure(QStringLiteral("start"), problem);
+  m_startFailure = {kind, QStringLiteral("the spreadsheet application could not be started: ") + problem};
+  return false;
 }
 
 void OfficeWorker::Quit() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "convert/conversion_error.h"
 #include "engine/distil_programs.h"
 #include "platform/file_lock.h"
 
@@ -36,11 +37,14 @@ class OfficeWorker {
   bool HoldsSlot() const { return m_slotLock.IsHeld(); }
   int Slot() const { return m_slot; }
 
-  // Checks the engine and the virtual printer, then starts the office; the feedback hears why not.
+  // Checks the engine and the virtual printer, then starts the office; the feedback hears why not,
+  // and StartFailure keeps it for the workbooks that cannot be converted.
   bool Start(const ConversionSettings& settings, ConversionFeedback& feedback);
   // An office that hung or died was ended: a fresh one is started, without the checks of
   // Start, for runs that made them once at their start.
   bool EnsureRunning(const ConversionSettings& settings, ConversionFeedback& feedback);
+  // Why the last Start or EnsureRunning failed.
+  const ConversionError& StartFailure() const { return m_startFailure; }
   // Ends the office; nothing happens when none runs.
   void Quit();
   // Closes the printed workbook as printing left it, then ends the office. Runs on a helper
@@ -66,8 +70,11 @@ class OfficeWorker {
 
  private:
   bool Launch(const ConversionSettings& settings, ConversionFeedback& feedback);
+  // Tells the feedback and keeps the failure; false.
+  bool StartFailed(ErrorKind kind, const QString& problem, ConversionFeedback& feedback);
 
   int m_slot = 0;
+  ConversionError m_startFailure;
   platform::FileLock m_slotLock;
   DistilPrograms m_engines;
   // Declared so that destruction releases the workbook first.

@@ -19,8 +19,7 @@ namespace {
 void RunJob(WorkbookResult& result, const QString& workbookPath, OfficeWorker& worker,
             const ConversionSettings& settings, ConversionFeedback& feedback) {
   if (!worker.EnsureRunning(settings, feedback)) {
-    result.error = {ErrorKind::kOfficeStart,
-                    QStringLiteral("the spreadsheet application could not be started")};
+    result.error = worker.StartFailure();
     feedback.ReportFailure(workbookPath, result.error.sentence);
     return;
   }

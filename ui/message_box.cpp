@@ -1,5 +1,7 @@
 #include "ui/message_box.h"
 
+#include "ui/window_modal.h"
+
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMutex>
@@ -118,7 +120,7 @@ void OpenMessage(QWidget* owner, const MessageRequest& request, std::function<vo
                    [answered = std::move(answered), buttons = request.buttons](int button) {
                      answered(AnswerOf(button, buttons));
                    });
-  box->open();
+  OpenInFront(*box);
 }
 
 void SetMessageScript(MessageScript script) {

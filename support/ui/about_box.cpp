@@ -36,7 +36,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   // Resizable, so that it fits a small screen.
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   CreateControls();
-  OnInitDialog();
+  FillIn();
 }
 
 // The texts and links top to bottom, OK at the bottom right; the banner takes the top later.
@@ -47,13 +47,14 @@ void AboutBox::CreateControls() {
   };
   QLabel* caption = AddStatic(this, 1001);
   QLabel* notice = AddStatic(this, 1002);
-  m_ctrlHomePage = new HyperLink(QStringLiteral("Visit HomePage"), this);
-  m_ctrlHomePage->setObjectName(QStringLiteral("1004"));
-  m_ctrlHelp = new HyperLink(QStringLiteral("Open Help File"), this);
-  m_ctrlHelp->setObjectName(QStringLiteral("1005"));
+  m_homePageLink = new HyperLink(QStringLiteral("Visit HomePage"), this);
+  m_homePageLink->setObjectName(QStringLiteral("1004"));
+  m_helpLink = new HyperLink(QStringLiteral("Open Help File"), this);
+  m_helpLink->setObjectName(QStringLiteral("1005"));
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("1"));
   ok->setDefault(true);
+  ok->setFocus();  // Return and Space close the box, as before; Tab goes on to the links
   ok->setMinimumSize(units(54, 16).size());
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -61,17 +62,17 @@ void AboutBox::CreateControls() {
   m_layout->addWidget(caption);
   m_layout->addWidget(notice);
   m_layout->addSpacing(units(0, 20).height());
-  m_layout->addWidget(m_ctrlHomePage, 0, Qt::AlignLeft);
-  m_layout->addWidget(m_ctrlHelp, 0, Qt::AlignLeft);
+  m_layout->addWidget(m_homePageLink, 0, Qt::AlignLeft);
+  m_layout->addWidget(m_helpLink, 0, Qt::AlignLeft);
   m_layout->addStretch(1);
   m_layout->addWidget(ok, 0, Qt::AlignRight);
   resize(units(271, 140).size());
 }
 
-bool AboutBox::OnInitDialog() {
-  m_ctrlHomePage->Attach();
-  m_ctrlHelp->Attach();
-  m_hIcon = ProgramIcon();
+bool AboutBox::FillIn() {
+  m_homePageLink->Attach();
+  m_helpLink->Attach();
+  m_icon = ProgramIcon();
 
   m_banner.Attach(this);
   // The band lies over the dialog's top: the controls start below it.
@@ -79,29 +80,29 @@ bool AboutBox::OnInitDialog() {
   margins.setTop(margins.top() + m_banner.BannerSize());
   m_layout->setContentsMargins(margins);
   m_banner.SetColours(QColor(235, 235, 255), QColor(128, 128, 255), QColor(0, 0, 0));
-  m_banner.SetIcon(m_hIcon.pixmap(kBannerIconSize, kBannerIconSize));
+  m_banner.SetIcon(m_icon.pixmap(kBannerIconSize, kBannerIconSize));
   m_banner.SetTitle(kProductName + QStringLiteral(" V" GRIDSCRIBE_VERSION));  // as --version says
   m_banner.SetCaption(
       QStringLiteral("Convert excel document into professional-quality and popular PDF files."));
 
-  setWindowIcon(m_hIcon);
+  setWindowIcon(m_icon);
   const QString caption = QStringLiteral("About %1").arg(kProductName);
   setWindowTitle(caption);
   findChild<QLabel*>(QStringLiteral("1001"))->setText(caption);
   findChild<QLabel*>(QStringLiteral("1002"))->setText(kMakerNotice);
 
-  m_ctrlHomePage->SetVisited(false);
-  m_ctrlHomePage->SetAutoSize(true);
-  m_ctrlHomePage->SetUnderline(1);
-  m_ctrlHomePage->SetColours(kLinkColour, kLinkColour, kLinkHoverColour);
-  m_ctrlHomePage->SetURL(kHomePageUrl);
+  m_homePageLink->SetVisited(false);
+  m_homePageLink->SetAutoSize(true);
+  m_homePageLink->SetUnderline(1);
+  m_homePageLink->SetColours(kLinkColour, kLinkColour, kLinkHoverColour);
+  m_homePageLink->SetURL(kHomePageUrl);
 
   // The help link only tells this dialog; its target is never opened.
-  m_ctrlHelp->EnableTooltip(false);
-  m_ctrlHelp->SetNotifyParent(true);
-  m_ctrlHelp->EnableURL(false);
-  m_ctrlHelp->SetUnderline(1);
-  m_ctrlHelp->SetColours(kLinkColour, kLinkColour, kLinkHoverColour);
+  m_helpLink->EnableTooltip(false);
+  m_helpLink->SetNotifyParent(true);
+  m_helpLink->EnableURL(false);
+  m_helpLink->SetUnderline(1);
+  m_helpLink->SetColours(kLinkColour, kLinkColour, kLinkHoverColour);
   ui::FitToScreen(this);
   return true;
 }

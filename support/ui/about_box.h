@@ -22,11 +22,11 @@ class AboutBox : public QDialog {
 
  private:
   void CreateControls();
-  bool OnInitDialog();
+  bool FillIn();
 
-  HyperLink* m_ctrlHomePage = nullptr;
-  HyperLink* m_ctrlHelp = nullptr;
+  HyperLink* m_homePageLink = nullptr;
+  HyperLink* m_helpLink = nullptr;
   SideBanner m_banner;
   QVBoxLayout* m_layout = nullptr;
-  QIcon m_hIcon;
+  QIcon m_icon;
 };

@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 const QEvent::Type WM_XHYPERLINK_CLICKED = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -18,6 +21,7 @@ constexpr int kHoverPeriodMs = 100;
 HyperLink::HyperLink(const QString& text, QWidget* parent) : QLabel(text, parent) {
   setTextFormat(Qt::PlainText);
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 HyperLink::~HyperLink() {
@@ -25,73 +29,73 @@ HyperLink::~HyperLink() {
 }
 
 void HyperLink::Attach() {
-  if (m_bAttached) return;
-  m_bAttached = true;
-  if (m_strURL.isEmpty()) m_strURL = text();
-  if (text().isEmpty() && !m_strURL.isEmpty()) setText(m_strURL);
-  m_StdFont = font();
-  m_UnderlineFont = font();
-  m_UnderlineFont.setUnderline(true);
+  if (m_attached) return;
+  m_attached = true;
+  if (m_target.isEmpty()) m_target = text();
+  if (text().isEmpty() && !m_target.isEmpty()) setText(m_target);
+  m_plainFont = font();
+  m_underlinedFont = font();
+  m_underlinedFont.setUnderline(true);
   FitToText();
   setCursor(Qt::PointingHandCursor);
   setMouseTracking(true);
-  if (m_nUnderline != -1) {
-    setFont(m_StdFont);
-    m_nUnderline = -1;
+  if (m_underline != -1) {
+    setFont(m_plainFont);
+    m_underline = -1;
   }
   ApplyTooltip();
   ApplyColour();
 }
 
 void HyperLink::SetURL(const QString& target) {
-  m_strURL = target;
-  if (!m_bAttached) return;
+  m_target = target;
+  if (!m_attached) return;
   FitToText();
   ApplyTooltip();
   update();
 }
 
 void HyperLink::SetColours(const QColor& normal, const QColor& visited, const QColor& hover) {
-  m_crLinkColour = normal;
-  m_crVisitedColour = visited;
-  m_crHoverColour = hover;
-  if (m_bAttached) ApplyColour();
+  m_linkColour = normal;
+  m_visitedColour = visited;
+  m_hoverColour = hover;
+  if (m_attached) ApplyColour();
 }
 
 void HyperLink::SetUnderline(int mode) {
-  if (mode != m_nUnderline && m_bAttached) setFont(mode == 1 ? m_UnderlineFont : m_StdFont);
-  m_nUnderline = mode;
+  if (mode != m_underline && m_attached) setFont(mode == 1 ? m_underlinedFont : m_plainFont);
+  m_underline = mode;
 }
 
 void HyperLink::SetVisited(bool visited) {
-  m_bVisited = visited;
-  if (m_bAttached) ApplyColour();
+  m_visited = visited;
+  if (m_attached) ApplyColour();
 }
 
 void HyperLink::SetAutoSize(bool fit) {
-  m_bAdjustToFit = fit;
+  m_fitToText = fit;
   if (fit) FitToText();
 }
 
 void HyperLink::EnableURL(bool open) {
-  m_bIsURLEnabled = open;
+  m_opensTarget = open;
 }
 
 void HyperLink::SetNotifyParent(bool notify) {
-  m_bNotifyParent = notify;
+  m_notifiesParent = notify;
 }
 
 void HyperLink::EnableTooltip(bool enable) {
-  m_bToolTip = enable;
-  if (m_bAttached) ApplyTooltip();
+  m_showsTooltip = enable;
+  if (m_attached) ApplyTooltip();
 }
 
 void HyperLink::FitToText() {
-  if (!m_bAttached || !m_bAdjustToFit) return;
+  if (!m_attached || !m_fitToText) return;
   const QRect window = geometry();
   const int frameWidth = window.width() - contentsRect().width();
   const int frameHeight = window.height() - contentsRect().height();
-  const QFontMetrics metrics(m_UnderlineFont);
+  const QFontMetrics metrics(m_underlinedFont);
   const int newWidth = metrics.horizontalAdvance(text()) + frameWidth;
   const int newHeight = metrics.height() + frameHeight;
 
@@ -120,14 +124,14 @@ void HyperLink::FitToText() {
 }
 
 QColor HyperLink::CurrentColour() const {
-  if (m_bHovering) return m_crHoverColour;
-  return m_bVisited ? m_crVisitedColour : m_crLinkColour;
+  if (m_hovering) return m_hoverColour;
+  return m_visited ? m_visitedColour : m_linkColour;
 }
 
 void HyperLink::mouseMoveEvent(QMouseEvent* event) {
-  if (!m_bHovering) {
-    m_bHovering = true;
-    if (m_nUnderline == -1) setFont(m_UnderlineFont);
+  if (!m_hovering) {
+    m_hovering = true;
+    if (m_underline == -1) setFont(m_underlinedFont);
     ApplyColour();
     m_hoverTimer.start(kHoverPeriodMs, this);
   }
@@ -149,9 +153,9 @@ void HyperLink::leaveEvent(QEvent* event) {
 }
 
 void HyperLink::EndHover() {
-  m_bHovering = false;
+  m_hovering = false;
   m_hoverTimer.stop();
-  if (m_nUnderline != 1) setFont(m_StdFont);
+  if (m_underline != 1) setFont(m_plainFont);
   ApplyColour();
 }
 
@@ -160,14 +164,35 @@ void HyperLink::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Click();
 }
 
+void HyperLink::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      Click();
+      return;
+    default:
+      QLabel::keyPressEvent(event);  // Escape and the rest reach the dialog
+  }
+}
+
+void HyperLink::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  if (!hasFocus()) return;
+  QStylePainter painter(this);
+  QStyleOptionFocusRect frame;
+  frame.initFrom(this);
+  painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+}
+
 // The hover timer keeps running: it restores the font once the cursor has left.
 void HyperLink::Click() {
-  m_bHovering = false;
-  const int result = m_bIsURLEnabled ? OpenLinkTarget(m_strURL, m_bNewWindow) : 33;
-  m_bVisited = result > 32;
-  if (!m_bVisited) QApplication::beep();
+  m_hovering = false;
+  const int result = m_opensTarget ? OpenLinkTarget(m_target, m_newWindow) : 33;
+  m_visited = result > 32;
+  if (!m_visited) QApplication::beep();
   ApplyColour();
-  if (m_bNotifyParent && parentWidget()) {
+  if (m_notifiesParent && parentWidget()) {
     HyperLinkClickedEvent clicked(objectName().toInt());
     QCoreApplication::sendEvent(parentWidget(), &clicked);
   }
@@ -180,5 +205,5 @@ void HyperLink::ApplyColour() {
 }
 
 void HyperLink::ApplyTooltip() {
-  setToolTip(m_bToolTip ? m_strURL : QString());
+  setToolTip(m_showsTooltip ? m_target : QString());
 }

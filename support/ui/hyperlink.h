@@ -19,7 +19,8 @@ class HyperLinkClickedEvent : public QEvent {
 };
 
 // A static text turned into a clickable link: coloured, underlined always or while
-// hovered, a hand cursor, the target as tooltip. A click opens the target
+// hovered, a hand cursor, the target as tooltip. Tab reaches it (a focus frame shows it),
+// and Space or Return clicks it. A click opens the target
 // (OpenLinkTarget), notifies the parent, or both. The dialog places the label as its
 // template says, then calls Attach once and configures it through the setters.
 //
@@ -36,23 +37,25 @@ class HyperLink : public QLabel {
   void Attach();
 
   void SetURL(const QString& target);
-  QString GetURL() const { return m_strURL; }
+  QString GetURL() const { return m_target; }
   void SetColours(const QColor& normal, const QColor& visited, const QColor& hover);
   void SetUnderline(int mode);  // -1: underlined while hovered; 1: always
   void SetVisited(bool visited);
-  bool GetVisited() const { return m_bVisited; }
+  bool GetVisited() const { return m_visited; }
   void SetAutoSize(bool fit);
   void EnableURL(bool open);
   void SetNotifyParent(bool notify);
   void EnableTooltip(bool enable);
   void FitToText();
 
-  bool IsHovering() const { return m_bHovering; }
+  bool IsHovering() const { return m_hovering; }
   QColor CurrentColour() const;
 
  protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 
@@ -62,20 +65,20 @@ class HyperLink : public QLabel {
   void ApplyColour();
   void ApplyTooltip();
 
-  QColor m_crLinkColour{0, 0, 238};
-  QColor m_crVisitedColour{85, 26, 139};
-  QColor m_crHoverColour{255, 0, 0};
-  bool m_bHovering = false;
-  bool m_bVisited = false;
-  int m_nUnderline = -1;
-  bool m_bAdjustToFit = true;
-  QString m_strURL;
-  QFont m_UnderlineFont;
-  QFont m_StdFont;
+  QColor m_linkColour{0, 0, 238};
+  QColor m_visitedColour{85, 26, 139};
+  QColor m_hoverColour{255, 0, 0};
+  bool m_hovering = false;
+  bool m_visited = false;
+  int m_underline = -1;
+  bool m_fitToText = true;
+  QString m_target;
+  QFont m_underlinedFont;
+  QFont m_plainFont;
   QBasicTimer m_hoverTimer;  // ticks every 100 ms while hovered
-  bool m_bIsURLEnabled = true;
-  bool m_bNotifyParent = false;
-  bool m_bToolTip = true;
-  bool m_bNewWindow = false;
-  bool m_bAttached = false;
+  bool m_opensTarget = true;
+  bool m_notifiesParent = false;
+  bool m_showsTooltip = true;
+  bool m_newWindow = false;
+  bool m_attached = false;
 };

@@ -364,14 +364,25 @@ TEST_F(BatchWindow, FailedRowSaysWhyAndAFailedRowRunsAgain) {
   EXPECT_EQ(ShortReason(QStringLiteral("first line\nsecond")), QStringLiteral("first line"));
 
   // A failed row is worth another run ("No convert operation needed." only when all are
-  // done): the run starts, and here it finds no engine and asks for the driver.
-  qputenv("GRIDSCRIBE_SYSTEM_FOLDER", QFile::encodeName(m_root.filePath(QStringLiteral("no-driver"))));
+  // done): the run starts, and here, as on a first start, it finds no engine: it asks for
+  // the driver, says how to install it, and fails the rows not yet converted with that reason.
+  const QString noDriver = m_root.filePath(QStringLiteral("no-driver"));
+  qputenv("GRIDSCRIBE_SYSTEM_FOLDER", QFile::encodeName(noDriver));
   MessageRecorder messages;
   ASSERT_TRUE(ConvertAndWait(window));
+  qunsetenv("GRIDSCRIBE_SYSTEM_FOLDER");
   ASSERT_EQ(messages.texts.size(), 1);
   EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("In order to complete the conversion")));
+  EXPECT_TRUE(messages.texts[0].endsWith(
+      QStringLiteral("To install it, run: sudo ./scripts/setup (in the source folder)")))
+      << messages.texts[0].toStdString();
   EXPECT_EQ(Pane(104), QStringLiteral("Nothing was converted."));
-  qunsetenv("GRIDSCRIBE_SYSTEM_FOLDER");
+  const QString missing = QStringLiteral(
+                              "the Tarnwick Print Driver is not installed (%1/prnconf.ini does not exist); "
+                              "to install it, run: sudo ./scripts/setup (in the source folder)")
+                              .arg(noDriver);
+  EXPECT_EQ(Cell(0, 3, Qt::ToolTipRole), missing);
+  EXPECT_EQ(Column(3)[1], QStringLiteral("Completed"));
 }
 
 // The closing message counts this run's workbooks: rows completed earlier are not in it.
@@ -442,6 +453,8 @@ TEST_F(BatchWindow, CommandsOpenTheirWindows) {
       box->close();
     });
     window.OnCommand(command);
+    // The About box opens and returns at once; the options dialog runs until closed.
+    ASSERT_TRUE(QTest::qWaitFor([&shown] { return !shown.isEmpty(); })) << command;
     EXPECT_EQ(shown, QString::fromLatin1(windowClass)) << command;
   }
 }

@@ -469,9 +469,14 @@ TEST_F(CommandLineConversion, MissingDriverPartsAreReported) {
       file.write(c.garbled);
     }
     const QString pdf = Out(QStringLiteral("missing.pdf"));
-    const ProcessResult result = Convert(
-        {QStringLiteral("-i"), kFixtures + QStringLiteral("multipage.xlsx"), QStringLiteral("-o"), pdf});
+    const ProcessResult result =
+        Convert({QStringLiteral("--json"), QStringLiteral("-i"), kFixtures + QStringLiteral("multipage.xlsx"),
+                 QStringLiteral("-o"), pdf});
     EXPECT_EQ(result.exitCode, 254);
+    EXPECT_TRUE(result.standardOutput.contains(QStringLiteral("\"error\":\"setup\"")))
+        << result.standardOutput.toStdString();
+    EXPECT_TRUE(result.standardError.contains(QStringLiteral("To install it, run: sudo ./scripts/setup")))
+        << result.standardError.toStdString();
     for (const QString& message : c.messages)
       EXPECT_TRUE(result.standardError.contains(message)) << result.standardError.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));

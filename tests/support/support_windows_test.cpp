@@ -66,6 +66,41 @@ TEST(XHyperLinkTest, NotifyOnlyClickCountsAsSuccess) {
   EXPECT_EQ(dialog.clicked, std::vector<int>({1005}));
 }
 
+// Tab reaches each link in turn, then the button; Space and Return click the link that has
+// the focus, and Return there does not close the dialog through its default button.
+TEST(XHyperLinkTest, KeyboardReachesAndClicksTheLinks) {
+  NotifiedDialog dialog;
+  HyperLink* first = AddLink(&dialog, 1004, "Visit HomePage", QRect(10, 10, 200, 14));
+  HyperLink* second = AddLink(&dialog, 1005, "Open Help File", QRect(10, 30, 200, 14));
+  auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+  ok->setGeometry(10, 50, 80, 24);
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  for (HyperLink* link : {first, second}) {
+    link->Attach();
+    link->EnableURL(false);
+    link->SetNotifyParent(true);
+  }
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  ok->setFocus();
+  QTest::keyClick(ok, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), first);
+  QTest::keyClick(first, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), second);
+  EXPECT_FALSE(second->grab().toImage().isNull());  // paints its focus frame
+
+  QTest::keyClick(second, Qt::Key_Space);
+  QTest::keyClick(second, Qt::Key_Return);
+  EXPECT_EQ(dialog.clicked, std::vector<int>({1005, 1005}));
+  EXPECT_TRUE(dialog.isVisible());
+  QTest::keyClick(second, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), ok);
+  QTest::keyClick(ok, Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
 TEST(XHyperLinkTest, TargetThatCannotOpenClearsVisitedAndStillNotifies) {
   // Offscreen the desktop opens nothing, and with no handler registered for web pages
   // there is no fallback either.
