@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace ui {
 namespace {
 
@@ -20,6 +22,16 @@ QSize RoomOnScreen(const QWidget* window) {
 
 void FitToScreen(QWidget* window) {
   window->resize(window->size().boundedTo(RoomOnScreen(window)).expandedTo(window->minimumSizeHint()));
+}
+
+void CentreOnScreen(QWidget* window) {
+  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  // move() places the frame: the window with its frame goes in the middle.
+  const QRect room = screen->availableGeometry();
+  const QSize framed = window->size() + kFrameAllowance;
+  window->move(room.x() + std::max(0, (room.width() - framed.width()) / 2),
+               room.y() + std::max(0, (room.height() - framed.height()) / 2));
 }
 
 }  // namespace ui

@@ -96,6 +96,7 @@ HelpWindow::HelpWindow(const QUrl& home, QWidget* parent) : QDialog(parent), m_h
   layout->addWidget(m_browser, 1);
   resize(760, 560);
   ui::FitToScreen(this);
+  ui::CentreOnScreen(this);
 
   m_browser->setSource(m_home);
 }

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -323,6 +324,12 @@ TEST(HelpWindowTest, PagesLinksAndHistoryWithoutABrowser) {
     qputenv(name, QFile::encodeName(empty.path()));
   HelpWindow help(QUrl::fromLocalFile(QStringLiteral(TEST_SOURCE_DIR "/help/overview.html")));
   help.show();
+  // It has no owner to be placed over: it stands in the middle of the screen with room for
+  // the title bar the window manager adds (Qt alone put its top at the screen's edge).
+  const QRect room = help.screen()->availableGeometry();
+  EXPECT_TRUE(room.contains(QRect(help.pos(), help.size() + QSize(8, 32))))
+      << help.x() << "," << help.y() << " " << help.width() << "x" << help.height();
+  EXPECT_GT(help.y(), room.y());
   QTextBrowser* browser = help.Browser();
   EXPECT_TRUE(browser->source().path().endsWith(QStringLiteral("/help/overview.html")));
   EXPECT_EQ(help.windowTitle(), QStringLiteral("Gridscribe Pro Help: Overview"));
