@@ -523,12 +523,16 @@ TEST_F(BatchWindow, EveryWindowFitsASmallScreen) {
   // About, Options, "+ Folder"'s picker.
   for (const int command : {109, 107, 113}) {
     QStringList outside;
+    bool seen = false;
     WhenModalShows([&](QWidget* shown) {
       outside = ButtonsOutsideOnSmallScreen(*shown);
       SaveScreenshot(shown, QStringLiteral("small_screen_%1").arg(command));
       shown->close();
+      seen = true;
     });
     window.OnCommand(command);
+    // The About box returns at once; the others run until closed.
+    ASSERT_TRUE(QTest::qWaitFor([&seen] { return seen; })) << command;
     EXPECT_EQ(outside, QStringList()) << command;
   }
   PasswordQuestion password(QStringLiteral("/a/rather/long/folder/name/of/a/workbook/book.xlsx"), QString());
