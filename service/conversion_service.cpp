@@ -143,6 +143,10 @@ ServiceAnswer ConversionService::Convert(const IncomingWorkbook& incoming) {
   return ConvertWith(workbook, incoming, settings);
 }
 
+ServiceAnswer ConversionService::RefuseBusy(const QString& reason) {
+  return Refuse(503, QStringLiteral("busy"), reason, kRetryAfterSeconds);
+}
+
 ServiceAnswer ConversionService::ConvertWith(const QString& workbookPath, const IncomingWorkbook& incoming,
                                              const ConversionSettings& settings) {
   OfficePool::Refusal refusal = OfficePool::Refusal::kNone;
@@ -151,8 +155,7 @@ ServiceAnswer ConversionService::ConvertWith(const QString& workbookPath, const 
     case OfficePool::Refusal::kNone:
       break;
     case OfficePool::Refusal::kBusy:
-      return Refuse(503, QStringLiteral("busy"), QStringLiteral("every office is busy and the queue is full"),
-                    kRetryAfterSeconds);
+      return RefuseBusy(QStringLiteral("every office is busy and the queue is full"));
     case OfficePool::Refusal::kStopping:
       return Refuse(503, ErrorKindName(ErrorKind::kStopped), QStringLiteral("the service is stopping"),
                     kRetryAfterSeconds);

@@ -49,6 +49,8 @@ class ConversionService {
   ServiceAnswer Convert(const IncomingWorkbook& workbook);
   // A request answered without converting: its error body, counted by reason.
   ServiceAnswer Refuse(int status, const QString& kind, const QString& reason, int retryAfterSeconds = 0);
+  // No room for the request (the offices, the queue or the connections): 503 with Retry-After.
+  ServiceAnswer RefuseBusy(const QString& reason);
   // Ends every conversion now running as a stop request would (the service stops).
   void StopRunning();
   int Running() const;

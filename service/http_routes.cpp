@@ -2,6 +2,7 @@
 
 #include "convert/conversion_error.h"
 #include "platform/process_memory.h"
+#include "service/connection_queue.h"
 #include "service/conversion_service.h"
 #include "service/error_answer.h"
 #include "service/office_pool.h"
@@ -66,6 +67,13 @@ void Convert(const httplib::Request& request, httplib::Response& response,
   if (body.state != RequestBody::State::kTaken) {
     QFile::remove(incoming.file);
     Send(response, RefusedBody(service, body.state, settings.maxBodyBytes));
+    return;
+  }
+  // Past the bounded wait for a thread: the body was read, so the client gets its answer.
+  if (ConnectionQueue::ServingOverflow()) {
+    QFile::remove(incoming.file);
+    Send(response, service.RefuseBusy(QStringLiteral("every request thread is busy and the connections "
+                                                     "waiting for one are as many as may wait")));
     return;
   }
   incoming.shownName = body.fileName.isEmpty() ? QStringLiteral("the request's workbook") : body.fileName;

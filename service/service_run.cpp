@@ -6,6 +6,7 @@
 #include "platform/process_memory.h"
 #include "platform/stop_signals.h"
 #include "platform/usable_cores.h"
+#include "service/connection_queue.h"
 #include "service/conversion_service.h"
 #include "service/http_routes.h"
 #include "service/office_pool.h"
@@ -29,7 +30,8 @@ constexpr int kExitBadArguments = 253;
 constexpr int kExitCannotServe = 254;
 // Each office takes a few hundred MB; past this a machine gains no speed.
 constexpr int kMaxOffices = 8;
-// Threads beyond offices and queue answer /health and /metrics while every office works.
+// Threads beyond offices and queue answer /health and /metrics while every office works;
+// as many connections again may wait for a thread before the next is refused at once.
 constexpr int kSpareThreads = 4;
 constexpr std::chrono::milliseconds kStopPoll{100};
 // The request threads share a few allocator arenas rather than one each (bench/SERVICE.md).
@@ -88,7 +90,7 @@ int Serve(ServiceSettings service) {
   ConversionService conversions(service, settings, pool, metrics);
   httplib::Server server;
   const size_t threads = size_t(service.offices) + size_t(service.queue) + size_t(kSpareThreads);
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  server.new_task_queue = [threads] { return new ConnectionQueue(threads, kSpareThreads); };
   InstallRoutes(server, service, conversions, pool, metrics);
   if (!Bind(server, service)) {
     Say(QStringLiteral("cannot listen on %1").arg(Address(service)));

@@ -14,11 +14,18 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -70,6 +77,7 @@ class RunningService {
   }
 
   QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+  int Port() const { return m_port; }
   httplib::Client Client() const {
     httplib::Client client("127.0.0.1", m_port);
     client.set_read_timeout(std::chrono::seconds(300));
@@ -108,6 +116,35 @@ class RunningService {
   QProcessEnvironment m_environment;
   QProcess m_process;
 };
+
+// Posts the workbook over a plain socket, sending its body only 4 s after the headers; the
+// answer's status, or -1.
+int SlowUpload(int port, const QByteArray& body) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(uint16_t(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int status = -1;
+  if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    const QByteArray head =
+        "POST /convert HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n"
+        "Content-Type: application/octet-stream\r\nContent-Length: " +
+        QByteArray::number(body.size()) + "\r\n\r\n";
+    const auto send = [socket](const QByteArray& bytes) {
+      return ::send(socket, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    };
+    char answer[64] = {};
+    if (send(head)) {
+      std::this_thread::sleep_for(std::chrono::seconds(4));
+      // "HTTP/1.1 200 ..."
+      if (send(body) && ::recv(socket, answer, sizeof answer - 1, MSG_WAITALL) > 12)
+        status = atoi(answer + 9);
+    }
+  }
+  ::close(socket);
+  return status;
+}
 
 // The private files a run could leave: request bodies and PDFs of the service.
 QStringList ServiceLeftovers(const QString& root) {
@@ -307,6 +344,40 @@ TEST_F(ServiceProcess, FullQueueIsRefusedAndTerminationEndsEverything) {
   // Finished within the grace: a whole PDF.
   EXPECT_EQ(status, 200) << body.substr(0, 300);
   EXPECT_EQ(PagesOf(body, m_root.path()), kMultipagePages);
+}
+
+// Connections wait for a request thread in a bounded queue: with the 5 threads (1 office, no
+// queue, 4 spare) held by slow uploads and 4 more connections waiting, the next is answered
+// at once on the accepting thread, while they still upload.
+TEST_F(ServiceProcess, ConnectionsPastTheWaitingOnesAreRefusedAtOnce) {
+  RunningService service(m_root.path(), {QStringLiteral("--offices"), QStringLiteral("1"),
+                                         QStringLiteral("--queue"), QStringLiteral("0")});
+  ASSERT_TRUE(service.WaitReady());
+  const QByteArray multipage = Fixture(QStringLiteral("multipage.xlsx"));
+  // The headers now, the body after 4 s: each holds a request thread (or a waiting place) meanwhile.
+  std::vector<std::future<int>> slow;
+  for (int i = 0; i < 9; ++i)
+    slow.push_back(std::async(std::launch::async, [&] { return SlowUpload(service.Port(), multipage); }));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const auto overflow = service.Client().Post("/convert", multipage.constData(), size_t(multipage.size()),
+                                              "application/octet-stream");
+  ASSERT_TRUE(overflow);
+  EXPECT_EQ(overflow->status, 503);
+  EXPECT_EQ(overflow->get_header_value("Retry-After"), "5");
+  EXPECT_TRUE(JsonOf(overflow->body)
+                  .value(QStringLiteral("reason"))
+                  .toString()
+                  .startsWith(QStringLiteral("every request thread is busy")))
+      << overflow->body;
+  // Then each slow upload is served: the first converted, the others refused, as the office is busy.
+  int converted = 0;
+  for (auto& request : slow) {
+    const int status = request.get();
+    EXPECT_TRUE(status == 200 || status == 503) << status;
+    converted += status == 200;
+  }
+  EXPECT_GE(converted, 1);
+  EXPECT_EQ(service.Terminate(120000), 0);
 }
 
 }  // namespace
