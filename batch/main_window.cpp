@@ -451,10 +451,14 @@ void MainWindow::StartRun(const ConversionSettings& settings) {
 void MainWindow::ConnectProgress(const BatchJob& job) {
   connect(&job, &BatchJob::progressChanged, m_progress, &ProgressWindow::SetProgress);
   connect(&job, &BatchJob::statusChanged, m_progress, &ProgressWindow::SetStatus);
-  connect(&job, &BatchJob::phaseChanged, m_progress,
-          [this](const QString& workbookPath, const QString& phase) {
+  // A phase can arrive after the run's end (the engine reports from a thread of its own): by
+  // then the progress window is on its way out and the status bar tells how the run ended.
+  ProgressWindow* progress = m_progress;
+  connect(&job, &BatchJob::phaseChanged, progress,
+          [this, progress](const QString& workbookPath, const QString& phase) {
+            if (m_progress != progress) return;
             ShowActivity(phase + u' ' + QFileInfo(workbookPath).fileName());
-            m_progress->SetDetail(phase);
+            progress->SetDetail(phase);
           });
 }
 

@@ -69,11 +69,25 @@ class BatchRun : public testing::Test {
   }
   // Runs the Convert command; `whileUp` runs on the progress window once it shows.
   void Convert(std::function<void(QWidget*)> whileUp = {}) {
-    if (whileUp) WhenModalShows(whileUp);
-    ASSERT_TRUE(ConvertAndWait(*m_window));
+    bool ran = false;
+    QPointer<QTimer> watch;
+    if (whileUp) {
+      watch = WhenModalShows([&ran, &whileUp](QWidget* shown) {
+        ran = true;
+        whileUp(shown);
+      });
+    }
+    const bool ended = ConvertAndWait(*m_window);
+    if (whileUp && !ran) {
+      delete watch;
+      ADD_FAILURE() << "the run ended before its progress window was seen";
+    }
+    ASSERT_TRUE(ended);
   }
+  // "" when what showed is not the progress window.
   static QString StatusLine(QWidget* progress) {
-    return progress->findChild<QLabel*>(QStringLiteral("1015"))->text();
+    const auto* line = progress->findChild<QLabel*>(QStringLiteral("1015"));
+    return line ? line->text() : QString();
   }
 
   QTemporaryDir m_root;

@@ -24,7 +24,7 @@ void SaveScreenshot(QWidget* widget, const QString& name) {
   widget->grab().save(folder + u'/' + name + QStringLiteral(".png"));
 }
 
-void WhenModalShows(std::function<void(QWidget*)> step) {
+QPointer<QTimer> WhenModalShows(std::function<void(QWidget*)> step) {
   auto* timer = new QTimer;
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, step] {
@@ -41,6 +41,7 @@ void WhenModalShows(std::function<void(QWidget*)> step) {
     step(shown);
   });
   timer->start();
+  return timer;
 }
 
 QString UseBatchEnvironment(const QString& root, const QString& jobcatch) {

@@ -2,14 +2,15 @@
 #include "platform/message_request.h"
 #include "tests/settings/qstring_printer.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <ostream>
 
 class MainWindow;
-class QTimer;
 class QWidget;
 
 // Lets GoogleTest show a list of texts in failure messages.
@@ -23,8 +24,10 @@ inline void PrintTo(const QStringList& texts, std::ostream* out) {
 void SaveScreenshot(QWidget* widget, const QString& name);
 
 // Runs `step` on the first modal window, popup menu or progress window that comes up, from the event
-// loop, while the caller goes on into something that blocks (a dialog's exec()).
-void WhenModalShows(std::function<void(QWidget*)> step);
+// loop, while the caller goes on into something that blocks (a dialog's exec()). The watch
+// ends when the step has run; deleting what it returns ends it before (a step left watching
+// would run in a later test, on that test's windows and with this one's dead locals).
+QPointer<QTimer> WhenModalShows(std::function<void(QWidget*)> step);
 
 // The environment of a batch run with the real office and engine under `root` (as
 // UseConversionEnvironment makes it), with default options that put every PDF into the
