@@ -37,10 +37,12 @@ bool OfficeWorker::EnsureRunning(const ConversionSettings& settings, ConversionF
 }
 
 bool OfficeWorker::Launch(const ConversionSettings& settings, ConversionFeedback& feedback) {
-  if (QString problem; !ClaimSlot(&problem)) return StartFailed(ErrorKind::kOfficeStart, problem, feedback);
+  const QString start = QStringLiteral("start");
+  if (QString problem; !ClaimSlot(&problem))
+    return StartFailed(ErrorKind::kOfficeStart, start, problem, feedback);
   const platform::Confinement confinement = HelperConfinement(settings);
   if (QString problem = ConfinementFailure(confinement); !problem.isEmpty())
-    return StartFailed(ErrorKind::kSetup, problem, feedback);
+    return StartFailed(ErrorKind::kSetup, start, problem, feedback);
   m_engines.SetConfinement(confinement);
   try {
     office::OfficeLimits limits;
@@ -51,17 +53,15 @@ bool OfficeWorker::Launch(const ConversionSettings& settings, ConversionFeedback
     m_workbooks = m_application->Workbooks();
   } catch (const office::OfficeError& error) {
     Quit();
-    feedback.ReportStartFailure(error.typeName(), error.message());
-    m_startFailure = {ErrorKind::kOfficeStart,
-                      QStringLiteral("the spreadsheet application could not be started: ") + error.message()};
-    return false;
+    return StartFailed(ErrorKind::kOfficeStart, error.typeName(), error.message(), feedback);
   }
   m_startFailure = {};
   return true;
 }
 
-bool OfficeWorker::StartFailed(ErrorKind kind, const QString& problem, ConversionFeedback& feedback) {
-  feedback.ReportStartFailure(QStringLiteral("start"), problem);
+bool OfficeWorker::StartFailed(ErrorKind kind, const QString& source, const QString& problem,
+                               ConversionFeedback& feedback) {
+  feedback.ReportStartFailure(source, problem);
   m_startFailure = {kind, QStringLiteral("the spreadsheet application could not be started: ") + problem};
   return false;
 }

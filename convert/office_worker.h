@@ -70,8 +70,9 @@ class OfficeWorker {
 
  private:
   bool Launch(const ConversionSettings& settings, ConversionFeedback& feedback);
-  // Tells the feedback and keeps the failure; false.
-  bool StartFailed(ErrorKind kind, const QString& problem, ConversionFeedback& feedback);
+  // Tells the feedback (source: what failed, as the office names it) and keeps the failure; false.
+  bool StartFailed(ErrorKind kind, const QString& source, const QString& problem,
+                   ConversionFeedback& feedback);
 
   int m_slot = 0;
   ConversionError m_startFailure;

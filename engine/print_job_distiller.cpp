@@ -66,10 +66,10 @@ EngineRunBounds PrintJobDistiller::Bounds(bool tellPages) const {
 }
 
 bool PrintJobDistiller::RunInOwnProgram(PdfReader reader, bool tellPages, QString& reason) {
-  EngineHandle engine(m_programs, tellPages ? m_hooks.notify : EngineNotify());
-  if (ConvertPsToPdf(m_jobPath, engine, m_pdfPath, m_options, tellPages ? m_hooks.notify : EngineNotify(),
-                     Bounds(tellPages), reader))
-    return true;
+  // A second run of the same job tells neither its pages nor the engine's notices again.
+  const EngineNotify notify = tellPages ? m_hooks.notify : EngineNotify();
+  EngineHandle engine(m_programs, notify);
+  if (ConvertPsToPdf(m_jobPath, engine, m_pdfPath, m_options, notify, Bounds(tellPages), reader)) return true;
   reason = Failure(engine);
   return false;
 }

@@ -69,7 +69,7 @@ void AboutBox::CreateControls() {
   resize(units(271, 140).size());
 }
 
-bool AboutBox::FillIn() {
+void AboutBox::FillIn() {
   m_homePageLink->Attach();
   m_helpLink->Attach();
   m_icon = ProgramIcon();
@@ -104,7 +104,6 @@ bool AboutBox::FillIn() {
   m_helpLink->SetUnderline(1);
   m_helpLink->SetColours(kLinkColour, kLinkColour, kLinkHoverColour);
   ui::FitToScreen(this);
-  return true;
 }
 
 // The band spans the dialog whatever its width.

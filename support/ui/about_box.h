@@ -22,7 +22,7 @@ class AboutBox : public QDialog {
 
  private:
   void CreateControls();
-  bool FillIn();
+  void FillIn();
 
   HyperLink* m_homePageLink = nullptr;
   HyperLink* m_helpLink = nullptr;
