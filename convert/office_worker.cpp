@@ -41,8 +41,6 @@ bool OfficeWorker::Launch(const ConversionSettings& settings, ConversionFeedback
   if (QString problem; !ClaimSlot(&problem))
     return StartFailed(ErrorKind::kOfficeStart, start, problem, feedback);
   const platform::Confinement confinement = HelperConfinement(settings);
-  if (QString problem = ConfinementFailure(confinement); !problem.isEmpty())
-    return StartFailed(ErrorKind::kSetup, start, problem, feedback);
   m_engines.SetConfinement(confinement);
   try {
     office::OfficeLimits limits;
@@ -53,6 +51,10 @@ bool OfficeWorker::Launch(const ConversionSettings& settings, ConversionFeedback
     m_workbooks = m_application->Workbooks();
   } catch (const office::OfficeError& error) {
     Quit();
+    // Where programs cannot be confined the office ends as it starts; whether that was why is
+    // asked only then, so that a start that works pays nothing for the question.
+    if (QString problem = ConfinementFailure(confinement); !problem.isEmpty())
+      return StartFailed(ErrorKind::kSetup, start, problem, feedback);
     return StartFailed(ErrorKind::kOfficeStart, error.typeName(), error.message(), feedback);
   }
   m_startFailure = {};

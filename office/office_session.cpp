@@ -93,6 +93,11 @@ std::vector<std::string> OfficeArguments(const QString& pipeName, int slot) {
           ("-env:UserInstallation=" + profile).toStdString()};
 }
 
+// The office checks every document it loads for OpenPGP signatures, and to do so starts
+// gpgconf, gpg and gpgsm five times per load (about a tenth of a second). A workbook is
+// printed here, never verified, and an office that starts no program on it is the safer one.
+const char* const kSignatureTools[] = {"/usr/bin/gpgconf", "/usr/bin/gpg", "/usr/bin/gpg2", "/usr/bin/gpgsm"};
+
 // What a confined office sees of this machine besides the system's files: its profile and
 // its slot's folder, the workbook's copy (read only), the virtual printer's definition and
 // the user's own fonts, which decide where pages break. Its /tmp is the slot's temporary
@@ -106,6 +111,7 @@ platform::Confinement OfficeConfinement(const OfficeLimits& limits, int slot) {
   const QString home = QDir::homePath();
   confinement.readOnly = {SlotBookFolder(slot), platform::PrinterConfigFolder(),
                           home + QStringLiteral("/.local/share/fonts"), home + QStringLiteral("/.fonts")};
+  for (const char* tool : kSignatureTools) confinement.hiddenPrograms.push_back(QString::fromLatin1(tool));
   return confinement;
 }
 

@@ -46,6 +46,13 @@ void Add(std::vector<std::string>& argv, std::initializer_list<std::string> word
   argv.insert(argv.end(), words.begin(), words.end());
 }
 
+// A hidden program is covered by /dev/null, which nobody can execute; one that is not there
+// needs no cover (and a read-only /usr could not take one).
+void AddHidden(std::vector<std::string>& argv, const std::vector<QString>& programs) {
+  for (const QString& program : programs)
+    if (QFileInfo::exists(program)) Add(argv, {"--ro-bind", "/dev/null", program.toStdString()});
+}
+
 void AddSystem(std::vector<std::string>& argv) {
   Add(argv, {"--ro-bind", "/usr", "/usr"});
   for (const char* root : kSystemRoots) {
@@ -68,6 +75,7 @@ std::string SystemProgram(const char* name) {
 std::vector<std::string> BubblewrapCommand(const Confinement& confinement) {
   std::vector<std::string> argv = {SystemProgram(kBubblewrap), "--unshare-all", "--die-with-parent"};
   AddSystem(argv);
+  AddHidden(argv, confinement.hiddenPrograms);
   Add(argv, {"--proc", "/proc", "--dev", "/dev"});
   if (confinement.temporaryFolder.isEmpty())
     Add(argv, {"--tmpfs", "/tmp"});

@@ -16,7 +16,8 @@ struct Confinement {
   std::uint64_t memoryLimitBytes = 0;  // 0: no bound
   std::vector<QString> readOnly;       // besides the system's programs, libraries and fonts
   std::vector<QString> readWrite;
-  QString temporaryFolder;  // a folder of ours that is the program's /tmp; "" for an empty one
+  QString temporaryFolder;              // a folder of ours that is the program's /tmp; "" for an empty one
+  std::vector<QString> hiddenPrograms;  // programs of the system it must not start (absolute paths)
 
   static Confinement None() {
     Confinement none;
