@@ -283,7 +283,7 @@ ConversionError ConversionJob::Distil() {
   QString reason;
   if (m_ranges) {
     m_distiller->Cancel();  // each range had a run of its own
-    if (m_ranges->Finish(m_pending->Path(), reason)) return {};
+    if (m_ranges->Finish(m_pending->Path(), m_finishing->Bookmarks(), reason)) return {};
     return Classified(ErrorKind::kEngine, reason, m_pdfPath);
   }
   m_progress.emplace(m_workbookPath, m_printedPages, m_feedback);
@@ -293,6 +293,9 @@ ConversionError ConversionJob::Distil() {
 
 // What the output options add to the distilled PDF: bookmarks, AES-256, the PDF/A check.
 ConversionError ConversionJob::Finish() {
+  // Parts were joined with their bookmarks and pictures once; they are neither protected
+  // nor PDF/A, so nothing is left to add.
+  if (m_ranges) return {};
   QString reason;
   if (m_finishing->Finish(m_pending->Path(), reason)) return {};
   return Classified(ErrorKind::kEngine, reason, m_pdfPath);

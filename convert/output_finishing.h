@@ -27,6 +27,9 @@ class OutputFinishing {
   void ReadSheets(const office::OfficeWorkbook& workbook, int firstPage, int lastPage);
   // On the distilled PDF: false, with the reason, when it must not be committed.
   bool Finish(const QString& pdfPath, QString& reason) const;
+  // The bookmarks of the sheets read, for a PDF joined from parts, which gets them as it is
+  // written (a long workbook's: never protected, never PDF/A).
+  const std::vector<PdfBookmark>& Bookmarks() const { return m_bookmarks; }
 
  private:
   const OptionParams& m_options;

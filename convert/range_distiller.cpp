@@ -78,7 +78,8 @@ void RangeDistiller::WaitForRuns() {
     if (range.run.joinable()) range.run.join();
 }
 
-bool RangeDistiller::Finish(const QString& pdfPath, QString& reason) {
+bool RangeDistiller::Finish(const QString& pdfPath, const std::vector<PdfBookmark>& bookmarks,
+                            QString& reason) {
   // Printing is over: the runs may take every core now.
   if (CoreCount() > CoresWhilePrinting()) m_cores.release(CoreCount() - CoresWhilePrinting());
   WaitForRuns();
@@ -90,7 +91,7 @@ bool RangeDistiller::Finish(const QString& pdfPath, QString& reason) {
     }
     parts << range.part;
   }
-  if (JoinPdfParts(parts, pdfPath, reason)) return true;
+  if (JoinPdfParts(parts, pdfPath, bookmarks, reason)) return true;
   if (!reason.contains(QStringLiteral("the disk is full"))) reason += DiskFullReason(pdfPath);
   reason = QStringLiteral("the distilled parts could not be joined: ") + reason;
   return false;

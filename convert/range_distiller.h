@@ -1,5 +1,6 @@
 #pragma once
 #include "convert/page_progress.h"
+#include "engine/pdf_finishing.h"
 
 #include <QString>
 
@@ -7,6 +8,7 @@
 #include <deque>
 #include <semaphore>
 #include <thread>
+#include <vector>
 
 class ConversionFeedback;
 class DistilPrograms;
@@ -29,8 +31,9 @@ class RangeDistiller {
   // Starts distilling the printed range in jobPath as soon as a core is free.
   void Add(const QString& jobPath);
   // Called once the office has printed every range: the runs may take every core then.
-  // Waits for every run, then joins the parts, in the order they were added, into pdfPath.
-  bool Finish(const QString& pdfPath, QString& reason);
+  // Waits for every run, then joins the parts, in the order they were added, into pdfPath,
+  // with the bookmarks and each repeated picture stored once.
+  bool Finish(const QString& pdfPath, const std::vector<PdfBookmark>& bookmarks, QString& reason);
   // Ends the runs still going and skips those waiting for a core.
   void Cancel();
 

@@ -118,6 +118,11 @@ bool WriteBack(const QString& pdfPath, const Buffer& bytes, QString& reason) {
 
 }  // namespace
 
+bool StorePicturesOnceAndAddBookmarks(QPDF& pdf, const std::vector<PdfBookmark>& bookmarks, QString& reason) {
+  StoreRepeatedImagesOnce(pdf);
+  return AddOutline(pdf, bookmarks, reason);
+}
+
 bool UsesAes(const OptionParams& options) {
   return options.useSecurity && options.encryptionLevel == 2 && !options.ownerPassword.isEmpty();
 }

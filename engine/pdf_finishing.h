@@ -3,6 +3,7 @@
 
 #include <vector>
 
+class QPDF;
 struct OptionParams;
 
 // What the PDF gets after the engine wrote it and before it is committed: bookmarks, each
@@ -26,6 +27,11 @@ bool UsesAes(const OptionParams& options);
 // written whole; the PDF is then unusable and must not be committed.
 bool FinishPdf(const QString& pdfPath, const std::vector<PdfBookmark>& bookmarks, const OptionParams& options,
                QString& reason);
+
+// What FinishPdf does to a PDF before writing it, on one already open (the joined parts of a
+// long workbook, written once afterwards): repeated pictures stored once and the bookmarks
+// added. False, with the reason, when a bookmark names a page the PDF does not have.
+bool StorePicturesOnceAndAddBookmarks(QPDF& pdf, const std::vector<PdfBookmark>& bookmarks, QString& reason);
 
 // True when the PDF says it is PDF/A-2b (its metadata) and carries an output intent with a
 // colour profile: the engine abandons PDF/A without an error when it cannot read the profile.

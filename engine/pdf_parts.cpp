@@ -1,5 +1,6 @@
 #include "engine/pdf_parts.h"
 
+#include "engine/pdf_finishing.h"
 #include "platform/durable_file.h"
 
 #include <QFile>
@@ -387,7 +388,8 @@ bool PrintedGlyphTexts::RestoreInto(const QString& pdfPath, QString& writeError)
   }
 }
 
-bool JoinPdfParts(const QStringList& parts, const QString& outputPath, QString& reason) {
+bool JoinPdfParts(const QStringList& parts, const QString& outputPath,
+                  const std::vector<PdfBookmark>& bookmarks, QString& reason) {
   if (parts.isEmpty()) {
     reason = QStringLiteral("no parts to join");
     return false;
@@ -406,8 +408,12 @@ bool JoinPdfParts(const QStringList& parts, const QString& outputPath, QString& 
     QPDF& first = *sources.front();
     QPDFObjectHandle info = first.getTrailer().getKey("/Info");
     if (info.isDictionary()) joined.getTrailer().replaceKey("/Info", joined.copyForeignObject(info));
+    if (!StorePicturesOnceAndAddBookmarks(joined, bookmarks, reason)) return false;
     QPDFWriter writer(joined);
     writer.setMinimumPDFVersion(first.getPDFVersion());
+    // Every stream stays as the engine wrote it, compressed or not as the options asked.
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.setCompressStreams(false);
     if (WriteDurably(writer, outputPath, reason)) return true;
     QFile::remove(outputPath);
     return false;

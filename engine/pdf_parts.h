@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/pdf_finishing.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -64,11 +66,13 @@ class PrintedGlyphTexts {
   bool m_everyFontMapped = false;  // every font of the job has a ToUnicode map
 };
 
-// Writes the pages of the parts, in order, into one PDF at outputPath; the document
+// Writes the pages of the parts, in order, into one PDF at outputPath, with repeated pictures
+// stored once and the bookmarks added, so that the whole is written once; the document
 // information and the PDF version are the first part's. Every write is checked, up to the
-// flush to the disk. False, with the reason, when a part cannot be read or the output cannot
-// be written ("the disk is full").
-bool JoinPdfParts(const QStringList& parts, const QString& outputPath, QString& reason);
+// flush to the disk. False, with the reason, when a part cannot be read, a bookmark names a
+// page the whole does not have or the output cannot be written ("the disk is full").
+bool JoinPdfParts(const QStringList& parts, const QString& outputPath,
+                  const std::vector<PdfBookmark>& bookmarks, QString& reason);
 
 // True when the file at path is a whole PDF: it opens without repair (its cross-reference
 // table and trailer are there and sound) and has a document catalog. A file cut short by a

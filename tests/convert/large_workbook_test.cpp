@@ -65,12 +65,13 @@ class LargeWorkbook : public testing::Test {
     return false;
   }
   // Converts the workbook into out/large.pdf and gives that path.
-  QString Convert(const QString& workbook) {
+  QString Convert(const QString& workbook, const QStringList& options = {}) {
     QDir().mkpath(m_root.filePath(QStringLiteral("out")));
     const QString pdf = m_root.filePath(QStringLiteral("out/large.pdf"));
-    const ProcessResult result = RunProgram(
-        kProgram, {QStringLiteral("-r"), QStringLiteral("-i"), workbook, QStringLiteral("-o"), pdf},
-        m_environment, 600000);
+    const ProcessResult result = RunProgram(kProgram,
+                                            options + QStringList{QStringLiteral("-r"), QStringLiteral("-i"),
+                                                                  workbook, QStringLiteral("-o"), pdf},
+                                            m_environment, 600000);
     EXPECT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
     return pdf;
@@ -94,13 +95,26 @@ TEST_F(LargeWorkbook, ConvertsEveryPageAndLeavesNoTemporaryFile) {
   }
   EXPECT_TRUE(
       Shell(QStringLiteral("qpdf --check '%1'").arg(pdf)).contains(QStringLiteral("No syntax or stream")));
+  // The joined whole has its sheet's bookmark, showing the first page.
+  const QString outline = Shell(QStringLiteral("qpdf --json --json-key=outlines '%1'").arg(pdf));
+  EXPECT_TRUE(outline.contains(QStringLiteral("\"title\": \"Ledger\""))) << outline.toStdString();
+  EXPECT_TRUE(outline.contains(QStringLiteral("\"destpageposfrom1\": 1,"))) << outline.toStdString();
   EXPECT_EQ(PrivateLeftovers(), QStringList());
   EXPECT_EQ(OutputLeftovers(), QStringList{QStringLiteral("large.pdf")});
 }
 
 // "office" in a font whose "ffi" is one glyph: the words stay searchable in a long job too.
+// Page content asked for uncompressed stays so in the joined whole.
 TEST_F(LargeWorkbook, LigaturesStaySearchableInALongJob) {
-  const QString pdf = Convert(MakeWorkbook(300, QStringLiteral("--ligatures")));
+  const QString pdf = Convert(MakeWorkbook(300, QStringLiteral("--ligatures")),
+                              {QStringLiteral("--set"), QStringLiteral("bCompressText=FALSE")});
+  const QString firstContents = Shell(
+      QStringLiteral(
+          "qpdf --show-object=$(qpdf --json --json-key=pages '%1' | python3 -c "
+          "'import json, sys; print(json.load(sys.stdin)[\"pages\"][0][\"contents\"][0].split()[0])') '%1'")
+          .arg(pdf));
+  EXPECT_TRUE(firstContents.contains(QStringLiteral("/Length"))) << firstContents.toStdString();
+  EXPECT_FALSE(firstContents.contains(QStringLiteral("/Filter"))) << firstContents.toStdString();
   const int pages = PageCount(pdf);
   EXPECT_GE(pages, 300);
   for (const int page : {1, pages}) {

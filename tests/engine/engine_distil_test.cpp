@@ -418,7 +418,7 @@ TEST_F(EngineDistilTest, AFullDiskIsNamedAndLeavesNothing) {
   const QString part = Output("part.pdf");
   ASSERT_TRUE(Convert(big, part));
   QString reason;
-  EXPECT_FALSE(JoinPdfParts({part, part}, pdf, reason));
+  EXPECT_FALSE(JoinPdfParts({part, part}, pdf, {}, reason));
   EXPECT_TRUE(reason.contains(QStringLiteral("the disk is full"))) << reason.toStdString();
   EXPECT_FALSE(QFileInfo::exists(pdf));
   EXPECT_TRUE(QDir(m_home.Path(QStringLiteral("tmp"))).entryList({QStringLiteral("gs_*")}).isEmpty());

@@ -19,7 +19,8 @@ QString RunConfined(const platform::Confinement& confinement, const std::string&
     run.waitForFinished();
     return QStringLiteral("did not finish");
   }
-  return QString::fromLocal8Bit(run.readAllStandardOutput()) + QString::fromLocal8Bit(run.readAllStandardError());
+  return QString::fromLocal8Bit(run.readAllStandardOutput()) +
+         QString::fromLocal8Bit(run.readAllStandardError());
 }
 
 // A hidden program fails to start (126: found but not executable) while its neighbours still
