@@ -157,9 +157,11 @@ void BuildDistillerArgs(const QString& psPath, const QString& pdfPath, const QSt
                         PdfReader reader) {
   // The first "-q" stands where a program name would. An image drawn several times is stored
   // once (the engine's default, set here so that no settings preset turns it off; masked
-  // copies it misses are joined when the PDF is finished).
+  // copies it misses are joined when the PDF is finished). No XMP metadata packet: the
+  // document information tells the title and the maker, as in the office's own export, and
+  // the PDF is 1.3 KB smaller; PDF/A, which needs the packet, asks for it again.
   for (const char* fixed : {"-q", "-dNOPAUSE", "-dSAFER", "-dBATCH", "-sDEVICE=pdfwrite",
-                            "-dPDFSETTINGS=/printer", "-dDetectDuplicateImages=true"})
+                            "-dPDFSETTINGS=/printer", "-dDetectDuplicateImages=true", "-dOmitXMP=true"})
     args.AddArg(fixed);
   AddSecurityArgs(args, options, notify);
   args.AddArgW(SearchPathSwitch(engineSearchPath));

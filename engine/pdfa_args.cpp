@@ -78,7 +78,7 @@ void AddPdfaArgs(DistillerArgs& args, const OptionParams& options, const QString
   if (!options.pdfA) return;
   // Later switches win over the colour model and font options given before.
   for (const char* fixed : {"-dPDFA=2", "-dPDFACompatibilityPolicy=1", "-sColorConversionStrategy=RGB",
-                            "-dProcessColorModel=/DeviceRGB", "-dEmbedAllFonts=true"})
+                            "-dProcessColorModel=/DeviceRGB", "-dEmbedAllFonts=true", "-dOmitXMP=false"})
     args.AddArg(fixed);
   const QString profile = FindSrgbProfile(engineSearchPath);
   const QString definition = DefinitionFile(jobPath);

@@ -25,8 +25,8 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-// The switches every list starts with: "-q" to "-dDetectDuplicateImages=true".
-constexpr std::size_t kFixedSwitches = 7;
+// The switches every list starts with: "-q" to "-dOmitXMP=true".
+constexpr std::size_t kFixedSwitches = 8;
 
 const QString kInput = QStringLiteral("/in dir/Book 1.ps");
 const QString kOutput = QStringLiteral("/out dir/Book 1.pdf");
@@ -78,6 +78,7 @@ TEST_F(DistillerArgsTest, DefaultOptionsGiveTheWholeList) {
                       "-sDEVICE=pdfwrite",
                       "-dPDFSETTINGS=/printer",
                       "-dDetectDuplicateImages=true",
+                      "-dOmitXMP=true",
                       "-I" + s + "/lib/:" + s + "/fonts/",
                       "-dCompatibilityLevel=1.4",
                       "-r300x300",

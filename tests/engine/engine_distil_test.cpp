@@ -138,6 +138,8 @@ TEST_F(EngineDistilTest, DefaultOptionsGiveACheckedPdfWithEmbeddedSubsetFonts) {
   EXPECT_EQ(m_pagesDone, 4);  // each page told as the engine finished it
   EXPECT_EQ(Field(info, QStringLiteral("PDF version")), "1.4");
   EXPECT_EQ(Field(info, QStringLiteral("Encrypted")), "no");
+  // The document information only, no XMP packet (PDF/A alone has one).
+  EXPECT_EQ(RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdf}).output.trimmed(), QString());
 
   const QStringList fonts =
       RunTool(QStringLiteral("pdffonts"), {pdf}).output.split(u'\n', Qt::SkipEmptyParts).mid(2);
