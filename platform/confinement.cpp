@@ -46,11 +46,14 @@ void Add(std::vector<std::string>& argv, std::initializer_list<std::string> word
   argv.insert(argv.end(), words.begin(), words.end());
 }
 
-// A hidden program is covered by /dev/null, which nobody can execute; one that is not there
-// needs no cover (and a read-only /usr could not take one).
+// A hidden program is covered by /dev/null, which nobody can execute. The cover goes on the
+// file itself, not on a link to it, and only where the namespace shows it (under /usr); one
+// that is not there needs no cover (and a read-only /usr could not take one).
 void AddHidden(std::vector<std::string>& argv, const std::vector<QString>& programs) {
-  for (const QString& program : programs)
-    if (QFileInfo::exists(program)) Add(argv, {"--ro-bind", "/dev/null", program.toStdString()});
+  for (const QString& program : programs) {
+    const QString file = QFileInfo(program).canonicalFilePath();
+    if (file.startsWith(QStringLiteral("/usr/"))) Add(argv, {"--ro-bind", "/dev/null", file.toStdString()});
+  }
 }
 
 void AddSystem(std::vector<std::string>& argv) {

@@ -29,7 +29,8 @@ TEST(Confinement, AHiddenProgramCannotBeStartedAndItsNeighboursCan) {
   if (const QString problem = platform::ConfinementProblem(); !problem.isEmpty())
     GTEST_SKIP() << problem.toStdString();
   platform::Confinement confinement;
-  confinement.hiddenPrograms = {QStringLiteral("/usr/bin/env"), QStringLiteral("/usr/bin/no-such-program")};
+  // /bin/env is /usr/bin/env through the link of a merged /usr: the file itself gets covered.
+  confinement.hiddenPrograms = {QStringLiteral("/bin/env"), QStringLiteral("/usr/bin/no-such-program")};
   EXPECT_EQ(RunConfined(confinement, "/usr/bin/env true 2>/dev/null; echo $?; /usr/bin/true; echo $?"),
             QStringLiteral("126\n0\n"));
   EXPECT_EQ(RunConfined(platform::Confinement{}, "/usr/bin/env true; echo $?"), QStringLiteral("0\n"));
