@@ -46,7 +46,10 @@ QString ErrorOf(Call&& call) {
   return QString();
 }
 
+// The group's members inside the office's namespace are reaped by whoever inherits them, a
+// moment after the office itself: they get a few seconds.
 void ExpectOfficeGone(long groupId) {
+  for (int tries = 0; tries < 250 && office_test::ProcessGroupExists(groupId); ++tries) QThread::msleep(20);
   EXPECT_FALSE(office_test::ProcessGroupExists(groupId));
   EXPECT_EQ(office_test::OfficeChildren(), 0);
 }

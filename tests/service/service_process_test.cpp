@@ -21,6 +21,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -119,7 +120,7 @@ class RunningService {
 
 // Posts the workbook over a plain socket, sending its body only 4 s after the headers; the
 // answer's status, or -1.
-int SlowUpload(int port, const QByteArray& body) {
+int SlowUpload(int port, const QByteArray& body, std::atomic<int>& headersSent) {
   const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address = {};
   address.sin_family = AF_INET;
@@ -136,6 +137,7 @@ int SlowUpload(int port, const QByteArray& body) {
     };
     char answer[64] = {};
     if (send(head)) {
+      ++headersSent;
       std::this_thread::sleep_for(std::chrono::seconds(4));
       // "HTTP/1.1 200 ..."
       if (send(body) && ::recv(socket, answer, sizeof answer - 1, MSG_WAITALL) > 12)
@@ -356,9 +358,15 @@ TEST_F(ServiceProcess, ConnectionsPastTheWaitingOnesAreRefusedAtOnce) {
   const QByteArray multipage = Fixture(QStringLiteral("multipage.xlsx"));
   // The headers now, the body after 4 s: each holds a request thread (or a waiting place) meanwhile.
   std::vector<std::future<int>> slow;
+  std::atomic<int> headersSent = 0;
   for (int i = 0; i < 9; ++i)
-    slow.push_back(std::async(std::launch::async, [&] { return SlowUpload(service.Port(), multipage); }));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+    slow.push_back(
+        std::async(std::launch::async, [&] { return SlowUpload(service.Port(), multipage, headersSent); }));
+  // On a busy machine the uploads start late: wait for all of them, then for the service to take them.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (headersSent < 9 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const auto overflow = service.Client().Post("/convert", multipage.constData(), size_t(multipage.size()),
                                               "application/octet-stream");
   ASSERT_TRUE(overflow);
