@@ -8,7 +8,8 @@ thread_local bool t_servingOverflow = false;
 
 }  // namespace
 
-ConnectionQueue::ConnectionQueue(std::size_t threads, std::size_t waiting) : m_waitingLimit(waiting) {
+ConnectionQueue::ConnectionQueue(std::size_t threads, std::size_t waiting)
+    : m_waitingLimit(waiting), m_idle(threads) {
   for (std::size_t i = 0; i < threads; ++i) m_threads.emplace_back([this] { Serve(); });
 }
 
@@ -19,7 +20,7 @@ ConnectionQueue::~ConnectionQueue() {
 void ConnectionQueue::enqueue(std::function<void()> connection) {
   {
     std::lock_guard lock(m_mutex);
-    if (m_waiting.size() < m_waitingLimit) {
+    if (m_waiting.size() < m_waitingLimit + m_idle) {
       m_waiting.push_back(std::move(connection));
       m_changed.notify_one();
       return;
@@ -55,7 +56,10 @@ void ConnectionQueue::Serve() {
       if (m_waiting.empty()) return;
       connection = std::move(m_waiting.front());
       m_waiting.pop_front();
+      --m_idle;
     }
     connection();
+    std::lock_guard lock(m_mutex);
+    ++m_idle;
   }
 }

@@ -35,6 +35,7 @@ class ConnectionQueue : public httplib::TaskQueue {
   std::mutex m_mutex;
   std::condition_variable m_changed;
   std::deque<std::function<void()>> m_waiting;
+  std::size_t m_idle;  // threads serving no connection: those waiting for them do not count
   bool m_closing = false;
   std::vector<std::thread> m_threads;
 };

@@ -43,4 +43,21 @@ TEST(ConnectionQueue, ConnectionsPastTheWaitingPlacesAreServedAtOnceAsOverflow) 
   EXPECT_EQ(served, (std::vector<std::pair<int, bool>>{{3, true}, {1, false}, {2, false}}));
 }
 
+// Connections handed over before the idle threads wake up are theirs, not overflows.
+TEST(ConnectionQueue, ConnectionsForIdleThreadsAreNoOverflow) {
+  std::mutex mutex;
+  std::vector<bool> overflows;
+  {
+    ConnectionQueue queue(2, 0);
+    for (int i = 0; i < 2; ++i) {
+      queue.enqueue([&] {
+        std::lock_guard lock(mutex);
+        overflows.push_back(ConnectionQueue::ServingOverflow());
+      });
+    }
+    queue.shutdown();
+  }
+  EXPECT_EQ(overflows, (std::vector<bool>{false, false}));
+}
+
 }  // namespace
