@@ -1,8 +1,9 @@
 #include "engine/grey_pictures.h"
 
+#include "engine/print_job_file.h"
+
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 // Only the current smart-pointer interface of the PDF library is used.
@@ -10,7 +11,6 @@
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <exception>
 #include <memory>
@@ -66,21 +66,6 @@ int TurnGreyPictures(QPDF& job) {
   return turned;
 }
 
-bool WriteJob(QPDF& job, const QString& jobPath) {
-  QPDFWriter writer(job);
-  writer.setOutputMemory();
-  // Every other stream stays as the office wrote it; the turned ones are compressed anew.
-  writer.setDecodeLevel(qpdf_dl_none);
-  writer.setCompressStreams(true);
-  writer.write();
-  const std::shared_ptr<Buffer> bytes = writer.getBufferSharedPointer();
-  QSaveFile file(jobPath);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const auto size = static_cast<qint64>(bytes->getSize());
-  if (file.write(reinterpret_cast<const char*>(bytes->getBuffer()), size) != size) return false;
-  return file.commit();
-}
-
 }  // namespace
 
 int MakeGreyPicturesGrey(const QString& jobPath) {
@@ -96,7 +81,7 @@ int MakeGreyPicturesGrey(const QString& jobPath) {
     const QByteArray name = QFile::encodeName(jobPath);
     job.processMemoryFile(name.constData(), content.constData(), static_cast<size_t>(content.size()));
     const int turned = TurnGreyPictures(job);
-    if (turned == 0 || !WriteJob(job, jobPath)) return 0;
+    if (turned == 0 || !WritePrintJob(job, jobPath)) return 0;
     return turned;
   } catch (const std::exception&) {
     return 0;

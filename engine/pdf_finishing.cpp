@@ -129,14 +129,23 @@ bool UsesAes(const OptionParams& options) {
 
 bool FinishPdf(const QString& pdfPath, const std::vector<PdfBookmark>& bookmarks, const OptionParams& options,
                QString& reason) {
-  std::shared_ptr<Buffer> bytes;
   try {
     const std::unique_ptr<QPDF> pdf =
         OpenPdf(pdfPath, options.useSecurity ? options.ownerPassword : QString());
     const int copies = StoreRepeatedImagesOnce(*pdf);
     if (bookmarks.empty() && !UsesAes(options) && copies == 0) return true;
     if (!AddOutline(*pdf, bookmarks, reason)) return false;
-    QPDFWriter writer(*pdf);
+    return WritePdfBack(*pdf, pdfPath, options, reason);
+  } catch (const std::exception& error) {
+    reason = QStringLiteral("the PDF could not be finished: ") + QString::fromLocal8Bit(error.what());
+    return false;
+  }
+}
+
+bool WritePdfBack(QPDF& pdf, const QString& pdfPath, const OptionParams& options, QString& reason) {
+  std::shared_ptr<Buffer> bytes;
+  try {
+    QPDFWriter writer(pdf);
     writer.setOutputMemory();
     // Every stream stays as the engine wrote it, compressed or not as the options asked.
     writer.setDecodeLevel(qpdf_dl_none);

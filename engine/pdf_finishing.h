@@ -28,6 +28,10 @@ bool UsesAes(const OptionParams& options);
 bool FinishPdf(const QString& pdfPath, const std::vector<PdfBookmark>& bookmarks, const OptionParams& options,
                QString& reason);
 
+// Writes the open PDF whole into the file at pdfPath, every stream as it is, encrypted when
+// UsesAes; false, with the reason, when it cannot be written whole.
+bool WritePdfBack(QPDF& pdf, const QString& pdfPath, const OptionParams& options, QString& reason);
+
 // What FinishPdf does to a PDF before writing it, on one already open (the joined parts of a
 // long workbook, written once afterwards): repeated pictures stored once and the bookmarks
 // added. False, with the reason, when a bookmark names a page the PDF does not have.

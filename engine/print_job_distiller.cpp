@@ -4,6 +4,7 @@
 #include "engine/distiller.h"
 #include "engine/engine_handle.h"
 #include "engine/grey_pictures.h"
+#include "engine/picture_stand_ins.h"
 #include "platform/durable_file.h"
 #include "settings/option_params.h"
 
@@ -44,6 +45,7 @@ bool PrintJobDistiller::Distil(QString& reason) {
   const PrintedGlyphTexts texts(m_jobPath);
   // A protected PDF cannot be mended afterwards: such a job is read the established way.
   const PdfReader reader = texts.ReaderFor(m_options.useSecurity != 0);
+  if (PictureStandIns::Allowed(m_options)) m_standIns.PutInto(m_jobPath);
   if (m_early) {
     const std::unique_ptr<EngineHandle> engine = std::move(m_early);
     if (!FinishDistil(m_jobPath, *engine, m_pdfPath, Bounds(true), reader)) {
@@ -53,7 +55,17 @@ bool PrintJobDistiller::Distil(QString& reason) {
   } else if (!RunInOwnProgram(reader, true, reason)) {
     return false;
   }
+  if (!PutPicturesBack(reader, reason)) return false;
   return MakeTextsRight(texts, reader, reason);
+}
+
+// The pictures the stand-ins stood for go back into the PDF; when they cannot, the job is
+// distilled again as it was printed.
+bool PrintJobDistiller::PutPicturesBack(PdfReader reader, QString& reason) {
+  if (!m_standIns.InJob()) return true;
+  QString unused;
+  if (m_standIns.PutPicturesBack(m_pdfPath, m_options, unused)) return true;
+  return RunInOwnProgram(reader, false, reason);
 }
 
 // Pages are told only when asked: a second run of the same job must not count them again.
@@ -66,6 +78,11 @@ EngineRunBounds PrintJobDistiller::Bounds(bool tellPages) const {
 }
 
 bool PrintJobDistiller::RunInOwnProgram(PdfReader reader, bool tellPages, QString& reason) {
+  // A job run again is run as the office printed it.
+  if (!m_standIns.RestoreJob()) {
+    reason = QStringLiteral("the print job could not be written again") + DiskFullReason(m_jobPath);
+    return false;
+  }
   // A second run of the same job tells neither its pages nor the engine's notices again.
   const EngineNotify notify = tellPages ? m_hooks.notify : EngineNotify();
   EngineHandle engine(m_programs, notify);

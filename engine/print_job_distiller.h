@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/engine_notify.h"
 #include "engine/pdf_parts.h"
+#include "engine/picture_stand_ins.h"
 
 #include <QString>
 
@@ -43,6 +44,7 @@ class PrintJobDistiller {
 
  private:
   bool RunInOwnProgram(PdfReader reader, bool tellPages, QString& reason);
+  bool PutPicturesBack(PdfReader reader, QString& reason);
   bool MakeTextsRight(const PrintedGlyphTexts& texts, PdfReader reader, QString& reason);
   QString Failure(const EngineHandle& engine) const;
   struct EngineRunBounds Bounds(bool tellPages) const;
@@ -53,6 +55,7 @@ class PrintJobDistiller {
   const OptionParams& m_options;
   const DistilHooks m_hooks;
   std::unique_ptr<EngineHandle> m_early;
+  PictureStandIns m_standIns;
 };
 
 // ": the disk is full" when the disk that holds path has (almost) no room left, otherwise "".

@@ -104,3 +104,8 @@ int StoreRepeatedImagesOnce(QPDF& pdf) {
   for (QPDFObjectHandle& object : objects) PointToKept(object, replacements);
   return static_cast<int>(replacements.size());
 }
+
+void PointReferences(QPDF& pdf, const std::map<QPDFObjGen, QPDFObjectHandle>& replacements) {
+  if (replacements.empty()) return;
+  for (QPDFObjectHandle& object : pdf.getAllObjects()) PointToKept(object, replacements);
+}

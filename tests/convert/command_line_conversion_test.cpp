@@ -593,8 +593,8 @@ TEST_F(CommandLineConversion, MacroWorkbooksConvertTextImportsFail) {
 }
 
 // A grey logo with transparency heads each of the 20 pages of tests/fixtures/repeated-picture.xlsx:
-// the PDF holds it once and grey, also when the engine encrypts the PDF (RC4) and when it is
-// encrypted afterwards (AES-256).
+// every page shows it, and the PDF holds it once and grey, also when the engine encrypts the PDF (RC4) and
+// when it is encrypted afterwards (AES-256).
 TEST_F(CommandLineConversion, APictureOnEveryPageIsStoredOnceAndStaysGrey) {
   QFile::remove(SettingsFile());
   const QString owner = Out(QStringLiteral("owner.txt"));
@@ -623,6 +623,7 @@ TEST_F(CommandLineConversion, APictureOnEveryPageIsStoredOnceAndStaysGrey) {
     QSet<QString> objects;
     for (const QStringList& image : images) {
       objects << image.value(10);
+      EXPECT_EQ(image.value(3), "400") << "the picture itself on page " << image.value(0).toStdString();
       if (image.value(2) == u"image") {
         EXPECT_EQ(image.value(6), "1") << "colour channels";
       }

@@ -1,0 +1,41 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+struct OptionParams;
+
+// The engine draws and compresses a picture anew on every page that shows it and finds the
+// copies only afterwards: a logo on every page of a report is most of the engine's work for
+// such a job. Before the job is distilled, every page but one that draws such a picture draws
+// a tiny stand-in instead (one row of samples, of a width no picture of the job has); after,
+// every use of the stand-in in the PDF is pointed to the picture the engine wrote for the one
+// page that kept it. The PDF is the same as without, bar the work.
+class PictureStandIns {
+ public:
+  // Only where every use of a picture comes out of the engine as the same image: no
+  // downsampling (it depends on the size a picture is drawn at), and a PDF that can be
+  // rewritten afterwards (neither protected nor PDF/A).
+  static bool Allowed(const OptionParams& options);
+
+  // Puts the stand-ins into the print job; false when it has no picture they would spare work
+  // for (or cannot be read or written), the job then staying as it was.
+  bool PutInto(const QString& jobPath);
+  // Points the stand-ins of the distilled PDF to their pictures and writes it back; false,
+  // with the reason, when they cannot all be told apart (the job must then be distilled as
+  // printed).
+  bool PutPicturesBack(const QString& pdfPath, const OptionParams& options, QString& reason) const;
+  // Writes the job back as it was printed; false when it cannot be written.
+  bool RestoreJob();
+  bool InJob() const { return !m_printed.isEmpty(); }
+
+  // The width of the stand-in for the nth picture.
+  static int StandInWidth(int index);
+
+ private:
+  QString m_jobPath;
+  QByteArray m_printed;
+  std::vector<int> m_keptOnPage;  // for each stood-in picture, the page (from 0) that draws it
+  int m_jobPages = 0;
+};
