@@ -1,5 +1,6 @@
 #include "engine/picture_stand_ins.h"
 
+#include "engine/page_draws.h"
 #include "engine/pdf_finishing.h"
 #include "engine/print_job_file.h"
 #include "engine/repeated_images.h"
@@ -14,10 +15,12 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,42 +57,25 @@ bool IsStandInShape(QPDFObjectHandle image, int count) {
          width < kStandInWidthBase + count;
 }
 
-// The names a content stream draws with Do, and whether it draws inline images.
-class DrawnNames : public QPDFObjectHandle::ParserCallbacks {
- public:
-  using ParserCallbacks::handleObject;
-  void handleObject(QPDFObjectHandle object) override {
-    if (object.isInlineImage()) inlineImages = true;
-    if (object.isOperator() && object.getOperatorValue() == "Do" && !m_lastName.empty())
-      names.push_back(m_lastName);
-    m_lastName = object.isName() ? object.getName() : std::string();
-  }
-  void handleEOF() override {}
+using DrawnSize = std::pair<long long, long long>;
 
-  std::vector<std::string> names;
-  bool inlineImages = false;
-
- private:
-  std::string m_lastName;
-};
-
-// What one page of the job draws: the pictures, and whether anything else (a form, an inline
-// image, a small image) is drawn too.
+// What one page of the job draws: each picture with the sizes it is drawn at, and whether
+// anything else (a form, an inline image, a small image) is drawn too.
 struct PageDraws {
-  std::set<QPDFObjGen> pictures;
+  std::map<QPDFObjGen, std::set<DrawnSize>> pictures;
   bool other = false;
 };
 
 PageDraws DrawsOf(QPDFPageObjectHelper& page) {
-  DrawnNames drawn;
-  page.parseContents(&drawn);
+  const PageContentDraws drawn = ReadPageDraws(page);
   PageDraws draws;
   draws.other = drawn.inlineImages;
   QPDFObjectHandle xobjects = page.getAttribute("/Resources", false).getKey("/XObject");
-  for (const std::string& name : drawn.names) {
-    QPDFObjectHandle object = xobjects.isDictionary() ? xobjects.getKey(name) : QPDFObjectHandle::newNull();
+  for (const NameDrawn& name : drawn.names) {
+    QPDFObjectHandle object =
+        xobjects.isDictionary() ? xobjects.getKey(name.name) : QPDFObjectHandle::newNull();
     if (IsImage(object) && IsPicture(object)) {
-      draws.pictures.insert(object.getObjGen());
+      draws.pictures[object.getObjGen()].insert({name.width, name.height});
     } else {
       draws.other = true;
     }
@@ -97,20 +83,32 @@ PageDraws DrawsOf(QPDFPageObjectHelper& page) {
   return draws;
 }
 
-// The pictures drawn on more than one page, each with the first page that draws it and
-// nothing else (the one that keeps it).
-std::map<QPDFObjGen, size_t> RepeatedPictures(const std::vector<PageDraws>& pages) {
-  std::map<QPDFObjGen, int> uses;
-  std::map<QPDFObjGen, size_t> keptOn;
+// Where a picture stays and the size it is drawn at there: every page that draws it at that
+// size alone shows the picture the engine wrote for the keeping page.
+struct Keeping {
+  size_t page = 0;
+  DrawnSize size;
+};
+
+// The pictures drawn at one size on more than one page, each kept by the first of them that
+// draws nothing else.
+std::map<QPDFObjGen, Keeping> RepeatedPictures(const std::vector<PageDraws>& pages) {
+  std::map<QPDFObjGen, Keeping> keeping;
   for (size_t index = 0; index < pages.size(); ++index) {
     const PageDraws& page = pages[index];
-    for (const QPDFObjGen& picture : page.pictures) ++uses[picture];
-    if (page.other || page.pictures.size() != 1) continue;
-    keptOn.emplace(*page.pictures.begin(), index);
+    if (page.other || page.pictures.size() != 1 || page.pictures.begin()->second.size() != 1) continue;
+    keeping.emplace(page.pictures.begin()->first, Keeping{index, *page.pictures.begin()->second.begin()});
   }
-  std::map<QPDFObjGen, size_t> repeated;
-  for (const auto& [picture, page] : keptOn)
-    if (uses[picture] > 1 && repeated.size() < kMostStandIns) repeated.emplace(picture, page);
+  std::map<QPDFObjGen, Keeping> repeated;
+  for (const auto& [picture, kept] : keeping) {
+    const std::set<DrawnSize> keptSize{kept.size};
+    const auto sameSize = [&picture, &keptSize](const PageDraws& page) {
+      const auto drawn = page.pictures.find(picture);
+      return drawn != page.pictures.end() && drawn->second == keptSize;
+    };
+    if (std::count_if(pages.begin(), pages.end(), sameSize) > 1 && repeated.size() < kMostStandIns)
+      repeated.emplace(picture, kept);
+  }
   return repeated;
 }
 
@@ -137,12 +135,15 @@ QPDFObjectHandle OwnXObjects(QPDFPageObjectHelper& page) {
   return xobjects;
 }
 
-// Every page but the keeping one draws the picture's stand-in instead.
+// Every page but the keeping one that draws the picture at the kept size alone draws its
+// stand-in instead.
 void StandIn(std::vector<QPDFPageObjectHelper>& pages, const std::vector<PageDraws>& draws,
-             std::map<size_t, QPDFObjectHandle>& ownXObjects, const QPDFObjGen& picture, size_t keptOn,
+             std::map<size_t, QPDFObjectHandle>& ownXObjects, const QPDFObjGen& picture, const Keeping& kept,
              const QPDFObjectHandle& standIn) {
+  const std::set<DrawnSize> keptSize{kept.size};
   for (size_t index = 0; index < pages.size(); ++index) {
-    if (index == keptOn || !draws[index].pictures.contains(picture)) continue;
+    const auto drawn = draws[index].pictures.find(picture);
+    if (index == kept.page || drawn == draws[index].pictures.end() || drawn->second != keptSize) continue;
     auto own = ownXObjects.find(index);
     if (own == ownXObjects.end()) own = ownXObjects.emplace(index, OwnXObjects(pages[index])).first;
     for (const std::string& name : own->second.getKeys()) {
@@ -219,11 +220,8 @@ std::map<QPDFObjGen, QPDFObjectHandle> KeptPictures(QPDF& pdf, const std::vector
 
 }  // namespace
 
-bool PictureStandIns::Allowed(const OptionParams& o) {
-  const bool colourDownsampled =
-      o.compressColorImages && o.colorImageCompression != 0 && o.resampleColorImages;
-  const bool greyDownsampled = o.compressGreyImages && o.greyImageCompression != 0 && o.resampleGreyImages;
-  return !colourDownsampled && !greyDownsampled && o.useSecurity == 0 && o.pdfA == 0;
+bool PictureStandIns::Allowed(const OptionParams& options) {
+  return options.useSecurity == 0 && options.pdfA == 0;
 }
 
 int PictureStandIns::StandInWidth(int index) {
@@ -245,14 +243,14 @@ bool PictureStandIns::PutInto(const QString& jobPath) {
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(job).getAllPages();
     std::vector<PageDraws> draws;
     for (QPDFPageObjectHelper& page : pages) draws.push_back(DrawsOf(page));
-    const std::map<QPDFObjGen, size_t> repeated = RepeatedPictures(draws);
+    const std::map<QPDFObjGen, Keeping> repeated = RepeatedPictures(draws);
     if (repeated.empty() || HasStandInShapes(job)) return false;
     std::map<size_t, QPDFObjectHandle> ownXObjects;
     std::vector<int> keptOnPage;
-    for (const auto& [picture, keptOn] : repeated) {
+    for (const auto& [picture, kept] : repeated) {
       const int width = StandInWidth(static_cast<int>(keptOnPage.size()));
-      StandIn(pages, draws, ownXObjects, picture, keptOn, job.makeIndirectObject(MakeStandIn(job, width)));
-      keptOnPage.push_back(static_cast<int>(keptOn));
+      StandIn(pages, draws, ownXObjects, picture, kept, job.makeIndirectObject(MakeStandIn(job, width)));
+      keptOnPage.push_back(static_cast<int>(kept.page));
     }
     if (!WritePrintJob(job, jobPath)) {
       WritePrintJobBytes(jobPath, printed);

@@ -8,15 +8,15 @@ struct OptionParams;
 
 // The engine draws and compresses a picture anew on every page that shows it and finds the
 // copies only afterwards: a logo on every page of a report is most of the engine's work for
-// such a job. Before the job is distilled, every page but one that draws such a picture draws
-// a tiny stand-in instead (one row of samples, of a width no picture of the job has); after,
-// every use of the stand-in in the PDF is pointed to the picture the engine wrote for the one
-// page that kept it. The PDF is the same as without, bar the work.
+// such a job. Before the job is distilled, every page but one that draws such a picture at
+// the same size draws a tiny stand-in instead (one row of samples, of a width no picture of
+// the job has); after, every use of the stand-in in the PDF is pointed to the picture the
+// engine wrote for the one page that kept it. The engine treats every such use alike (its
+// downsampling depends on the size a picture is drawn at, its other image options on the
+// picture alone), so the PDF is the same as without, bar the work.
 class PictureStandIns {
  public:
-  // Only where every use of a picture comes out of the engine as the same image: no
-  // downsampling (it depends on the size a picture is drawn at), and a PDF that can be
-  // rewritten afterwards (neither protected nor PDF/A).
+  // Only where the PDF can be rewritten afterwards: neither protected nor PDF/A.
   static bool Allowed(const OptionParams& options);
 
   // Puts the stand-ins into the print job; false when it has no picture they would spare work

@@ -38,7 +38,8 @@ long long WidthDrawn(QPDF& job, size_t page, const char* name) {
 }
 
 // A logo drawn on every page stays on the first page that draws nothing else and is stood in
-// for on the others; a picture drawn once keeps its own. Afterwards the stand-ins are pointed
+// for on the others that draw it at the same size (the engine may downsample it by its size);
+// a picture drawn once keeps its own. Afterwards the stand-ins are pointed
 // back to the logo the keeping page shows, unless that page shows more than one image.
 TEST(PictureStandIns, StandsInForAPictureOnSeveralPages) {
   QPDF job;
@@ -49,6 +50,8 @@ TEST(PictureStandIns, StandsInForAPictureOnSeveralPages) {
   AddJobPage(job, resources, "q 10 0 0 10 0 0 cm /Logo Do /Photo Do Q");  // two pictures
   AddJobPage(job, resources, "q 10 0 0 10 0 0 cm /Logo Do Q");            // keeps the logo
   AddJobPage(job, resources, "q 10 0 0 10 0 0 cm /Logo Do Q BT ET");
+  AddJobPage(job, resources, "q 20 0 0 20 0 0 cm /Logo Do Q");                    // another size
+  AddJobPage(job, resources, "q 2 0 0 2 9 9 cm q 0 5 -5 0 0 0 cm /Logo Do Q Q");  // the kept size
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("job.pdf"));
   Write(job, path);
@@ -62,6 +65,8 @@ TEST(PictureStandIns, StandsInForAPictureOnSeveralPages) {
   EXPECT_EQ(WidthDrawn(changed, 0, "/Photo"), 100);
   EXPECT_EQ(WidthDrawn(changed, 1, "/Logo"), 100);
   EXPECT_EQ(WidthDrawn(changed, 2, "/Logo"), standIn);
+  EXPECT_EQ(WidthDrawn(changed, 3, "/Logo"), 100);
+  EXPECT_EQ(WidthDrawn(changed, 4, "/Logo"), standIn);
 
   // The engine's PDF gives each page the images it draws, a picture's soft mask among them.
   const QString pdfPath = dir.filePath(QStringLiteral("distilled.pdf"));
@@ -82,6 +87,8 @@ TEST(PictureStandIns, StandsInForAPictureOnSeveralPages) {
       AddJobPage(pdf, SharedResources(pdf, {{"/R3", logo}, {"/R4", mask}}), "/R3 Do");  // the mask named too
     }
     AddJobPage(pdf, SharedResources(pdf, {{"/R1", standIn}}), "/R1 Do");
+    AddJobPage(pdf, SharedResources(pdf, {{"/R3", logo}, {"/R4", mask}}), "/R3 Do");
+    AddJobPage(pdf, SharedResources(pdf, {{"/R1", standIn}}), "/R1 Do");
     QFile::remove(pdfPath);
     Write(pdf, pdfPath);
   };
@@ -92,6 +99,7 @@ TEST(PictureStandIns, StandsInForAPictureOnSeveralPages) {
   back.processFile(QFile::encodeName(pdfPath).constData());
   EXPECT_EQ(WidthDrawn(back, 0, "/R1"), 100);
   EXPECT_EQ(WidthDrawn(back, 2, "/R1"), 100);
+  EXPECT_EQ(WidthDrawn(back, 4, "/R1"), 100);
   for (QPDFObjectHandle& object : back.getAllObjects())
     EXPECT_FALSE(object.isStream() && object.getDict().getKey("/Width").isInteger() &&
                  object.getDict().getKey("/Width").getIntValue() == PictureStandIns::StandInWidth(0))
@@ -104,7 +112,7 @@ TEST(PictureStandIns, StandsInForAPictureOnSeveralPages) {
   ASSERT_TRUE(standIns.RestoreJob());
   QPDF restored;
   restored.processFile(QFile::encodeName(path).constData());
-  for (size_t page : {0U, 1U, 2U}) EXPECT_EQ(WidthDrawn(restored, page, "/Logo"), 100) << page;
+  for (size_t page : {0U, 1U, 2U, 3U, 4U}) EXPECT_EQ(WidthDrawn(restored, page, "/Logo"), 100) << page;
 }
 
 }  // namespace
