@@ -16,6 +16,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <map>
 #include <set>
@@ -186,14 +187,25 @@ void LeaveOutMasks(QPDF& pdf, std::set<QPDFObjGen>& images) {
   std::erase_if(images, [&masks](const QPDFObjGen& image) { return masks.contains(image); });
 }
 
+// Whether the engine's image is the picture itself, downsampled at most: nothing larger (a
+// page flattened into a picture) and of the same shape.
+bool CameOutAsItself(QPDFObjectHandle image, const KeptPicture& picture) {
+  QPDFObjectHandle dict = image.getDict();
+  const long long width = IntegerEntry(dict, "/Width");
+  const long long height = IntegerEntry(dict, "/Height");
+  return width > 0 && height > 0 && width <= picture.width && height <= picture.height &&
+         std::llabs(width * picture.height - height * picture.width) <=
+             std::max(picture.width, picture.height);
+}
+
 // Each stand-in of the PDF with the picture it stands for: the one other picture its keeping
 // page shows. Empty when the PDF's pages are not the job's, a stand-in is missing (it may have been drawn
 // some other way) or its keeping page does not show exactly one other picture.
-std::map<QPDFObjGen, QPDFObjectHandle> KeptPictures(QPDF& pdf, const std::vector<int>& keptOnPage,
+std::map<QPDFObjGen, QPDFObjectHandle> KeptPictures(QPDF& pdf, const std::vector<KeptPicture>& keptPictures,
                                                     int jobPages) {
   const std::vector<QPDFObjectHandle>& pages = pdf.getAllPages();
   if (static_cast<int>(pages.size()) != jobPages) return {};
-  const int count = static_cast<int>(keptOnPage.size());
+  const int count = static_cast<int>(keptPictures.size());
   std::map<int, QPDFObjGen> standIns;
   std::set<QPDFObjGen> standInObjects;
   for (QPDFObjectHandle& object : pdf.getAllObjects()) {
@@ -205,14 +217,15 @@ std::map<QPDFObjGen, QPDFObjectHandle> KeptPictures(QPDF& pdf, const std::vector
   if (static_cast<int>(standIns.size()) != count) return {};
   std::map<QPDFObjGen, QPDFObjectHandle> kept;
   for (const auto& [index, standIn] : standIns) {
-    const auto page = static_cast<size_t>(keptOnPage[static_cast<size_t>(index)]);
+    const KeptPicture& picture = keptPictures[static_cast<size_t>(index)];
+    const auto page = static_cast<size_t>(picture.page);
     std::set<QPDFObjGen> images;
     std::set<QPDFObjGen> seen;
     CollectImages(QPDFPageObjectHelper(pages[page]).getAttribute("/Resources", false), images, seen);
     std::erase_if(images,
                   [&standInObjects](const QPDFObjGen& image) { return standInObjects.contains(image); });
     LeaveOutMasks(pdf, images);
-    if (images.size() != 1) return {};
+    if (images.size() != 1 || !CameOutAsItself(pdf.getObject(*images.begin()), picture)) return {};
     kept.emplace(standIn, pdf.getObject(*images.begin()));
   }
   return kept;
@@ -221,7 +234,8 @@ std::map<QPDFObjGen, QPDFObjectHandle> KeptPictures(QPDF& pdf, const std::vector
 }  // namespace
 
 bool PictureStandIns::Allowed(const OptionParams& options) {
-  return options.useSecurity == 0 && options.pdfA == 0;
+  constexpr int kPdf14 = 2;
+  return options.compatibility >= kPdf14 && options.useSecurity == 0 && options.pdfA == 0;
 }
 
 int PictureStandIns::StandInWidth(int index) {
@@ -246,11 +260,13 @@ bool PictureStandIns::PutInto(const QString& jobPath) {
     const std::map<QPDFObjGen, Keeping> repeated = RepeatedPictures(draws);
     if (repeated.empty() || HasStandInShapes(job)) return false;
     std::map<size_t, QPDFObjectHandle> ownXObjects;
-    std::vector<int> keptOnPage;
+    std::vector<KeptPicture> keptPictures;
     for (const auto& [picture, kept] : repeated) {
-      const int width = StandInWidth(static_cast<int>(keptOnPage.size()));
+      const int width = StandInWidth(static_cast<int>(keptPictures.size()));
       StandIn(pages, draws, ownXObjects, picture, kept, job.makeIndirectObject(MakeStandIn(job, width)));
-      keptOnPage.push_back(static_cast<int>(kept.page));
+      QPDFObjectHandle dict = job.getObject(picture).getDict();
+      keptPictures.push_back(
+          {static_cast<int>(kept.page), IntegerEntry(dict, "/Width"), IntegerEntry(dict, "/Height")});
     }
     if (!WritePrintJob(job, jobPath)) {
       WritePrintJobBytes(jobPath, printed);
@@ -258,7 +274,7 @@ bool PictureStandIns::PutInto(const QString& jobPath) {
     }
     m_jobPath = jobPath;
     m_printed = printed;
-    m_keptOnPage = std::move(keptOnPage);
+    m_kept = std::move(keptPictures);
     m_jobPages = static_cast<int>(pages.size());
     return true;
   } catch (const std::exception&) {
@@ -272,7 +288,7 @@ bool PictureStandIns::PutPicturesBack(const QString& pdfPath, const OptionParams
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processFile(QFile::encodeName(pdfPath).constData());
-    const std::map<QPDFObjGen, QPDFObjectHandle> replacements = KeptPictures(pdf, m_keptOnPage, m_jobPages);
+    const std::map<QPDFObjGen, QPDFObjectHandle> replacements = KeptPictures(pdf, m_kept, m_jobPages);
     if (replacements.empty()) {
       reason = QStringLiteral("a picture drawn on several pages could not be found in the PDF");
       return false;

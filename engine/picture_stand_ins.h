@@ -6,6 +6,13 @@
 
 struct OptionParams;
 
+// A picture stood in for: the page (from 0) that keeps it, and its size in samples.
+struct KeptPicture {
+  int page = 0;
+  long long width = 0;
+  long long height = 0;
+};
+
 // The engine draws and compresses a picture anew on every page that shows it and finds the
 // copies only afterwards: a logo on every page of a report is most of the engine's work for
 // such a job. Before the job is distilled, every page but one that draws such a picture at
@@ -16,7 +23,9 @@ struct OptionParams;
 // picture alone), so the PDF is the same as without, bar the work.
 class PictureStandIns {
  public:
-  // Only where the PDF can be rewritten afterwards: neither protected nor PDF/A.
+  // Only where the engine keeps a picture's transparency (PDF 1.4; before, it flattens a page
+  // with transparency into one picture of its own) and the PDF can be rewritten afterwards
+  // (neither protected nor PDF/A).
   static bool Allowed(const OptionParams& options);
 
   // Puts the stand-ins into the print job; false when it has no picture they would spare work
@@ -36,6 +45,6 @@ class PictureStandIns {
  private:
   QString m_jobPath;
   QByteArray m_printed;
-  std::vector<int> m_keptOnPage;  // for each stood-in picture, the page (from 0) that draws it
+  std::vector<KeptPicture> m_kept;  // by the stand-in's number
   int m_jobPages = 0;
 };

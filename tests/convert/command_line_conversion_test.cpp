@@ -630,6 +630,18 @@ TEST_F(CommandLineConversion, APictureOnEveryPageIsStoredOnceAndStaysGrey) {
     }
     EXPECT_EQ(objects.size(), 1) << "one object for the picture and its mask";
   }
+
+  // PDF 1.3 has no transparency: the engine draws each page under the logo as a picture of
+  // its own, which no other page may show.
+  const QString flat = Out(QStringLiteral("pdf-1.3.pdf"));
+  const ProcessResult result =
+      Convert({QStringLiteral("--set"), QStringLiteral("nCompatiblity=1"), QStringLiteral("-i"),
+               kFixtures + QStringLiteral("repeated-picture.xlsx"), QStringLiteral("-o"), flat});
+  ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+  QSet<QString> pictures;
+  for (const QStringList& image : Rows(Tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), flat})))
+    pictures << image.value(10);
+  EXPECT_EQ(pictures.size(), 20);
 }
 
 // Every option acts on what the office prints: each row stores some options the way the

@@ -70,7 +70,8 @@ TEST(PictureStandIns, StandsInForAPictureOnSeveralPages) {
 
   // The engine's PDF gives each page the images it draws, a picture's soft mask among them.
   const QString pdfPath = dir.filePath(QStringLiteral("distilled.pdf"));
-  const auto distil = [&pdfPath](bool keptWithPhoto) {
+  enum class KeepingPage { Logo, LogoAndPhoto, Flattened };
+  const auto distil = [&pdfPath](KeepingPage keeping) {
     QPDF pdf;
     pdf.emptyPDF();
     const int width = PictureStandIns::StandInWidth(0);
@@ -81,8 +82,13 @@ TEST(PictureStandIns, StandsInForAPictureOnSeveralPages) {
     logo.getDict().replaceKey("/SMask", mask);
     QPDFObjectHandle photo = Image(pdf, std::string(100 * 100 * 3, '\x20'), 100, "/DeviceRGB");
     AddJobPage(pdf, SharedResources(pdf, {{"/R1", standIn}, {"/R2", photo}}), "/R1 Do /R2 Do");
-    if (keptWithPhoto) {
+    if (keeping == KeepingPage::LogoAndPhoto) {
       AddJobPage(pdf, SharedResources(pdf, {{"/R3", logo}, {"/R2", photo}}), "/R3 Do /R2 Do");
+    } else if (keeping == KeepingPage::Flattened) {  // the whole page as one picture
+      AddJobPage(
+          pdf,
+          SharedResources(pdf, {{"/R5", Image(pdf, std::string(200 * 200, '\x40'), 200, "/DeviceGray")}}),
+          "/R5 Do");
     } else {
       AddJobPage(pdf, SharedResources(pdf, {{"/R3", logo}, {"/R4", mask}}), "/R3 Do");  // the mask named too
     }
@@ -92,7 +98,7 @@ TEST(PictureStandIns, StandsInForAPictureOnSeveralPages) {
     QFile::remove(pdfPath);
     Write(pdf, pdfPath);
   };
-  distil(false);
+  distil(KeepingPage::Logo);
   QString reason;
   ASSERT_TRUE(standIns.PutPicturesBack(pdfPath, OptionParams(), reason)) << reason.toStdString();
   QPDF back;
@@ -105,9 +111,12 @@ TEST(PictureStandIns, StandsInForAPictureOnSeveralPages) {
                  object.getDict().getKey("/Width").getIntValue() == PictureStandIns::StandInWidth(0))
         << "no stand-in is left";
 
-  // When the page that kept the logo shows another image too, the stand-in cannot be told apart.
-  distil(true);
-  EXPECT_FALSE(standIns.PutPicturesBack(pdfPath, OptionParams(), reason));
+  // When the page that kept the logo shows another image too, or a picture that is not the
+  // logo, the stand-in cannot be told apart.
+  for (KeepingPage keeping : {KeepingPage::LogoAndPhoto, KeepingPage::Flattened}) {
+    distil(keeping);
+    EXPECT_FALSE(standIns.PutPicturesBack(pdfPath, OptionParams(), reason)) << static_cast<int>(keeping);
+  }
 
   ASSERT_TRUE(standIns.RestoreJob());
   QPDF restored;
