@@ -12,7 +12,6 @@ struct NameDrawn {
   std::string name;
   long long width = 0;
   long long height = 0;
-  bool operator==(const NameDrawn&) const = default;
 };
 
 struct PageContentDraws {

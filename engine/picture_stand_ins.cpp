@@ -33,10 +33,6 @@ constexpr long long kLeastSamples = 8000;
 constexpr int kStandInWidthBase = 4093;
 constexpr int kMostStandIns = 64;
 
-bool IsImage(QPDFObjectHandle object) {
-  return object.isStream() && object.getDict().getKey("/Subtype").isNameAndEquals("/Image");
-}
-
 long long IntegerEntry(QPDFObjectHandle dict, const char* key) {
   QPDFObjectHandle value = dict.getKey(key);
   return value.isInteger() ? value.getIntValue() : 0;
@@ -91,6 +87,12 @@ struct Keeping {
   DrawnSize size;
 };
 
+// Whether the page draws the picture, and only at that size.
+bool DrawsOnlyAt(const PageDraws& page, const QPDFObjGen& picture, const DrawnSize& size) {
+  const auto drawn = page.pictures.find(picture);
+  return drawn != page.pictures.end() && drawn->second == std::set<DrawnSize>{size};
+}
+
 // The pictures drawn at one size on more than one page, each kept by the first of them that
 // draws nothing else.
 std::map<QPDFObjGen, Keeping> RepeatedPictures(const std::vector<PageDraws>& pages) {
@@ -102,10 +104,8 @@ std::map<QPDFObjGen, Keeping> RepeatedPictures(const std::vector<PageDraws>& pag
   }
   std::map<QPDFObjGen, Keeping> repeated;
   for (const auto& [picture, kept] : keeping) {
-    const std::set<DrawnSize> keptSize{kept.size};
-    const auto sameSize = [&picture, &keptSize](const PageDraws& page) {
-      const auto drawn = page.pictures.find(picture);
-      return drawn != page.pictures.end() && drawn->second == keptSize;
+    const auto sameSize = [&picture, &kept](const PageDraws& page) {
+      return DrawsOnlyAt(page, picture, kept.size);
     };
     if (std::count_if(pages.begin(), pages.end(), sameSize) > 1 && repeated.size() < kMostStandIns)
       repeated.emplace(picture, kept);
@@ -141,10 +141,8 @@ QPDFObjectHandle OwnXObjects(QPDFPageObjectHelper& page) {
 void StandIn(std::vector<QPDFPageObjectHelper>& pages, const std::vector<PageDraws>& draws,
              std::map<size_t, QPDFObjectHandle>& ownXObjects, const QPDFObjGen& picture, const Keeping& kept,
              const QPDFObjectHandle& standIn) {
-  const std::set<DrawnSize> keptSize{kept.size};
   for (size_t index = 0; index < pages.size(); ++index) {
-    const auto drawn = draws[index].pictures.find(picture);
-    if (index == kept.page || drawn == draws[index].pictures.end() || drawn->second != keptSize) continue;
+    if (index == kept.page || !DrawsOnlyAt(draws[index], picture, kept.size)) continue;
     auto own = ownXObjects.find(index);
     if (own == ownXObjects.end()) own = ownXObjects.emplace(index, OwnXObjects(pages[index])).first;
     for (const std::string& name : own->second.getKeys()) {
@@ -268,10 +266,7 @@ bool PictureStandIns::PutInto(const QString& jobPath) {
       keptPictures.push_back(
           {static_cast<int>(kept.page), IntegerEntry(dict, "/Width"), IntegerEntry(dict, "/Height")});
     }
-    if (!WritePrintJob(job, jobPath)) {
-      WritePrintJobBytes(jobPath, printed);
-      return false;
-    }
+    if (!WritePrintJob(job, jobPath)) return false;  // written whole or not at all
     m_jobPath = jobPath;
     m_printed = printed;
     m_kept = std::move(keptPictures);

@@ -16,10 +16,6 @@ namespace {
 
 using Replacements = std::map<QPDFObjGen, QPDFObjectHandle>;
 
-bool IsImage(QPDFObjectHandle& object) {
-  return object.isStream() && object.getDict().getKey("/Subtype").isNameAndEquals("/Image");
-}
-
 bool HasMask(QPDFObjectHandle& image) {
   QPDFObjectHandle dict = image.getDict();
   return dict.getKey("/SMask").isStream() || dict.getKey("/Mask").isStream();
@@ -103,6 +99,10 @@ int StoreRepeatedImagesOnce(QPDF& pdf) {
   if (replacements.empty()) return 0;
   for (QPDFObjectHandle& object : objects) PointToKept(object, replacements);
   return static_cast<int>(replacements.size());
+}
+
+bool IsImage(QPDFObjectHandle object) {
+  return object.isStream() && object.getDict().getKey("/Subtype").isNameAndEquals("/Image");
 }
 
 void PointReferences(QPDF& pdf, const std::map<QPDFObjGen, QPDFObjectHandle>& replacements) {

@@ -19,6 +19,9 @@ class QPDF;
 // Returns how many copies are no longer used; they are left out when the PDF is written.
 int StoreRepeatedImagesOnce(QPDF& pdf);
 
+// Whether the object is an image XObject.
+bool IsImage(QPDFObjectHandle object);
+
 // Points every reference to an object of the map's keys, in every object of the PDF, to the
 // object it maps to; the objects no longer used are left out when the PDF is written.
 void PointReferences(QPDF& pdf, const std::map<QPDFObjGen, QPDFObjectHandle>& replacements);
